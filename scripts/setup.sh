@@ -1,0 +1,40 @@
+# Shared set-up of ./play and ./test: install what is missing, then configure and build.
+# Usage: source scripts/setup.sh; torqway_setup <preset> <extra packages...>
+set -euo pipefail
+
+TORQWAY_RUNTIME_PACKAGES=(
+  cmake ninja-build g++ pkg-config
+  libsdl2-dev libgl-dev libgl1-mesa-dri libglm-dev libbullet-dev nlohmann-json3-dev
+  libcurl4-openssl-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core libfribidi-dev
+  libpng-dev libfmt-dev libspdlog-dev libcli11-dev
+)
+TORQWAY_TEST_PACKAGES=(
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth mono-mcs mono-runtime
+)
+
+torqway_install_missing() {
+  local missing=()
+  local pkg
+  for pkg in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$pkg")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=()
+  [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+  "${sudo[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+torqway_build() {
+  local preset=$1
+  local root
+  root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+  cd "$root"
+  if [ ! -f "build/$preset/build.ninja" ]; then
+    cmake --preset "$preset" >/dev/null
+  fi
+  cmake --build --preset "$preset" -- -j"$(nproc)"
+}
