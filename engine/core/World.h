@@ -1,0 +1,168 @@
+#pragma once
+// The running engine state: scenes, clock, behaviours, routines, delayed calls and deferred destroys.
+// World::RunFrame is the one frame loop; everything else plugs into it as a FrameSystem.
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/FrameSystem.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Scene.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tq {
+
+struct Clock {
+  double time = 0.0;
+  double unscaledTime = 0.0;
+  float deltaTime = 0.0f;
+  float unscaledDeltaTime = 0.0f;
+  float timeScale = 1.0f;
+  std::uint64_t frameCount = 0;
+  double fixedAccumulator = 0.0;
+  bool inFixedStep = false;
+};
+
+class World {
+public:
+  World();
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  /// The world the static facades (Time, Find, ...) talk to: the most recently constructed one.
+  static World& Current();
+  static bool HasCurrent();
+
+  /// One whole frame, in this order. `realDelta` is real seconds since the previous frame.
+  void RunFrame(float realDelta);
+
+  Clock& GetClock() { return m_clock; }
+  const Clock& GetClock() const { return m_clock; }
+
+  // Scenes
+  /// Replaces the running scene now: the old one is torn down (OnDisable, OnDestroy), the new one
+  /// starts (Awake, OnEnable; Start before its first frame).
+  void RunScene(std::unique_ptr<Scene> scene);
+  /// Replaces the running scene at the end of this frame; a later request in the same frame wins.
+  void SwitchSceneAtEndOfFrame(std::unique_ptr<Scene> scene);
+  bool HasPendingSceneSwitch() const { return m_pendingScene != nullptr; }
+  /// The running scene (an empty one before anything was loaded).
+  Scene& ActiveScene() { return *m_activeScene; }
+  /// Holds objects that survive scene switches.
+  Scene& PersistentScene() { return *m_persistentScene; }
+  /// Moves a root object into the persistent scene.
+  void DontDestroyOnLoad(GameObject& object);
+
+  // Finding
+  /// First active object with this name (or '/' path from a root) in the running scenes.
+  GameObject* Find(std::string_view nameOrPath) const;
+  /// First component of type T on an active object in the running scenes, depth first.
+  template <typename T> T* FindFirst() const {
+    for (const Scene* scene : {m_activeScene.get(), m_persistentScene.get()})
+      for (const auto& root : scene->Roots())
+        if (T* found = root->GetComponentInChildren<T>(false)) return found;
+    return nullptr;
+  }
+
+  // Destroying
+  /// Destroys at the end of this frame (callbacks then). Calling twice is harmless.
+  void Destroy(GameObject& object);
+  void Destroy(Component& component);
+  /// Destroys now, callbacks included.
+  void DestroyImmediate(GameObject& object);
+  void DestroyImmediate(Component& component);
+
+  // Frame systems (not owned; must outlive their registration).
+  void AddSystem(FrameSystem& system);
+  void RemoveSystem(FrameSystem& system);
+
+  // Application
+  /// Frame rate the window host should hold; -1 = as fast as possible.
+  int TargetFrameRate() const { return m_targetFrameRate; }
+  void SetTargetFrameRate(int fps) { m_targetFrameRate = fps; }
+  void RequestQuit() { m_quitRequested = true; }
+  bool QuitRequested() const { return m_quitRequested; }
+  /// Calls OnApplicationPause on every running behaviour and tells the systems.
+  void SetApplicationPaused(bool paused);
+  /// Ends the run: tells the systems (which flush what they hold).
+  void Shutdown();
+  /// Destroys every object of every scene now, callbacks included.
+  void DestroyAll();
+
+  // Routines and delayed calls (Behaviour forwards here).
+  RoutineHandle StartRoutine(Behaviour& owner, Routine routine);
+  std::shared_ptr<RoutineState> StartChildRoutine(Behaviour& owner, Routine routine);
+  void StopRoutine(const RoutineHandle& handle);
+  void StopAllRoutines(const Behaviour& owner);
+  void Invoke(Behaviour& target, std::string_view operation, float seconds);
+  void CancelInvoke(const Behaviour& target);
+  /// Calls a registered operation by name; installed by the type registry.
+  using OperationInvoker = std::function<bool(Behaviour&, std::string_view)>;
+  static void SetOperationInvoker(OperationInvoker invoker);
+
+  // Behaviour plumbing.
+  void RefreshActive(GameObject& object);
+  void OnBehaviourEnabledChanged(Behaviour& behaviour);
+  void OnComponentAdded(Component& component);
+  /// Number of routines currently running (for tests and stats).
+  size_t RoutineCount() const;
+
+private:
+  void BeginFrame(float realDelta);
+  void RunInputSystems();
+  void RunPendingStarts();
+  void RunFixedSteps();
+  void RunUpdates();
+  void RunRoutines();
+  void RunAnimationSystems();
+  void RunLateUpdates();
+  void RunGui();
+  void RunRenderSystems();
+  void EndFrame();
+
+  void Activate(GameObject& object);
+  void Deactivate(GameObject& object);
+  void EnableBehaviour(Behaviour& b);
+  void DisableBehaviour(Behaviour& b);
+  void ForgetBehaviour(Behaviour& b);
+  void TearDown(GameObject& object);
+  void TearDownScene(Scene& scene);
+  void ResumeRoutine(const std::shared_ptr<RoutineState>& state);
+  void FinishRoutine(RoutineState& state);
+  bool RoutineReady(const RoutineState& state) const;
+  void CompactBehaviours();
+  template <typename F> void ForEachStarted(F&& f);
+
+  Clock m_clock;
+  std::unique_ptr<Scene> m_activeScene;
+  std::unique_ptr<Scene> m_persistentScene;
+  std::unique_ptr<Scene> m_pendingScene;
+
+  std::vector<Behaviour*> m_behaviours; // enabled and active, in enable order; nullptr = removed
+  size_t m_removedBehaviours = 0;
+  int m_iterating = 0;
+  std::vector<Ref<Behaviour>> m_pendingStarts;
+  std::vector<Ref<Object>> m_destroyQueue;
+  std::vector<std::shared_ptr<RoutineState>> m_routines;
+  struct DelayedCall {
+    Ref<Behaviour> target;
+    std::string operation;
+    double dueTime = 0.0;
+    std::uint64_t frame = 0;
+    bool fired = false;
+  };
+  std::vector<DelayedCall> m_delayedCalls;
+  std::vector<FrameSystem*> m_systems;
+
+  int m_targetFrameRate = -1;
+  bool m_quitRequested = false;
+  World* m_previous = nullptr;
+};
+
+} // namespace tq
