@@ -1,0 +1,142 @@
+#include "engine/platform/DeviceId.h"
+
+#include "engine/core/Log.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <system_error>
+#include <vector>
+
+namespace tq {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Existing {
+  bool found = false;
+  std::string text;
+  std::string error;
+};
+
+Existing ReadExisting(const fs::path& file) {
+  Existing out;
+  std::FILE* f = std::fopen(file.c_str(), "rb");
+  if (!f) {
+    const int error = errno;
+    out.found = error != ENOENT;
+    if (out.found) out.error = std::strerror(error);
+    return out;
+  }
+  out.found = true;
+  // A valid file is 33 bytes; read a little more so an overlong one is seen as damaged.
+  char buffer[64];
+  const std::size_t n = std::fread(buffer, 1, sizeof buffer, f);
+  if (std::ferror(f)) out.error = std::strerror(errno ? errno : EIO);
+  std::fclose(f);
+  out.text.assign(buffer, n);
+  return out;
+}
+
+std::string_view StripNewline(std::string_view text) {
+  if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+  return text;
+}
+
+enum class Place { IfAbsent, Replace };
+
+struct WriteOutcome {
+  std::string error;        // empty on success
+  bool alreadyExists = false; // IfAbsent only: another start created the file first
+};
+
+WriteOutcome Failure(std::string what, const std::string& path, int error) {
+  return {fmt::format("{} '{}': {}", what, path, std::strerror(error)), false};
+}
+
+// Writes `text` to a synced temporary beside `file`, then links it in (IfAbsent, so a file made
+// meanwhile by another start wins) or renames it over the old file (Replace).
+WriteOutcome WriteAtomically(const fs::path& file, const std::string& text, Place place) {
+  std::string pattern = file.string() + ".tmp-XXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0) return Failure("cannot create", pattern, errno);
+  const std::string temporary(name.data());
+
+  int error = 0;
+  if (::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) error = errno ? errno : EIO;
+  if (!error && ::fsync(fd) != 0) error = errno;
+  if (::close(fd) != 0 && !error) error = errno;
+  if (error) {
+    ::unlink(temporary.c_str());
+    return Failure("cannot write", temporary, error);
+  }
+
+  const bool placed = place == Place::IfAbsent ? ::link(temporary.c_str(), file.c_str()) == 0
+                                               : std::rename(temporary.c_str(), file.c_str()) == 0;
+  const int placeError = placed ? 0 : errno;
+  if (place == Place::IfAbsent || !placed) ::unlink(temporary.c_str());
+  if (!placed) {
+    WriteOutcome out = Failure("cannot create", file.string(), placeError);
+    out.alreadyExists = placeError == EEXIST;
+    return out;
+  }
+  // The new name is durable only once the folder entry is synced as well.
+  const int dir = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return {};
+}
+
+} // namespace
+
+std::string DeviceId::Generate() {
+  std::random_device source;
+  std::string hex;
+  hex.reserve(kHexDigits);
+  for (std::size_t i = 0; i < kHexDigits / 8; ++i) {
+    // random_device yields 32 bits per call on every library we build with.
+    hex += fmt::format("{:08x}", static_cast<std::uint32_t>(source()));
+  }
+  return hex;
+}
+
+bool DeviceId::IsWellFormed(std::string_view text) {
+  if (text.size() != kHexDigits) return false;
+  for (char c : text)
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  return true;
+}
+
+Result<std::string> DeviceId::LoadOrCreate(const std::filesystem::path& dataFolder) {
+  const fs::path file = dataFolder / kFileName;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    const Existing existing = ReadExisting(file);
+    if (!existing.error.empty())
+      return Error{fmt::format("device id file '{}' cannot be read: {}", file.string(), existing.error)};
+    if (existing.found && IsWellFormed(StripNewline(existing.text))) return std::string(StripNewline(existing.text));
+
+    std::string id = Generate();
+    if (existing.found) {
+      Log::Warning("device id file '{}' is damaged ({} bytes that are not an id of {} hex digits); it is replaced by a new id",
+                   file.string(), existing.text.size(), kHexDigits);
+      const WriteOutcome replaced = WriteAtomically(file, id + "\n", Place::Replace);
+      if (!replaced.error.empty()) return Error{"device id: " + replaced.error};
+      return id;
+    }
+    const WriteOutcome created = WriteAtomically(file, id + "\n", Place::IfAbsent);
+    if (created.error.empty()) return id;
+    // Another start of the game created it between our read and our link: read theirs.
+    if (!created.alreadyExists) return Error{"device id: " + created.error};
+  }
+  return Error{fmt::format("device id file '{}' keeps changing while it is read", file.string())};
+}
+
+} // namespace tq
