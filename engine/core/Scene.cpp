@@ -24,16 +24,20 @@ GameObject& Scene::AdoptRoot(std::unique_ptr<GameObject> object) {
   return ref;
 }
 
+GameObject& Scene::AdoptChild(GameObject& parent, std::unique_ptr<GameObject> object) {
+  GameObject& child = *object;
+  child.m_parent = &parent;
+  parent.m_children.push_back(std::move(object));
+  AssignScene(child, parent.m_scene);
+  child.GetTransform().SetLocalPosition(child.GetTransform().LocalPosition()); // world cache follows the new parent
+  RefreshActive(child);
+  return child;
+}
+
 GameObject& Scene::CreateObject(std::string name) { return AdoptRoot(std::make_unique<GameObject>(std::move(name))); }
 
 GameObject& Scene::CreateChild(GameObject& parent, std::string name) {
-  auto owned = std::make_unique<GameObject>(std::move(name));
-  GameObject& child = *owned;
-  child.m_parent = &parent;
-  parent.m_children.push_back(std::move(owned));
-  AssignScene(child, parent.m_scene);
-  RefreshActive(child);
-  return child;
+  return AdoptChild(parent, std::make_unique<GameObject>(std::move(name)));
 }
 
 std::unique_ptr<GameObject> Scene::Detach(GameObject& object) {

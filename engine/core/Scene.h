@@ -31,6 +31,8 @@ public:
   GameObject& CreateObject(std::string name);
   /// Creates an object under `parent` (which must belong to a scene).
   static GameObject& CreateChild(GameObject& parent, std::string name);
+  /// Takes ownership of a detached object as the last child of `parent` (local placement kept).
+  static GameObject& AdoptChild(GameObject& parent, std::unique_ptr<GameObject> object);
   /// Takes ownership of a detached object as the last root.
   GameObject& AdoptRoot(std::unique_ptr<GameObject> object);
 

@@ -1,0 +1,32 @@
+#pragma once
+// An object template: one object tree in a JSON file (content/templates/<name>.json) that scenes
+// place with overrides and code instantiates as "<name>(Clone)".
+
+#include "engine/core/Asset.h"
+#include "engine/core/Result.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace tq {
+
+class Template : public Asset {
+public:
+  /// The file it came from (named in errors).
+  std::string file;
+  /// The template's root object description.
+  nlohmann::json object;
+
+  /// Reads content/templates/<name>.json: {"name": "...", "object": {...}}.
+  static Result<std::shared_ptr<Template>> LoadFromContent(const std::string& name);
+  /// Parses a template document; `file` is used in error messages.
+  static Result<std::shared_ptr<Template>> Parse(const nlohmann::json& doc, std::string file);
+};
+
+/// Reads and parses a JSON file; the error names the file and, for syntax errors, the byte offset.
+Result<nlohmann::json> ReadJsonFile(const std::filesystem::path& file);
+
+} // namespace tq
