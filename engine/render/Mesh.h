@@ -17,6 +17,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tq {
@@ -66,16 +67,17 @@ public:
 
   // --- Vertices and indices ------------------------------------------------------------------
 
-  size_t VertexCount() const { return m_positions.size(); }
-  size_t IndexCount() const { return m_indices.size(); }
+  size_t VertexCount() const { return m_positions.size(); }  ///< number of positions
+  size_t IndexCount() const { return m_indices.size(); }     ///< three per triangle
   size_t TriangleCount() const { return m_indices.size() / 3; }
-  bool Empty() const { return m_positions.empty(); }
+  bool Empty() const { return m_positions.empty(); }         ///< true with no vertices
 
-  const std::vector<glm::vec3>& Positions() const { return m_positions; }
-  const std::vector<glm::vec3>& Normals() const { return m_normals; }
-  const std::vector<glm::vec2>& Uvs() const { return m_uvs; }
-  const std::vector<Color>& Colors() const { return m_colors; }
-  const std::vector<uint32_t>& Indices() const { return m_indices; }
+  // Read-only attribute arrays for the GPU upload and for tests; edit through the setters below.
+  const std::vector<glm::vec3>& Positions() const { return m_positions; } ///< metres
+  const std::vector<glm::vec3>& Normals() const { return m_normals; }     ///< unit vectors
+  const std::vector<glm::vec2>& Uvs() const { return m_uvs; }             ///< texture coordinates, 0..1 for builders
+  const std::vector<Color>& Colors() const { return m_colors; }           ///< linear RGBA per vertex
+  const std::vector<uint32_t>& Indices() const { return m_indices; }      ///< counter-clockwise triangles
   bool HasNormals() const { return !m_normals.empty(); }
   bool HasUvs() const { return !m_uvs.empty(); }
   bool HasColors() const { return !m_colors.empty(); }
@@ -118,6 +120,7 @@ public:
   // --- Blend shapes --------------------------------------------------------------------------
 
   size_t BlendShapeCount() const { return m_blendShapes.size(); }
+  /// Shape `i` < BlendShapeCount(); its index is its slot in the weights given to ApplyBlendShapes.
   const BlendShape& GetBlendShape(size_t i) const { return m_blendShapes.at(i); }
   const std::vector<BlendShape>& BlendShapes() const { return m_blendShapes; }
   /// Adds a shape whose deltas match the vertex count. A duplicate name logs an error and
