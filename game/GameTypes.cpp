@@ -1,1 +1,5 @@
-// Registers every game component type with the engine.
+#include "game/GameTypes.h"
+
+void RegisterGameTypes() {}
+
+std::vector<tq::AppCommand> GameCommands() { return {}; }

@@ -70,4 +70,15 @@ std::optional<std::string> DataFolder::ProcessEnvironment(std::string_view name)
   return std::string(value);
 }
 
+namespace {
+std::filesystem::path& CurrentFolder() {
+  static std::filesystem::path folder;
+  return folder;
+}
+} // namespace
+
+const std::filesystem::path& DataFolder::Current() { return CurrentFolder(); }
+
+void DataFolder::SetCurrent(std::filesystem::path folder) { CurrentFolder() = std::move(folder); }
+
 } // namespace tq

@@ -39,6 +39,10 @@ public:
   static Result<std::filesystem::path> Prepare(std::string_view override);
   /// The process environment, for Resolve().
   static std::optional<std::string> ProcessEnvironment(std::string_view name);
+
+  /// The folder of this run (set by the host after Prepare; empty before). Game code reads it.
+  static const std::filesystem::path& Current();
+  static void SetCurrent(std::filesystem::path folder);
 };
 
 } // namespace tq

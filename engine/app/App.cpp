@@ -1,0 +1,185 @@
+#include "engine/app/App.h"
+
+#include "engine/app/ContentCheck.h"
+#include "engine/app/EventTimer.h"
+#include "engine/app/FrameStats.h"
+#include "engine/app/HeadlessHost.h"
+#include "engine/app/PreferenceSystem.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/World.h"
+#include "engine/io/DataFolder.h"
+#include "engine/io/IoTypes.h"
+#include "engine/io/PlayerPrefs.h"
+#include "engine/io/PreferenceStore.h"
+#include "engine/io/Resources.h"
+#include "engine/io/SceneManager.h"
+#include "engine/io/Template.h"
+#include "engine/platform/DeviceId.h"
+#include "engine/platform/Screen.h"
+#include "engine/reflect/TypeRegistry.h"
+
+#include <nlohmann/json.hpp>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <random>
+
+namespace tq {
+namespace {
+
+std::atomic<bool> g_stopRequested{false};
+
+extern "C" void OnStopSignal(int) { g_stopRequested = true; }
+
+void InstallSignalHandlers() {
+  struct sigaction action {};
+  action.sa_handler = OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+int RunCheck(const std::filesystem::path& content) {
+  const ContentCheckReport report = CheckContent(content);
+  for (const auto& e : report.errors) std::printf("%s\n", e.c_str());
+  std::printf("checked %d scenes and %d templates: %zu error%s\n", report.scenes, report.templates,
+              report.errors.size(), report.errors.size() == 1 ? "" : "s");
+  return report.errors.empty() ? 0 : 1;
+}
+
+int PrintPrefs(const std::filesystem::path& dataFolder) {
+  const auto file = dataFolder / "prefs.json";
+  if (!std::filesystem::exists(file)) {
+    std::printf("{}\n");
+    return 0;
+  }
+  auto doc = ReadJsonFile(file);
+  if (!doc) {
+    Log::Error(doc.ErrorMessage());
+    return 1;
+  }
+  std::printf("%s\n", doc.Value().dump(2).c_str());
+  return 0;
+}
+
+std::filesystem::path ContentRoot(const AppOptions& options, const AppConfig& config) {
+  if (!options.contentDir.empty()) return options.contentDir;
+  if (const char* env = std::getenv("TORQWAY_CONTENT_DIR"); env && *env) return env;
+  return config.defaultContentDir;
+}
+
+// Runs frames until the game quits, the window closes, a signal arrives or --frames is reached.
+void RunFrames(World& world, Host& host, const AppOptions& options, FrameStats& stats) {
+  int frames = 0;
+  while (!g_stopRequested && !world.QuitRequested()) {
+    if (!host.PumpEvents()) break;
+    world.RunFrame(host.NextFrameDelta(world.TargetFrameRate()));
+    host.Present();
+    stats.Mark();
+    if (options.frames && ++frames >= *options.frames) break;
+  }
+}
+
+} // namespace
+
+void RegisterEngineTypes() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  RegisterIoTypes();
+  auto& registry = TypeRegistry::Get();
+  registry.Register<EventTimer, Behaviour>("EventTimer")
+      .Field("Delay", &EventTimer::Delay)
+      .Field("Repeat", &EventTimer::Repeat)
+      .Field("OnElapsed", &EventTimer::OnElapsed)
+      .Op("Restart", &EventTimer::Restart);
+  registry.Register<LogMessage, Behaviour>("LogMessage").Field("Prefix", &LogMessage::Prefix).Op("Write", &LogMessage::Write);
+}
+
+int RunApp(int argc, char** argv, const AppConfig& config) {
+  AppOptions options;
+  std::vector<AppCommand> commands = config.commands;
+  commands.push_back({"--print-prefs", "Print the preference store of the data folder as JSON and exit", nullptr});
+  if (auto exit = ParseCommandLine(argc, argv, commands, options)) return *exit;
+
+  RegisterEngineTypes();
+  if (config.registerTypes) config.registerTypes();
+  const std::filesystem::path content = ContentRoot(options, config);
+  Resources::SetContentRoot(content);
+  if (options.check) return RunCheck(content);
+
+  auto dataFolder = DataFolder::Prepare(options.dataDir);
+  if (!dataFolder) {
+    Log::Error(dataFolder.ErrorMessage());
+    return 1;
+  }
+  DataFolder::SetCurrent(dataFolder.Value());
+  for (const auto& flag : options.commands) {
+    if (flag == "--print-prefs") return PrintPrefs(dataFolder.Value());
+    for (const auto& c : commands)
+      if (c.flag == flag && c.run) return c.run(options);
+  }
+
+  auto build = BuildList::Load(content);
+  if (!build) {
+    Log::Error(build.ErrorMessage());
+    return 1;
+  }
+  int startIndex = 0;
+  if (!options.scene.empty()) {
+    startIndex = build->IndexOf(options.scene);
+    if (startIndex < 0) {
+      std::fprintf(stderr, "torqway: --scene: '%s' is not in the build (%s)\n", options.scene.c_str(),
+                   (content / "build.json").c_str());
+      return 2;
+    }
+  }
+  if (build->Count() == 0) {
+    Log::Error("{}: the build lists no scenes", (content / "build.json").string());
+    return 1;
+  }
+
+  Random::Seed(options.seed ? *options.seed : std::random_device{}());
+  PreferenceStore prefs(dataFolder.Value() / "prefs.json");
+  if (auto r = prefs.Load(); !r) Log::Warning(r.ErrorMessage());
+  PlayerPrefs::SetStore(&prefs);
+  if (auto id = DeviceId::LoadOrCreate(dataFolder.Value()); !id) Log::Warning(id.ErrorMessage());
+
+  Screen::Set(options.width, options.height, 96.0f);
+  std::unique_ptr<Host> host = std::make_unique<HeadlessHost>(options.dt, !options.frames);
+
+  int exitCode = 0;
+  {
+    World world;
+    SceneManager scenes(std::move(build.Value()));
+    PreferenceSystem preferenceSystem(prefs);
+    world.AddSystem(scenes);
+    world.AddSystem(preferenceSystem);
+    InstallSignalHandlers();
+
+    FrameStats stats;
+    if (scenes.RunNow(startIndex)) {
+      RunFrames(world, *host, options, stats);
+      if (!options.screenshot.empty()) {
+        if (auto shot = host->SaveScreenshot(options.screenshot); !shot) {
+          Log::Error(shot.ErrorMessage());
+          exitCode = 1;
+        }
+      }
+    } else {
+      exitCode = 1;
+    }
+    if (options.stats) std::printf("%s\n", stats.Summary().c_str());
+    world.Shutdown();
+    world.DestroyAll();
+    (void)prefs.Flush();
+  }
+  PlayerPrefs::SetStore(nullptr);
+  return exitCode;
+}
+
+} // namespace tq

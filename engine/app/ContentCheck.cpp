@@ -1,0 +1,55 @@
+#include "engine/app/ContentCheck.h"
+
+#include "engine/core/World.h"
+#include "engine/io/BuildList.h"
+#include "engine/io/Resources.h"
+#include "engine/io/SceneLoader.h"
+#include "engine/io/Template.h"
+
+#include <algorithm>
+
+namespace tq {
+
+ContentCheckReport CheckContent(const std::filesystem::path& contentRoot) {
+  ContentCheckReport report;
+  Resources::SetContentRoot(contentRoot);
+  auto build = BuildList::Load(contentRoot);
+  if (!build) {
+    report.errors.push_back(build.ErrorMessage());
+    return report;
+  }
+  World world; // scene building may ask for the clock
+  for (int i = 0; i < build->Count(); ++i) {
+    ++report.scenes;
+    (void)SceneLoader::LoadFile(build->FileOf(i), build->NameAt(i), i, &report.errors);
+  }
+  const auto folder = contentRoot / "templates";
+  std::vector<std::filesystem::path> files;
+  if (std::filesystem::is_directory(folder))
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      if (entry.path().extension() == ".json") files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  for (const auto& file : files) {
+    ++report.templates;
+    auto doc = ReadJsonFile(file);
+    if (!doc) {
+      report.errors.push_back(doc.ErrorMessage());
+      continue;
+    }
+    auto t = Template::Parse(doc.Value(), file.string());
+    if (!t) {
+      report.errors.push_back(t.ErrorMessage());
+      continue;
+    }
+    if (t.Value()->name.empty()) t.Value()->name = file.stem().string();
+    (void)SceneLoader::CheckTemplate(*t.Value(), &report.errors);
+  }
+  // A template's own errors show up once per copy placed in the scenes; report each once.
+  std::vector<std::string> unique;
+  for (auto& e : report.errors)
+    if (std::find(unique.begin(), unique.end(), e) == unique.end()) unique.push_back(std::move(e));
+  report.errors = std::move(unique);
+  return report;
+}
+
+} // namespace tq
