@@ -289,6 +289,19 @@ TEST(NrbfReader, ReferencesMayPointForwardAndBackwardAndFormCycles) {
   EXPECT_EQ(graph->Root(), ObjectRef{40});
 }
 
+// A cycle is legal in the format, so it reads; code that expects a tree of particular classes
+// gets a clear error from the checked lookups instead of following it.
+TEST(NrbfReader, CycleBackToTheRootReadsButFailsTheTypedLookup) {
+  std::vector<uint8_t> bytes = DataFile("GameData.bin");
+  bytes[205] = 1; // m_PlayerData's MemberReference now names the GameData itself
+  Result<Graph> graph = Parse(bytes);
+  ASSERT_TRUE(graph.Ok()) << graph.ErrorMessage();
+  const ClassRecord& game = *graph->RootClass().Value();
+  Result<const ClassRecord*> player = graph->GetClass(game, "m_PlayerData", "PlayerData");
+  ASSERT_FALSE(player.Ok());
+  EXPECT_EQ(player.ErrorMessage(), "test.bin: GameData.m_PlayerData refers to a GameData, expected a PlayerData");
+}
+
 TEST(NrbfReader, ResolvesReferencesToStringsIntoText) {
   Stream s;
   s.Header().Library(2);
