@@ -28,6 +28,8 @@ class PreferenceStore {
 public:
   static constexpr int kVersion = 1;
   static constexpr std::string_view kFormat = "torqway-preferences";
+  /// Name of the file inside the data folder that the engine host gives the store.
+  static constexpr std::string_view kFileName = "prefs.json";
 
   /// A store backed by `file`; nothing is read until Load().
   explicit PreferenceStore(std::filesystem::path file);

@@ -123,7 +123,12 @@ Result<std::string> DeviceId::LoadOrCreate(const std::filesystem::path& dataFold
       return Error{fmt::format("device id file '{}' cannot be read: {}", file.string(), existing.error)};
     if (existing.found && IsWellFormed(StripNewline(existing.text))) return std::string(StripNewline(existing.text));
 
-    std::string id = Generate();
+    std::string id;
+    try {
+      id = Generate();
+    } catch (const std::exception& e) {
+      return Error{fmt::format("device id for '{}': no random source: {}", file.string(), e.what())};
+    }
     if (existing.found) {
       Log::Warning("device id file '{}' is damaged ({} bytes that are not an id of {} hex digits); it is replaced by a new id",
                    file.string(), existing.text.size(), kHexDigits);

@@ -329,6 +329,27 @@ TEST_F(PreferenceStoreTest, EachDamageKeepsItsOwnCopy) {
   EXPECT_EQ(contents, (std::vector<std::string>{"first damage", "second damage"}));
 }
 
+// A name so long that no ".damaged-<time>" name fits beside it makes the rename fail, even as root.
+TEST_F(PreferenceStoreTest, ADamagedFileThatCannotBeMovedAsideIsNeverOverwritten) {
+  m_file = m_folder / std::string(240, 'p');
+  WriteBytes(m_file, "damaged");
+  PreferenceStore store(m_file);
+  LogCapture capture;
+  Result<void> loaded = store.Load();
+  ASSERT_FALSE(loaded.Ok());
+  EXPECT_NE(loaded.ErrorMessage().find(m_file.string()), std::string::npos) << loaded.ErrorMessage();
+  EXPECT_TRUE(capture.Contains(LogLevel::Error, "left untouched"));
+  EXPECT_EQ(store.Size(), 0u);
+
+  store.SetInt("coins", 5);
+  EXPECT_EQ(store.GetInt("coins"), 5) << "the store still works in memory";
+  EXPECT_FALSE(store.Flush().Ok());
+  EXPECT_FALSE(store.Flush().Ok());
+  EXPECT_TRUE(store.IsDirty());
+  EXPECT_EQ(ReadBytes(m_file), "damaged");
+  EXPECT_EQ(FilesIn(m_folder).size(), 1u);
+}
+
 TEST_F(PreferenceStoreTest, AValidFileLoadsWithoutAnyLogLine) {
   WriteBytes(m_file, Wrap(R"({"coins": {"int": 500}, "v": {"float": 2}, "s": {"string": "x"}})"));
   LogCapture capture;
