@@ -78,7 +78,10 @@ private:
 };
 
 /// Resolves a `co_await` on another routine: started on the same behaviour, resumed when it ends.
+// Awaiters that own something have constructors: GCC 12 destroys an aggregate-initialised
+// temporary of a co_await expression twice.
 struct ChildRoutineAwaiter {
+  explicit ChildRoutineAwaiter(std::shared_ptr<RoutineState> state) : child(std::move(state)) {}
   std::shared_ptr<RoutineState> child;
   bool await_ready() const noexcept;
   void await_suspend(Routine::Handle parent) noexcept;
@@ -116,6 +119,7 @@ struct NextFrame {
 
 /// Waits until `predicate` is true, checked once per frame from the next frame on.
 struct WaitUntil {
+  explicit WaitUntil(std::function<bool()> p) : predicate(std::move(p)) {}
   std::function<bool()> predicate;
   bool await_ready() const { return false; }
   void await_suspend(Routine::Handle h);
@@ -124,6 +128,7 @@ struct WaitUntil {
 
 /// Waits until an asynchronous operation is done.
 struct WaitForOperation {
+  explicit WaitForOperation(std::shared_ptr<AsyncOperation> op) : operation(std::move(op)) {}
   std::shared_ptr<AsyncOperation> operation;
   bool await_ready() const noexcept;
   void await_suspend(Routine::Handle h) noexcept;
