@@ -41,30 +41,69 @@ inline constexpr std::string_view kDefaultLibrary =
 
 /// Primitive type codes as the format numbers them (PrimitiveTypeEnumeration).
 enum class PrimitiveType : uint8_t {
-  Boolean = 1, Byte = 2, Char = 3, Decimal = 5, Double = 6, Int16 = 7, Int32 = 8, Int64 = 9,
-  SByte = 10, Single = 11, TimeSpan = 12, DateTime = 13, UInt16 = 14, UInt32 = 15, UInt64 = 16,
-  Null = 17, String = 18
+  Boolean = 1,
+  Byte = 2,
+  Char = 3,
+  Decimal = 5,
+  Double = 6,
+  Int16 = 7,
+  Int32 = 8,
+  Int64 = 9,
+  SByte = 10,
+  Single = 11,
+  TimeSpan = 12,
+  DateTime = 13,
+  UInt16 = 14,
+  UInt32 = 15,
+  UInt64 = 16,
+  Null = 17,
+  String = 18
 };
 
 /// How a declared type is described in a record (BinaryTypeEnumeration).
 enum class BinaryType : uint8_t {
-  Primitive = 0, String = 1, Object = 2, SystemClass = 3, Class = 4, ObjectArray = 5,
-  StringArray = 6, PrimitiveArray = 7
+  Primitive = 0,
+  String = 1,
+  Object = 2,
+  SystemClass = 3,
+  Class = 4,
+  ObjectArray = 5,
+  StringArray = 6,
+  PrimitiveArray = 7
 };
 
 /// Array kinds of the BinaryArray record (BinaryArrayTypeEnumeration).
 enum class ArrayShape : uint8_t {
-  Single = 0, Jagged = 1, Rectangular = 2, SingleOffset = 3, JaggedOffset = 4, RectangularOffset = 5
+  Single = 0,
+  Jagged = 1,
+  Rectangular = 2,
+  SingleOffset = 3,
+  JaggedOffset = 4,
+  RectangularOffset = 5
 };
 
 /// Record type codes (RecordTypeEnumeration); the reader and writer speak these.
 enum class RecordType : uint8_t {
-  SerializedStreamHeader = 0, ClassWithId = 1, SystemClassWithMembers = 2, ClassWithMembers = 3,
-  SystemClassWithMembersAndTypes = 4, ClassWithMembersAndTypes = 5, BinaryObjectString = 6,
-  BinaryArray = 7, MemberPrimitiveTyped = 8, MemberReference = 9, ObjectNull = 10,
-  MessageEnd = 11, BinaryLibrary = 12, ObjectNullMultiple256 = 13, ObjectNullMultiple = 14,
-  ArraySinglePrimitive = 15, ArraySingleObject = 16, ArraySingleString = 17,
-  MethodCall = 21, MethodReturn = 22
+  SerializedStreamHeader = 0,
+  ClassWithId = 1,
+  SystemClassWithMembers = 2,
+  ClassWithMembers = 3,
+  SystemClassWithMembersAndTypes = 4,
+  ClassWithMembersAndTypes = 5,
+  BinaryObjectString = 6,
+  BinaryArray = 7,
+  MemberPrimitiveTyped = 8,
+  MemberReference = 9,
+  ObjectNull = 10,
+  MessageEnd = 11,
+  BinaryLibrary = 12,
+  ObjectNullMultiple256 = 13,
+  ObjectNullMultiple = 14,
+  ArraySinglePrimitive = 15,
+  ArraySingleObject = 16,
+  ArraySingleString = 17,
+  MethodCall = 21,
+  MethodReturn = 22
 };
 
 /// Format name of a primitive type ("Int32"), "?" for a code outside the enumeration.
@@ -92,9 +131,7 @@ struct MemberType {
   }
   static MemberType ObjectArray() { return {BinaryType::ObjectArray, PrimitiveType::Null, {}, {}}; }
   static MemberType StringArray() { return {BinaryType::StringArray, PrimitiveType::Null, {}, {}}; }
-  static MemberType PrimitiveArray(PrimitiveType type) {
-    return {BinaryType::PrimitiveArray, type, {}, {}};
-  }
+  static MemberType PrimitiveArray(PrimitiveType type) { return {BinaryType::PrimitiveArray, type, {}, {}}; }
 
   /// Readable form for messages: "Int32", "String", "class PlayerData", "Int32[]".
   std::string Describe() const;
@@ -134,8 +171,24 @@ struct DateTime {
 
 /// What a Value holds; the order matches the alternatives of Value.
 enum class ValueKind : uint8_t {
-  Null, Boolean, Byte, SByte, Char, Int16, Int32, Int64, UInt16, UInt32, UInt64, Single, Double,
-  Decimal, TimeSpan, DateTime, String, Object
+  Null,
+  Boolean,
+  Byte,
+  SByte,
+  Char,
+  Int16,
+  Int32,
+  Int64,
+  UInt16,
+  UInt32,
+  UInt64,
+  Single,
+  Double,
+  Decimal,
+  TimeSpan,
+  DateTime,
+  String,
+  Object
 };
 
 /// Readable name of a value kind ("Int32", "null", "object reference").
@@ -177,31 +230,47 @@ public:
   bool operator==(const Value&) const = default;
 
 private:
-  std::variant<Null, bool, uint8_t, int8_t, char16_t, int16_t, int32_t, int64_t, uint16_t,
-               uint32_t, uint64_t, float, double, Decimal, TimeSpan, DateTime, std::string,
-               ObjectRef>
+  std::variant<Null, bool, uint8_t, int8_t, char16_t, int16_t, int32_t, int64_t, uint16_t, uint32_t, uint64_t, float,
+               double, Decimal, TimeSpan, DateTime, std::string, ObjectRef>
       m_data;
 };
 
 /// The value kind a C++ type stands for; used by the typed getters.
 template <typename T> constexpr ValueKind KindOf() {
-  if constexpr (std::is_same_v<T, Null>) return ValueKind::Null;
-  else if constexpr (std::is_same_v<T, bool>) return ValueKind::Boolean;
-  else if constexpr (std::is_same_v<T, uint8_t>) return ValueKind::Byte;
-  else if constexpr (std::is_same_v<T, int8_t>) return ValueKind::SByte;
-  else if constexpr (std::is_same_v<T, char16_t>) return ValueKind::Char;
-  else if constexpr (std::is_same_v<T, int16_t>) return ValueKind::Int16;
-  else if constexpr (std::is_same_v<T, int32_t>) return ValueKind::Int32;
-  else if constexpr (std::is_same_v<T, int64_t>) return ValueKind::Int64;
-  else if constexpr (std::is_same_v<T, uint16_t>) return ValueKind::UInt16;
-  else if constexpr (std::is_same_v<T, uint32_t>) return ValueKind::UInt32;
-  else if constexpr (std::is_same_v<T, uint64_t>) return ValueKind::UInt64;
-  else if constexpr (std::is_same_v<T, float>) return ValueKind::Single;
-  else if constexpr (std::is_same_v<T, double>) return ValueKind::Double;
-  else if constexpr (std::is_same_v<T, Decimal>) return ValueKind::Decimal;
-  else if constexpr (std::is_same_v<T, TimeSpan>) return ValueKind::TimeSpan;
-  else if constexpr (std::is_same_v<T, DateTime>) return ValueKind::DateTime;
-  else if constexpr (std::is_same_v<T, std::string>) return ValueKind::String;
+  if constexpr (std::is_same_v<T, Null>)
+    return ValueKind::Null;
+  else if constexpr (std::is_same_v<T, bool>)
+    return ValueKind::Boolean;
+  else if constexpr (std::is_same_v<T, uint8_t>)
+    return ValueKind::Byte;
+  else if constexpr (std::is_same_v<T, int8_t>)
+    return ValueKind::SByte;
+  else if constexpr (std::is_same_v<T, char16_t>)
+    return ValueKind::Char;
+  else if constexpr (std::is_same_v<T, int16_t>)
+    return ValueKind::Int16;
+  else if constexpr (std::is_same_v<T, int32_t>)
+    return ValueKind::Int32;
+  else if constexpr (std::is_same_v<T, int64_t>)
+    return ValueKind::Int64;
+  else if constexpr (std::is_same_v<T, uint16_t>)
+    return ValueKind::UInt16;
+  else if constexpr (std::is_same_v<T, uint32_t>)
+    return ValueKind::UInt32;
+  else if constexpr (std::is_same_v<T, uint64_t>)
+    return ValueKind::UInt64;
+  else if constexpr (std::is_same_v<T, float>)
+    return ValueKind::Single;
+  else if constexpr (std::is_same_v<T, double>)
+    return ValueKind::Double;
+  else if constexpr (std::is_same_v<T, Decimal>)
+    return ValueKind::Decimal;
+  else if constexpr (std::is_same_v<T, TimeSpan>)
+    return ValueKind::TimeSpan;
+  else if constexpr (std::is_same_v<T, DateTime>)
+    return ValueKind::DateTime;
+  else if constexpr (std::is_same_v<T, std::string>)
+    return ValueKind::String;
   else {
     static_assert(std::is_same_v<T, ObjectRef>, "not a value type of the graph");
     return ValueKind::Object;
@@ -248,10 +317,10 @@ struct ClassRecord {
 /// null, strings, boxed primitives (Object elements) or object references.
 struct ArrayRecord {
   ArrayShape shape = ArrayShape::Single;
-  std::vector<int32_t> lengths{0};   ///< One per dimension.
-  std::vector<int32_t> lowerBounds;  ///< One per dimension for the *Offset shapes, else empty.
+  std::vector<int32_t> lengths{0};  ///< One per dimension.
+  std::vector<int32_t> lowerBounds; ///< One per dimension for the *Offset shapes, else empty.
   MemberType elementType;
-  std::vector<Value> elements;       ///< Row-major; as many as the lengths multiply to.
+  std::vector<Value> elements; ///< Row-major; as many as the lengths multiply to.
 
   /// A one-dimensional zero-based array.
   static ArrayRecord Single(MemberType elementType, std::vector<Value> elements);
@@ -300,9 +369,7 @@ public:
   /// The array a member refers to; an error when it is null or not an array.
   Result<const ArrayRecord*> GetArray(const ClassRecord& owner, std::string_view member) const;
 
-  bool operator==(const Graph& other) const {
-    return m_objects == other.m_objects && m_root == other.m_root;
-  }
+  bool operator==(const Graph& other) const { return m_objects == other.m_objects && m_root == other.m_root; }
 
 private:
   Error Fail(std::string message) const;
@@ -317,8 +384,8 @@ template <typename T> Result<T> Graph::Get(const ClassRecord& owner, std::string
   Result<const Value*> value = GetValue(owner, member);
   if (!value) return Error{value.ErrorMessage()};
   if (const T* typed = (*value)->template As<T>()) return *typed;
-  return Fail(owner.className + "." + std::string(member) + " is " +
-              KindName((*value)->Kind()) + ", expected " + KindName(KindOf<T>()));
+  return Fail(owner.className + "." + std::string(member) + " is " + KindName((*value)->Kind()) + ", expected " +
+              KindName(KindOf<T>()));
 }
 
 } // namespace tq::nrbf

@@ -30,10 +30,19 @@ struct ClassMetadata {
   bool typesInRecord = true;
 };
 
+// A MemberReference waiting for the end of the stream, when every id is known. The value sits
+// at `index` among the members or elements of object `owner`.
 struct PendingReference {
-  Value* slot;
+  int32_t owner;
+  std::size_t index;
   int32_t target;
   std::size_t offset;
+};
+
+// One value record: a value, or a run of `count` nulls.
+struct ValueRead {
+  Value value;
+  std::size_t count = 1;
 };
 
 bool IsClassRecord(RecordType type) {
@@ -42,8 +51,10 @@ bool IsClassRecord(RecordType type) {
   case RecordType::SystemClassWithMembers:
   case RecordType::ClassWithMembers:
   case RecordType::SystemClassWithMembersAndTypes:
-  case RecordType::ClassWithMembersAndTypes: return true;
-  default: return false;
+  case RecordType::ClassWithMembersAndTypes:
+    return true;
+  default:
+    return false;
   }
 }
 
@@ -61,16 +72,20 @@ bool IsArrayRecord(RecordType type) {
 std::size_t MinimumSize(PrimitiveType type) {
   switch (type) {
   case PrimitiveType::Int16:
-  case PrimitiveType::UInt16: return 2;
+  case PrimitiveType::UInt16:
+    return 2;
   case PrimitiveType::Int32:
   case PrimitiveType::UInt32:
-  case PrimitiveType::Single: return 4;
+  case PrimitiveType::Single:
+    return 4;
   case PrimitiveType::Int64:
   case PrimitiveType::UInt64:
   case PrimitiveType::Double:
   case PrimitiveType::TimeSpan:
-  case PrimitiveType::DateTime: return 8;
-  default: return 1; // Boolean, Byte, SByte, Char (1 to 3 bytes), Decimal (a string)
+  case PrimitiveType::DateTime:
+    return 8;
+  default:
+    return 1; // Boolean, Byte, SByte, Char (1 to 3 bytes), Decimal (a string)
   }
 }
 
@@ -106,7 +121,7 @@ std::size_t Utf8SequenceLength(std::string_view text, std::size_t i) {
   if (b0 >= 0xF0 && b0 <= 0xF4) {
     if (!continuation(i + 1) || !continuation(i + 2) || !continuation(i + 3)) return 0;
     uint8_t b1 = byte(i + 1);
-    if (b0 == 0xF0 && b1 < 0x90) return 0; // overlong
+    if (b0 == 0xF0 && b1 < 0x90) return 0;  // overlong
     if (b0 == 0xF4 && b1 >= 0x90) return 0; // beyond U+10FFFF
     return 4;
   }
@@ -124,8 +139,7 @@ bool IsValidUtf8(std::string_view text) {
 
 class Parser {
 public:
-  Parser(std::span<const uint8_t> bytes, const ReadOptions& options)
-      : m_bytes(bytes), m_options(options) {}
+  Parser(std::span<const uint8_t> bytes, const ReadOptions& options) : m_bytes(bytes), m_options(options) {}
 
   Graph Parse();
 
@@ -153,10 +167,11 @@ private:
   BinaryType ReadBinaryType();
 
   ObjectRef ReadClass(RecordType type, std::size_t offset, int depth, bool nested);
-  void ReadMembers(ClassRecord& record, int depth);
+  void ReadMembers(ClassRecord& record, int32_t id, int depth);
   ObjectRef ReadArray(RecordType type, std::size_t offset, int depth);
-  void ReadElements(ArrayRecord& array, int depth);
-  std::size_t ReadValue(Value* slot, std::size_t slotsLeft, int depth);
+  void ReadElements(ArrayRecord& array, int32_t id, std::uint64_t total, int depth);
+  ValueRead ReadValue(int32_t owner, std::size_t index, std::size_t slotsLeft, int depth);
+  Value& Slot(const PendingReference& reference);
   std::size_t NullRun(int64_t count, std::size_t slotsLeft, std::size_t offset) const;
 
   std::span<const uint8_t> m_bytes;
@@ -172,8 +187,7 @@ private:
 };
 
 void Parser::Need(std::size_t count, const char* what) const {
-  if (count > Remaining())
-    Fail(m_pos, std::string("unexpected end of data reading ") + what);
+  if (count > Remaining()) Fail(m_pos, std::string("unexpected end of data reading ") + what);
 }
 
 uint8_t Parser::U8(const char* what) {
@@ -182,8 +196,7 @@ uint8_t Parser::U8(const char* what) {
 }
 
 template <typename T> T Parser::Fixed(const char* what) {
-  using Bits = std::conditional_t<sizeof(T) == 8, uint64_t,
-                                  std::conditional_t<sizeof(T) == 4, uint32_t, uint16_t>>;
+  using Bits = std::conditional_t<sizeof(T) == 8, uint64_t, std::conditional_t<sizeof(T) == 4, uint32_t, uint16_t>>;
   Need(sizeof(T), what);
   Bits bits = 0;
   for (std::size_t i = 0; i < sizeof(T); ++i)
@@ -204,14 +217,13 @@ std::string Parser::LengthPrefixedString(const char* what) {
   uint32_t length = 0;
   for (int shift = 0;; shift += 7) {
     uint8_t byte = U8(what);
-    if (shift == 28 && byte > 0x07)
-      Fail(at, std::string("length prefix of ") + what + " is malformed");
+    if (shift == 28 && byte > 0x07) Fail(at, std::string("length prefix of ") + what + " is malformed");
     length |= static_cast<uint32_t>(byte & 0x7F) << shift;
     if (!(byte & 0x80)) break;
   }
   if (length > Remaining())
-    Fail(at, std::string(what) + " length " + std::to_string(length) + " exceeds the " +
-                 std::to_string(Remaining()) + " bytes left");
+    Fail(at, std::string(what) + " length " + std::to_string(length) + " exceeds the " + std::to_string(Remaining()) +
+                 " bytes left");
   std::string text(reinterpret_cast<const char*>(m_bytes.data() + m_pos), length);
   if (!IsValidUtf8(text)) Fail(at, std::string(what) + " is not valid UTF-8");
   m_pos += length;
@@ -239,27 +251,40 @@ PrimitiveType Parser::PrimitiveCode(const char* what) {
   std::size_t at = m_pos;
   auto type = static_cast<PrimitiveType>(U8(what));
   if (!IsValuePrimitive(type))
-    Fail(at, std::string(what) + " " + std::to_string(static_cast<int>(type)) +
-                 " is not a primitive type");
+    Fail(at, std::string(what) + " " + std::to_string(static_cast<int>(type)) + " is not a primitive type");
   return type;
 }
 
 Value Parser::Primitive(PrimitiveType type) {
   switch (type) {
-  case PrimitiveType::Boolean: return U8("Boolean") != 0; // as .NET's BinaryReader
-  case PrimitiveType::Byte: return U8("Byte");
-  case PrimitiveType::SByte: return static_cast<int8_t>(U8("SByte"));
-  case PrimitiveType::Char: return Utf8Char();
-  case PrimitiveType::Int16: return Fixed<int16_t>("Int16");
-  case PrimitiveType::Int32: return Fixed<int32_t>("Int32");
-  case PrimitiveType::Int64: return Fixed<int64_t>("Int64");
-  case PrimitiveType::UInt16: return Fixed<uint16_t>("UInt16");
-  case PrimitiveType::UInt32: return Fixed<uint32_t>("UInt32");
-  case PrimitiveType::UInt64: return Fixed<uint64_t>("UInt64");
-  case PrimitiveType::Single: return Fixed<float>("Single");
-  case PrimitiveType::Double: return Fixed<double>("Double");
-  case PrimitiveType::TimeSpan: return TimeSpan{Fixed<int64_t>("TimeSpan")};
-  case PrimitiveType::DateTime: return DateTime{Fixed<int64_t>("DateTime")};
+  case PrimitiveType::Boolean:
+    return U8("Boolean") != 0; // as .NET's BinaryReader
+  case PrimitiveType::Byte:
+    return U8("Byte");
+  case PrimitiveType::SByte:
+    return static_cast<int8_t>(U8("SByte"));
+  case PrimitiveType::Char:
+    return Utf8Char();
+  case PrimitiveType::Int16:
+    return Fixed<int16_t>("Int16");
+  case PrimitiveType::Int32:
+    return Fixed<int32_t>("Int32");
+  case PrimitiveType::Int64:
+    return Fixed<int64_t>("Int64");
+  case PrimitiveType::UInt16:
+    return Fixed<uint16_t>("UInt16");
+  case PrimitiveType::UInt32:
+    return Fixed<uint32_t>("UInt32");
+  case PrimitiveType::UInt64:
+    return Fixed<uint64_t>("UInt64");
+  case PrimitiveType::Single:
+    return Fixed<float>("Single");
+  case PrimitiveType::Double:
+    return Fixed<double>("Double");
+  case PrimitiveType::TimeSpan:
+    return TimeSpan{Fixed<int64_t>("TimeSpan")};
+  case PrimitiveType::DateTime:
+    return DateTime{Fixed<int64_t>("DateTime")};
   case PrimitiveType::Decimal: {
     std::size_t at = m_pos;
     std::string text = LengthPrefixedString("Decimal");
@@ -267,20 +292,19 @@ Value Parser::Primitive(PrimitiveType type) {
     return Decimal{std::move(text)};
   }
   case PrimitiveType::Null:
-  case PrimitiveType::String: break;
+  case PrimitiveType::String:
+    break;
   }
   Fail(m_pos, "primitive type " + std::to_string(static_cast<int>(type)) + " has no value");
 }
 
 void Parser::DefineId(int32_t id, std::size_t offset) {
-  if (!m_definedIds.insert(id).second)
-    Fail(offset, "object id " + std::to_string(id) + " is defined twice");
+  if (!m_definedIds.insert(id).second) Fail(offset, "object id " + std::to_string(id) + " is defined twice");
 }
 
 void Parser::CountValues(std::uint64_t count, std::size_t offset) {
   if (count > m_options.maxValues - m_valueCount)
-    Fail(offset, "the stream holds more than " + std::to_string(m_options.maxValues) +
-                     " members and elements");
+    Fail(offset, "the stream holds more than " + std::to_string(m_options.maxValues) + " members and elements");
   m_valueCount += count;
 }
 
@@ -316,26 +340,31 @@ BinaryType Parser::ReadBinaryType() {
 
 MemberType Parser::ReadTypeInfo(BinaryType kind) {
   switch (kind) {
-  case BinaryType::Primitive: return MemberType::Primitive(PrimitiveCode("primitive type"));
+  case BinaryType::Primitive:
+    return MemberType::Primitive(PrimitiveCode("primitive type"));
   case BinaryType::PrimitiveArray:
     return MemberType::PrimitiveArray(PrimitiveCode("array element type"));
-  case BinaryType::SystemClass: return MemberType::SystemClass(LengthPrefixedString("type name"));
+  case BinaryType::SystemClass:
+    return MemberType::SystemClass(LengthPrefixedString("type name"));
   case BinaryType::Class: {
     std::string name = LengthPrefixedString("type name");
     std::size_t at = m_pos;
     return MemberType::Class(std::move(name), Library(I32("library id"), at));
   }
-  case BinaryType::String: return MemberType::String();
-  case BinaryType::Object: return MemberType::Object();
-  case BinaryType::ObjectArray: return MemberType::ObjectArray();
-  case BinaryType::StringArray: return MemberType::StringArray();
+  case BinaryType::String:
+    return MemberType::String();
+  case BinaryType::Object:
+    return MemberType::Object();
+  case BinaryType::ObjectArray:
+    return MemberType::ObjectArray();
+  case BinaryType::StringArray:
+    return MemberType::StringArray();
   }
   return MemberType::Object();
 }
 
 ObjectRef Parser::ReadClass(RecordType type, std::size_t offset, int depth, bool nested) {
-  if (depth > m_options.maxDepth)
-    Fail(offset, "records nest deeper than " + std::to_string(m_options.maxDepth));
+  if (depth > m_options.maxDepth) Fail(offset, "records nest deeper than " + std::to_string(m_options.maxDepth));
   int32_t id = I32("object id");
   ClassMetadata meta;
   if (type == RecordType::ClassWithId) {
@@ -353,13 +382,13 @@ ObjectRef Parser::ReadClass(RecordType type, std::size_t offset, int depth, bool
     std::size_t countAt = m_pos;
     int32_t count = Count("member count");
     if (static_cast<std::size_t>(count) > Remaining())
-      Fail(countAt, "member count " + std::to_string(count) + " exceeds the " +
-                        std::to_string(Remaining()) + " bytes left");
+      Fail(countAt,
+           "member count " + std::to_string(count) + " exceeds the " + std::to_string(Remaining()) + " bytes left");
     CountValues(static_cast<std::uint64_t>(count), countAt);
     meta.names.reserve(count);
     for (int32_t i = 0; i < count; ++i) meta.names.push_back(LengthPrefixedString("member name"));
-    meta.typesInRecord = type == RecordType::ClassWithMembersAndTypes ||
-                         type == RecordType::SystemClassWithMembersAndTypes;
+    meta.typesInRecord =
+        type == RecordType::ClassWithMembersAndTypes || type == RecordType::SystemClassWithMembersAndTypes;
     if (meta.typesInRecord) {
       std::vector<BinaryType> kinds;
       kinds.reserve(count);
@@ -377,9 +406,8 @@ ObjectRef Parser::ReadClass(RecordType type, std::size_t offset, int depth, bool
         for (const std::string& name : meta.names) shape.Add(name, Null{});
         if (std::optional<std::vector<MemberType>> known = m_options.memberTypes(shape)) {
           if (known->size() != meta.names.size())
-            Fail(offset, "member types for " + meta.className + " list " +
-                             std::to_string(known->size()) + " types for " +
-                             std::to_string(meta.names.size()) + " members");
+            Fail(offset, "member types for " + meta.className + " list " + std::to_string(known->size()) +
+                             " types for " + std::to_string(meta.names.size()) + " members");
           for (std::size_t i = 0; i < known->size(); ++i) meta.types[i] = (*known)[i];
         }
       }
@@ -394,14 +422,14 @@ ObjectRef Parser::ReadClass(RecordType type, std::size_t offset, int depth, bool
   record.members.reserve(meta.names.size());
   for (std::size_t i = 0; i < meta.names.size(); ++i)
     record.members.push_back(Member{meta.names[i], Null{}, meta.types[i]});
-  // Inserted before the values are read so that nested records and references can be
-  // stored in place: map nodes and the sized member vector do not move.
+  // Inserted before the values are read, so the stream's order of objects is kept; map nodes
+  // stay put while nested records are added.
   m_graph.Insert(id, std::move(record));
-  ReadMembers(*m_graph.FindClass(ObjectRef{id}), depth);
+  ReadMembers(*m_graph.FindClass(ObjectRef{id}), id, depth);
   return ObjectRef{id};
 }
 
-void Parser::ReadMembers(ClassRecord& record, int depth) {
+void Parser::ReadMembers(ClassRecord& record, int32_t id, int depth) {
   std::vector<Member>& members = record.members;
   for (std::size_t i = 0; i < members.size();) {
     const std::optional<MemberType>& type = members[i].type;
@@ -411,19 +439,19 @@ void Parser::ReadMembers(ClassRecord& record, int depth) {
       continue;
     }
     std::size_t at = m_pos;
-    std::size_t filled = ReadValue(&members[i].value, members.size() - i, depth);
+    ValueRead read = ReadValue(id, i, members.size() - i, depth);
+    members[i].value = std::move(read.value);
+    std::size_t filled = read.count;
     for (std::size_t k = i + 1; k < i + filled; ++k) {
       if (members[k].type && members[k].type->kind == BinaryType::Primitive)
-        Fail(at, "a null run covers " + record.className + "." + members[k].name +
-                     ", a primitive member");
+        Fail(at, "a null run covers " + record.className + "." + members[k].name + ", a primitive member");
     }
     i += filled;
   }
 }
 
 ObjectRef Parser::ReadArray(RecordType type, std::size_t offset, int depth) {
-  if (depth > m_options.maxDepth)
-    Fail(offset, "records nest deeper than " + std::to_string(m_options.maxDepth));
+  if (depth > m_options.maxDepth) Fail(offset, "records nest deeper than " + std::to_string(m_options.maxDepth));
   int32_t id = I32("array id");
   ArrayRecord array;
   switch (type) {
@@ -445,10 +473,8 @@ ObjectRef Parser::ReadArray(RecordType type, std::size_t offset, int depth) {
     if (shape > static_cast<uint8_t>(ArrayShape::RectangularOffset))
       Fail(at, "array shape " + std::to_string(shape) + " is not a BinaryArray type");
     array.shape = static_cast<ArrayShape>(shape);
-    bool rectangular = array.shape == ArrayShape::Rectangular ||
-                       array.shape == ArrayShape::RectangularOffset;
-    bool offsets = array.shape == ArrayShape::SingleOffset ||
-                   array.shape == ArrayShape::JaggedOffset ||
+    bool rectangular = array.shape == ArrayShape::Rectangular || array.shape == ArrayShape::RectangularOffset;
+    bool offsets = array.shape == ArrayShape::SingleOffset || array.shape == ArrayShape::JaggedOffset ||
                    array.shape == ArrayShape::RectangularOffset;
     at = m_pos;
     int32_t rank = I32("array rank");
@@ -471,118 +497,129 @@ ObjectRef Parser::ReadArray(RecordType type, std::size_t offset, int depth) {
       total *= static_cast<std::uint64_t>(length);
   }
   CountValues(total, offset);
-  if (array.elementType.kind == BinaryType::Primitive &&
-      total > Remaining() / MinimumSize(array.elementType.primitive))
-    Fail(offset, "array of " + std::to_string(total) + " " +
-                     PrimitiveName(array.elementType.primitive) + " exceeds the " +
-                     std::to_string(Remaining()) + " bytes left");
+  if (array.elementType.kind == BinaryType::Primitive && total > Remaining() / MinimumSize(array.elementType.primitive))
+    Fail(offset, "array of " + std::to_string(total) + " " + PrimitiveName(array.elementType.primitive) +
+                     " exceeds the " + std::to_string(Remaining()) + " bytes left");
   DefineId(id, offset);
-  array.elements.resize(total);
+  ReadElements(array, id, total, depth);
   m_graph.Insert(id, std::move(array));
-  ReadElements(*m_graph.FindArray(ObjectRef{id}), depth);
   return ObjectRef{id};
 }
 
-void Parser::ReadElements(ArrayRecord& array, int depth) {
+// Elements grow as they are read rather than being allocated from the length up front, so a
+// damaged length costs memory only for the elements really present.
+void Parser::ReadElements(ArrayRecord& array, int32_t id, std::uint64_t total, int depth) {
   std::vector<Value>& elements = array.elements;
+  elements.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(total, Remaining())));
   if (array.elementType.kind == BinaryType::Primitive) {
-    for (Value& element : elements) element = Primitive(array.elementType.primitive);
+    while (elements.size() < total) elements.push_back(Primitive(array.elementType.primitive));
     return;
   }
-  for (std::size_t i = 0; i < elements.size();)
-    i += ReadValue(&elements[i], elements.size() - i, depth);
+  while (elements.size() < total) {
+    ValueRead read = ReadValue(id, elements.size(), total - elements.size(), depth);
+    if (read.count == 1)
+      elements.push_back(std::move(read.value));
+    else
+      elements.resize(elements.size() + read.count);
+  }
 }
 
 std::size_t Parser::NullRun(int64_t count, std::size_t slotsLeft, std::size_t offset) const {
   if (count < 1 || static_cast<uint64_t>(count) > slotsLeft)
-    Fail(offset, "null run of " + std::to_string(count) + " does not fit the " +
-                     std::to_string(slotsLeft) + " values left");
+    Fail(offset,
+         "null run of " + std::to_string(count) + " does not fit the " + std::to_string(slotsLeft) + " values left");
   return static_cast<std::size_t>(count);
 }
 
-std::size_t Parser::ReadValue(Value* slot, std::size_t slotsLeft, int depth) {
+ValueRead Parser::ReadValue(int32_t owner, std::size_t index, std::size_t slotsLeft, int depth) {
   for (;;) {
     std::size_t at = m_pos;
     auto type = static_cast<RecordType>(U8("record type"));
     switch (type) {
-    case RecordType::BinaryLibrary: ReadLibrary(at); continue;
-    case RecordType::ObjectNull: *slot = Null{}; return 1;
-    case RecordType::ObjectNullMultiple256: return NullRun(U8("null count"), slotsLeft, at);
-    case RecordType::ObjectNullMultiple: return NullRun(I32("null count"), slotsLeft, at);
+    case RecordType::BinaryLibrary:
+      ReadLibrary(at);
+      continue;
+    case RecordType::ObjectNull:
+      return {};
+    case RecordType::ObjectNullMultiple256:
+      return {Null{}, NullRun(U8("null count"), slotsLeft, at)};
+    case RecordType::ObjectNullMultiple:
+      return {Null{}, NullRun(I32("null count"), slotsLeft, at)};
     case RecordType::MemberReference: {
       int32_t target = I32("reference id");
-      *slot = ObjectRef{target};
-      m_pending.push_back(PendingReference{slot, target, at});
-      return 1;
+      m_pending.push_back(PendingReference{owner, index, target, at});
+      return {ObjectRef{target}};
     }
-    case RecordType::BinaryObjectString: *slot = ReadString(at); return 1;
-    case RecordType::MemberPrimitiveTyped: *slot = Primitive(PrimitiveCode("primitive type")); return 1;
-    default: break;
+    case RecordType::BinaryObjectString:
+      return {ReadString(at)};
+    case RecordType::MemberPrimitiveTyped:
+      return {Primitive(PrimitiveCode("primitive type"))};
+    default:
+      break;
     }
-    if (IsClassRecord(type)) {
-      *slot = ReadClass(type, at, depth + 1, true);
-      return 1;
-    }
-    if (IsArrayRecord(type)) {
-      *slot = ReadArray(type, at, depth + 1);
-      return 1;
-    }
+    if (IsClassRecord(type)) return {ReadClass(type, at, depth + 1, true)};
+    if (IsArrayRecord(type)) return {ReadArray(type, at, depth + 1)};
     Fail(at, "unexpected " + Describe(type) + " where a value belongs");
   }
+}
+
+Value& Parser::Slot(const PendingReference& reference) {
+  Object& owner = *m_graph.Find(ObjectRef{reference.owner});
+  if (ClassRecord* record = std::get_if<ClassRecord>(&owner)) return record->members[reference.index].value;
+  return std::get<ArrayRecord>(owner).elements[reference.index];
 }
 
 Graph Parser::Parse() {
   std::size_t at = m_pos;
   uint8_t first = U8("stream header");
   if (first != static_cast<uint8_t>(RecordType::SerializedStreamHeader))
-    Fail(at, "the stream does not start with a SerializedStreamHeader (record type " +
-                 std::to_string(first) + ")");
+    Fail(at, "the stream does not start with a SerializedStreamHeader (record type " + std::to_string(first) + ")");
   int32_t rootId = I32("root id");
   I32("header id");
   int32_t major = I32("major version");
   int32_t minor = I32("minor version");
   if (major != 1 || minor != 0)
-    Fail(at, "format version " + std::to_string(major) + "." + std::to_string(minor) +
-                 " is not 1.0");
+    Fail(at, "format version " + std::to_string(major) + "." + std::to_string(minor) + " is not 1.0");
 
   for (;;) {
     at = m_pos;
     auto type = static_cast<RecordType>(U8("record type"));
     if (type == RecordType::MessageEnd) break;
-    if (type == RecordType::BinaryLibrary) ReadLibrary(at);
-    else if (type == RecordType::BinaryObjectString) ReadString(at);
-    else if (IsClassRecord(type)) ReadClass(type, at, 0, false);
-    else if (IsArrayRecord(type)) ReadArray(type, at, 0);
+    if (type == RecordType::BinaryLibrary)
+      ReadLibrary(at);
+    else if (type == RecordType::BinaryObjectString)
+      ReadString(at);
+    else if (IsClassRecord(type))
+      ReadClass(type, at, 0, false);
+    else if (IsArrayRecord(type))
+      ReadArray(type, at, 0);
     else
       Fail(at, "unexpected " + Describe(type) + " between objects");
   }
 
   for (const PendingReference& reference : m_pending) {
     if (auto text = m_strings.find(reference.target); text != m_strings.end())
-      *reference.slot = text->second;
+      Slot(reference) = text->second;
     else if (!m_graph.Find(ObjectRef{reference.target}))
-      Fail(reference.offset, "reference to object id " + std::to_string(reference.target) +
-                                 ", which the stream never defines");
+      Fail(reference.offset,
+           "reference to object id " + std::to_string(reference.target) + ", which the stream never defines");
   }
   if (m_strings.count(rootId)) Fail(0, "the root is a string, not an object");
-  if (!m_graph.Find(ObjectRef{rootId}))
-    Fail(0, "root object id " + std::to_string(rootId) + " is never defined");
+  if (!m_graph.Find(ObjectRef{rootId})) Fail(0, "root object id " + std::to_string(rootId) + " is never defined");
   m_graph.SetRoot(ObjectRef{rootId});
   return std::move(m_graph);
 }
 
 } // namespace
 
-Result<Graph> Reader::Read(std::span<const std::uint8_t> bytes, std::string_view source,
-                           const ReadOptions& options) {
+Result<Graph> Reader::Read(std::span<const std::uint8_t> bytes, std::string_view source, const ReadOptions& options) {
   try {
     Parser parser(bytes, options);
     Graph graph = parser.Parse();
     graph.SetSource(std::string(source));
     return graph;
   } catch (const ParseFailure& failure) {
-    return Error{std::string(source) + " at offset " + std::to_string(failure.offset) + ": " +
-                 failure.message};
+    return Error{std::string(source) + " at offset " + std::to_string(failure.offset) + ": " + failure.message};
   }
 }
 

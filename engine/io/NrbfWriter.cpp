@@ -1,15 +1,15 @@
 #include "engine/io/NrbfWriter.h"
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstring>
 #include <deque>
+#include <fcntl.h>
 #include <limits>
 #include <map>
 #include <string>
 #include <string_view>
-
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace tq::nrbf {
@@ -52,14 +52,21 @@ struct WrittenMetadata {
 // The .NET name of a declared type, as it appears in the name of an array of that type.
 std::string TypeName(const MemberType& type) {
   switch (type.kind) {
-  case BinaryType::Primitive: return std::string("System.") + PrimitiveName(type.primitive);
-  case BinaryType::String: return "System.String";
-  case BinaryType::Object: return "System.Object";
+  case BinaryType::Primitive:
+    return std::string("System.") + PrimitiveName(type.primitive);
+  case BinaryType::String:
+    return "System.String";
+  case BinaryType::Object:
+    return "System.Object";
   case BinaryType::SystemClass:
-  case BinaryType::Class: return type.className;
-  case BinaryType::ObjectArray: return "System.Object[]";
-  case BinaryType::StringArray: return "System.String[]";
-  case BinaryType::PrimitiveArray: return std::string("System.") + PrimitiveName(type.primitive) + "[]";
+  case BinaryType::Class:
+    return type.className;
+  case BinaryType::ObjectArray:
+    return "System.Object[]";
+  case BinaryType::StringArray:
+    return "System.String[]";
+  case BinaryType::PrimitiveArray:
+    return std::string("System.") + PrimitiveName(type.primitive) + "[]";
   }
   return "System.Object";
 }
@@ -72,15 +79,19 @@ std::string LibraryOfType(const MemberType& type) {
 MemberType ArrayType(const ArrayRecord& array) {
   if (array.shape == ArrayShape::Single) {
     switch (array.elementType.kind) {
-    case BinaryType::Primitive: return MemberType::PrimitiveArray(array.elementType.primitive);
-    case BinaryType::String: return MemberType::StringArray();
-    case BinaryType::Object: return MemberType::ObjectArray();
-    default: break;
+    case BinaryType::Primitive:
+      return MemberType::PrimitiveArray(array.elementType.primitive);
+    case BinaryType::String:
+      return MemberType::StringArray();
+    case BinaryType::Object:
+      return MemberType::ObjectArray();
+    default:
+      break;
     }
   }
   std::string suffix = "[]";
   if (array.shape == ArrayShape::Rectangular || array.shape == ArrayShape::RectangularOffset)
-    suffix = "[" + std::string(array.lengths.size() - 1, ',') + "]";
+    suffix = "[" + std::string(std::max<std::size_t>(array.lengths.size(), 1) - 1, ',') + "]";
   else if (array.shape == ArrayShape::SingleOffset)
     suffix = "[*]";
   std::string name = TypeName(array.elementType) + suffix;
@@ -137,8 +148,7 @@ private:
 };
 
 template <typename T> void Emitter::Fixed(T value) {
-  using Bits = std::conditional_t<sizeof(T) == 8, uint64_t,
-                                  std::conditional_t<sizeof(T) == 4, uint32_t, uint16_t>>;
+  using Bits = std::conditional_t<sizeof(T) == 8, uint64_t, std::conditional_t<sizeof(T) == 4, uint32_t, uint16_t>>;
   auto bits = std::bit_cast<Bits>(value);
   for (std::size_t i = 0; i < sizeof(T); ++i) U8(static_cast<uint8_t>(bits >> (8 * i)));
 }
@@ -170,26 +180,56 @@ void Emitter::Utf8Char(char16_t unit) {
 
 void Emitter::PrimitiveBytes(const Value& value, PrimitiveType type, const Where& where) {
   if (value.Primitive() != type)
-    Fail(where, std::string("declared ") + PrimitiveName(type) + " but holds " +
-                    KindName(value.Kind()));
+    Fail(where, std::string("declared ") + PrimitiveName(type) + " but holds " + KindName(value.Kind()));
   switch (type) {
-  case PrimitiveType::Boolean: U8(*value.As<bool>() ? 1 : 0); return;
-  case PrimitiveType::Byte: U8(*value.As<uint8_t>()); return;
-  case PrimitiveType::SByte: U8(static_cast<uint8_t>(*value.As<int8_t>())); return;
-  case PrimitiveType::Char: Utf8Char(*value.As<char16_t>()); return;
-  case PrimitiveType::Int16: Fixed(*value.As<int16_t>()); return;
-  case PrimitiveType::Int32: Fixed(*value.As<int32_t>()); return;
-  case PrimitiveType::Int64: Fixed(*value.As<int64_t>()); return;
-  case PrimitiveType::UInt16: Fixed(*value.As<uint16_t>()); return;
-  case PrimitiveType::UInt32: Fixed(*value.As<uint32_t>()); return;
-  case PrimitiveType::UInt64: Fixed(*value.As<uint64_t>()); return;
-  case PrimitiveType::Single: Fixed(*value.As<float>()); return;
-  case PrimitiveType::Double: Fixed(*value.As<double>()); return;
-  case PrimitiveType::TimeSpan: Fixed(value.As<TimeSpan>()->ticks); return;
-  case PrimitiveType::DateTime: Fixed(value.As<DateTime>()->raw); return;
-  case PrimitiveType::Decimal: LengthPrefixed(value.As<Decimal>()->text); return;
+  case PrimitiveType::Boolean:
+    U8(*value.As<bool>() ? 1 : 0);
+    return;
+  case PrimitiveType::Byte:
+    U8(*value.As<uint8_t>());
+    return;
+  case PrimitiveType::SByte:
+    U8(static_cast<uint8_t>(*value.As<int8_t>()));
+    return;
+  case PrimitiveType::Char:
+    Utf8Char(*value.As<char16_t>());
+    return;
+  case PrimitiveType::Int16:
+    Fixed(*value.As<int16_t>());
+    return;
+  case PrimitiveType::Int32:
+    Fixed(*value.As<int32_t>());
+    return;
+  case PrimitiveType::Int64:
+    Fixed(*value.As<int64_t>());
+    return;
+  case PrimitiveType::UInt16:
+    Fixed(*value.As<uint16_t>());
+    return;
+  case PrimitiveType::UInt32:
+    Fixed(*value.As<uint32_t>());
+    return;
+  case PrimitiveType::UInt64:
+    Fixed(*value.As<uint64_t>());
+    return;
+  case PrimitiveType::Single:
+    Fixed(*value.As<float>());
+    return;
+  case PrimitiveType::Double:
+    Fixed(*value.As<double>());
+    return;
+  case PrimitiveType::TimeSpan:
+    Fixed(value.As<TimeSpan>()->ticks);
+    return;
+  case PrimitiveType::DateTime:
+    Fixed(value.As<DateTime>()->raw);
+    return;
+  case PrimitiveType::Decimal:
+    LengthPrefixed(value.As<Decimal>()->text);
+    return;
   case PrimitiveType::Null:
-  case PrimitiveType::String: break;
+  case PrimitiveType::String:
+    break;
   }
   Fail(where, "no primitive value");
 }
@@ -265,8 +305,7 @@ MemberType Emitter::Declared(const Member& member, const Where& where) const {
     return *member.type;
   }
   const Value& value = member.value;
-  if (std::optional<PrimitiveType> primitive = value.Primitive())
-    return MemberType::Primitive(*primitive);
+  if (std::optional<PrimitiveType> primitive = value.Primitive()) return MemberType::Primitive(*primitive);
   if (value.Kind() == ValueKind::String) return MemberType::String();
   if (const ObjectRef* ref = value.As<ObjectRef>()) {
     const Object& object = Target(*ref, where);
@@ -290,20 +329,24 @@ std::string Emitter::LibraryOfValue(const Value& value) const {
 void Emitter::TypeInfo(const MemberType& type) {
   switch (type.kind) {
   case BinaryType::Primitive:
-  case BinaryType::PrimitiveArray: U8(static_cast<uint8_t>(type.primitive)); return;
-  case BinaryType::SystemClass: LengthPrefixed(type.className); return;
+  case BinaryType::PrimitiveArray:
+    U8(static_cast<uint8_t>(type.primitive));
+    return;
+  case BinaryType::SystemClass:
+    LengthPrefixed(type.className);
+    return;
   case BinaryType::Class:
     LengthPrefixed(type.className);
     I32(m_libraryIds.at(type.library));
     return;
-  default: return;
+  default:
+    return;
   }
 }
 
 void Emitter::WriteClass(const ClassRecord& record, int32_t id, int depth) {
   Where self{record.className, {}};
-  if (depth > kMaxDepth)
-    Fail(self, "structs nest deeper than " + std::to_string(kMaxDepth) + "; one contains itself");
+  if (depth > kMaxDepth) Fail(self, "structs nest deeper than " + std::to_string(kMaxDepth) + "; one contains itself");
   int32_t libraryId = Library(record.library);
 
   std::vector<MemberType> types;
@@ -324,9 +367,8 @@ void Emitter::WriteClass(const ClassRecord& record, int32_t id, int depth) {
   for (const MemberType& type : types) Library(LibraryOfType(type));
 
   auto known = m_metadata.find(record.className);
-  bool reuse = known != m_metadata.end() && known->second.library == record.library &&
-               known->second.names == names && known->second.types == types &&
-               known->second.typesInRecord == record.typesInRecord;
+  bool reuse = known != m_metadata.end() && known->second.library == record.library && known->second.names == names &&
+               known->second.types == types && known->second.typesInRecord == record.typesInRecord;
   if (reuse) {
     Record(RecordType::ClassWithId);
     I32(id);
@@ -347,8 +389,7 @@ void Emitter::WriteClass(const ClassRecord& record, int32_t id, int depth) {
     }
     if (!system) I32(libraryId);
     if (known == m_metadata.end())
-      m_metadata.emplace(record.className,
-                         WrittenMetadata{id, record.library, names, types, record.typesInRecord});
+      m_metadata.emplace(record.className, WrittenMetadata{id, record.library, names, types, record.typesInRecord});
   }
 
   for (std::size_t i = 0; i < types.size(); ++i) {
@@ -415,17 +456,15 @@ void Emitter::WriteNulls(std::size_t count) {
 }
 
 void Emitter::WriteArray(const ArrayRecord& array, int32_t id, const Where& where) {
-  bool rectangular = array.shape == ArrayShape::Rectangular ||
-                     array.shape == ArrayShape::RectangularOffset;
-  bool offsets = array.shape == ArrayShape::SingleOffset ||
-                 array.shape == ArrayShape::JaggedOffset ||
+  bool rectangular = array.shape == ArrayShape::Rectangular || array.shape == ArrayShape::RectangularOffset;
+  bool offsets = array.shape == ArrayShape::SingleOffset || array.shape == ArrayShape::JaggedOffset ||
                  array.shape == ArrayShape::RectangularOffset;
   std::size_t rank = array.lengths.size();
   if (rank < 1 || rank > 32 || (!rectangular && rank != 1))
     Fail(where, std::to_string(rank) + " dimensions do not fit the array's shape");
   if (array.lowerBounds.size() != (offsets ? rank : 0))
-    Fail(where, "has " + std::to_string(array.lowerBounds.size()) + " lower bounds for " +
-                    std::to_string(rank) + " dimensions");
+    Fail(where, "has " + std::to_string(array.lowerBounds.size()) + " lower bounds for " + std::to_string(rank) +
+                    " dimensions");
   uint64_t total = 1;
   for (int32_t length : array.lengths) {
     if (length < 0) Fail(where, "has a negative length");
@@ -433,8 +472,8 @@ void Emitter::WriteArray(const ArrayRecord& array, int32_t id, const Where& wher
     if (total > array.elements.size()) break;
   }
   if (total != array.elements.size())
-    Fail(where, "lengths give " + std::to_string(total) + " elements but it holds " +
-                    std::to_string(array.elements.size()));
+    Fail(where,
+         "lengths give " + std::to_string(total) + " elements but it holds " + std::to_string(array.elements.size()));
   CheckType(array.elementType, where);
 
   Library(LibraryOfType(ArrayType(array)));

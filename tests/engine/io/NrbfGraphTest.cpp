@@ -3,7 +3,6 @@
 #include "engine/io/NrbfGraph.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 namespace tq::nrbf {

@@ -4,23 +4,21 @@
 
 #include "engine/io/Nrbf.h"
 
-#include <gtest/gtest.h>
-
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <map>
 #include <optional>
 #include <sstream>
 #include <string>
-#include <vector>
-
-#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace tq::nrbf {
 namespace {
@@ -142,7 +140,8 @@ Finished RunProgram(const std::vector<std::string>& argv, const fs::path& scratc
   }
   ::close(pipeEnds[0]);
   int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {}
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
   result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   result.errors = Slurp(errorsFile);
   return result;
@@ -166,7 +165,8 @@ protected:
     s_mono = *mono;
     fs::path source = fs::path(TORQWAY_SOURCE_DIR) / "tests/engine/io/peer/Peer.cs";
     for (const char* name : {"Assembly-CSharp.exe", "OtherGame.exe"}) {
-      Finished built = RunProgram({mcs->string(), "-nologo", "-out:" + (s_folder / name).string(), source.string()}, s_folder);
+      Finished built =
+          RunProgram({mcs->string(), "-nologo", "-out:" + (s_folder / name).string(), source.string()}, s_folder);
       if (built.exitCode != 0) {
         s_problem += std::string("mcs could not build ") + name + ": " + built.output + built.errors;
         return;
@@ -212,9 +212,9 @@ TEST_F(NrbfInterop, OurSaveFilesLoadInBinaryFormatter) {
 TEST_F(NrbfInterop, BinaryFormatterSaveFilesReadBackAndMatchOurBytes) {
   for (const SaveValues& values : kSaves) {
     fs::path path = File("theirs.dat");
-    Finished wrote = Peer(kGame, {"write", path.string(), std::to_string(values.activity),
-                                  std::to_string(values.unlock), std::to_string(*values.coins),
-                                  values.flag ? "true" : "false"});
+    Finished wrote =
+        Peer(kGame, {"write", path.string(), std::to_string(values.activity), std::to_string(values.unlock),
+                     std::to_string(*values.coins), values.flag ? "true" : "false"});
     ASSERT_EQ(wrote.exitCode, 0) << wrote.errors;
     Result<Graph> graph = Reader::ReadFile(path);
     ASSERT_TRUE(graph.Ok()) << graph.ErrorMessage();

@@ -3,11 +3,10 @@
 
 #include "engine/io/Nrbf.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <map>
 #include <string>
@@ -42,9 +41,7 @@ struct Stream {
     return *this;
   }
   Stream& Header(int32_t root = 1) { return U8(0).I32(root).I32(-1).I32(1).I32(0); }
-  Stream& Library(int32_t id, std::string_view name = kDefaultLibrary) {
-    return U8(12).I32(id).Text(name);
-  }
+  Stream& Library(int32_t id, std::string_view name = kDefaultLibrary) { return U8(12).I32(id).Text(name); }
   // ClassWithMembersAndTypes "Holder" with one member "Item" of type Object; its value follows.
   Stream& Holder(int32_t id, int32_t library) {
     return U8(5).I32(id).Text("Holder").I32(1).Text("Item").U8(2).I32(library);
@@ -365,11 +362,14 @@ std::vector<DamagedCase> DamagedCases() {
       {"bad record type", Replace(game, 93, {0x63}), "at offset 93: unexpected record type 99"},
       {"method call record", Replace(game, 93, {21}), "unexpected MethodCall record"},
       {"no message end", {game.begin(), game.end() - 1}, "unexpected end of data reading record type"},
-      {"huge string length", Replace(game, 22, {0xFF, 0xFF, 0xFF, 0xFF, 0x07}), "library name length 2147483647 exceeds"},
-      {"malformed length prefix", Replace(game, 22, {0xFF, 0xFF, 0xFF, 0xFF, 0x7F}), "length prefix of library name is malformed"},
+      {"huge string length", Replace(game, 22, {0xFF, 0xFF, 0xFF, 0xFF, 0x07}),
+       "library name length 2147483647 exceeds"},
+      {"malformed length prefix", Replace(game, 22, {0xFF, 0xFF, 0xFF, 0xFF, 0x7F}),
+       "length prefix of library name is malformed"},
       {"huge member count", Replace(game, 107, {0xFF, 0xFF, 0xFF, 0x7F}), "member count 2147483647 exceeds"},
       {"negative member count", Replace(game, 107, {0xFF, 0xFF, 0xFF, 0xFF}), "member count is negative"},
-      {"reference to missing id", Replace(game, 205, {0x63, 0, 0, 0}), "at offset 204: reference to object id 99, which the stream never defines"},
+      {"reference to missing id", Replace(game, 205, {0x63, 0, 0, 0}),
+       "at offset 204: reference to object id 99, which the stream never defines"},
       {"undefined library", Replace(game, 187, {0x09, 0, 0, 0}), "library id 9 is not defined"},
       {"bad member type", Replace(game, 170, {0x09}), "member type 9 is not a binary type"},
       {"bad primitive type", Replace(game, 174, {0x04}), "primitive type 4 is not a primitive type"},
@@ -377,13 +377,13 @@ std::vector<DamagedCase> DamagedCases() {
       {"invalid UTF-8", Replace(game, 99, {0xC3, 0x28}), "class name is not valid UTF-8"},
       {"root never defined", Replace(game, 1, {0x05, 0, 0, 0}), "root object id 5 is never defined"},
       {"duplicate object id", Replace(game, 211, {0x01, 0, 0, 0}), "at offset 210: object id 1 is defined twice"},
-      {"unexpected record at top level",
-       Stream().Header().Reference(1).End().bytes, "unexpected MemberReference record between objects"},
+      {"unexpected record at top level", Stream().Header().Reference(1).End().bytes,
+       "unexpected MemberReference record between objects"},
       {"root is a string", Stream().Header().U8(6).I32(1).Text("x").End().bytes, "the root is a string"},
-      {"ClassWithId without metadata",
-       Stream().Header().U8(1).I32(1).I32(8).End().bytes, "metadata id 8, which no earlier class record defines"},
-      {"ClassWithId naming itself",
-       Stream().Header().U8(1).I32(1).I32(1).End().bytes, "metadata id 1, which no earlier class record defines"},
+      {"ClassWithId without metadata", Stream().Header().U8(1).I32(1).I32(8).End().bytes,
+       "metadata id 8, which no earlier class record defines"},
+      {"ClassWithId naming itself", Stream().Header().U8(1).I32(1).I32(1).End().bytes,
+       "metadata id 1, which no earlier class record defines"},
       {"struct containing itself",
        [] {
          Stream s;
@@ -392,29 +392,33 @@ std::vector<DamagedCase> DamagedCases() {
          return s.End().bytes;
        }(),
        "records nest deeper than 64"},
-      {"null run larger than the array",
-       Stream().Header().U8(16).I32(1).I32(2).U8(14).I32(1000000000).End().bytes, "null run of 1000000000 does not fit the 2 values left"},
+      {"null run larger than the array", Stream().Header().U8(16).I32(1).I32(2).U8(14).I32(1000000000).End().bytes,
+       "null run of 1000000000 does not fit the 2 values left"},
       {"empty null run", Stream().Header().U8(16).I32(1).I32(2).U8(13).U8(0).End().bytes, "null run of 0"},
       {"null run over a primitive member",
        Stream().Header().U8(4).I32(1).Text("S").I32(2).Text("A").Text("B").U8(2).U8(0).U8(8).U8(13).U8(2).End().bytes,
        "a null run covers S.B, a primitive member"},
-      {"huge primitive array",
-       Stream().Header().U8(15).I32(1).I32(0x7FFFFFFF).U8(8).End().bytes, "more than 1048576 members and elements"},
-      {"primitive array longer than the data",
-       Stream().Header().U8(15).I32(1).I32(1000).U8(9).End().bytes, "array of 1000 Int64 exceeds the 1 bytes left"},
+      {"huge primitive array", Stream().Header().U8(15).I32(1).I32(0x7FFFFFFF).U8(8).End().bytes,
+       "more than 1048576 members and elements"},
+      {"primitive array longer than the data", Stream().Header().U8(15).I32(1).I32(1000).U8(9).End().bytes,
+       "array of 1000 Int64 exceeds the 1 bytes left"},
       {"huge object array", Stream().Header().U8(16).I32(1).I32(0x40000000).End().bytes, "more than 1048576 members"},
       {"huge rectangular array",
        Stream().Header().U8(7).I32(1).U8(2).I32(3).I32(0x7FFFFFFF).I32(0x7FFFFFFF).I32(0x7FFFFFFF).U8(2).End().bytes,
        "more than 1048576 members"},
-      {"rank beyond 32", Stream().Header().U8(7).I32(1).U8(2).I32(33).End().bytes, "array rank 33 does not fit its shape"},
-      {"single array of rank 2", Stream().Header().U8(7).I32(1).U8(0).I32(2).End().bytes, "array rank 2 does not fit its shape"},
+      {"rank beyond 32", Stream().Header().U8(7).I32(1).U8(2).I32(33).End().bytes,
+       "array rank 33 does not fit its shape"},
+      {"single array of rank 2", Stream().Header().U8(7).I32(1).U8(0).I32(2).End().bytes,
+       "array rank 2 does not fit its shape"},
       {"bad array shape", Stream().Header().U8(7).I32(1).U8(6).End().bytes, "array shape 6 is not a BinaryArray type"},
-      {"bad Char", Stream().Header().U8(15).I32(1).I32(1).U8(3).U8(0xFF).End().bytes, "Char is not a valid UTF-8 character"},
+      {"bad Char", Stream().Header().U8(15).I32(1).I32(1).U8(3).U8(0xFF).End().bytes,
+       "Char is not a valid UTF-8 character"},
       {"four-byte Char", Stream().Header().U8(15).I32(1).I32(1).U8(3).U8(0xF0).U8(0x9F).U8(0x98).U8(0x80).End().bytes,
        "Char is not a valid UTF-8 character"},
-      {"bad Decimal", Stream().Header().U8(15).I32(1).I32(1).U8(5).Text("1e5").End().bytes, "Decimal \"1e5\" is not a decimal number"},
-      {"typed primitive of type Null",
-       Stream().Header().U8(16).I32(1).I32(1).U8(8).U8(17).End().bytes, "primitive type 17 is not a primitive type"},
+      {"bad Decimal", Stream().Header().U8(15).I32(1).I32(1).U8(5).Text("1e5").End().bytes,
+       "Decimal \"1e5\" is not a decimal number"},
+      {"typed primitive of type Null", Stream().Header().U8(16).I32(1).I32(1).U8(8).U8(17).End().bytes,
+       "primitive type 17 is not a primitive type"},
       {"duplicate library", Stream().Header().Library(2).Library(2).End().bytes, "library id 2 is defined twice"},
   };
   return cases;
@@ -425,8 +429,7 @@ TEST(NrbfReader, DamagedStreamsGiveErrorsNamingSourceAndOffset) {
     Result<Graph> graph = Parse(c.bytes);
     ASSERT_FALSE(graph.Ok()) << c.name;
     EXPECT_EQ(graph.ErrorMessage().rfind("test.bin at offset ", 0), 0u) << c.name << ": " << graph.ErrorMessage();
-    EXPECT_NE(graph.ErrorMessage().find(c.message), std::string::npos)
-        << c.name << ": " << graph.ErrorMessage();
+    EXPECT_NE(graph.ErrorMessage().find(c.message), std::string::npos) << c.name << ": " << graph.ErrorMessage();
   }
 }
 

@@ -3,11 +3,10 @@
 
 #include "engine/io/Nrbf.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 #include <map>
 #include <random>
@@ -112,7 +111,7 @@ std::vector<uint8_t> NullRunBytes(std::size_t count) {
   graph.SetRoot(graph.Add(ArrayRecord::Single(MemberType::Object(), std::move(elements))));
   std::vector<uint8_t> bytes = Written(graph);
   constexpr std::size_t kRunStart = 17 + 9; // header, then ArraySingleObject: type, id, length
-  constexpr std::size_t kTail = 9 + 1; // the string record and MessageEnd
+  constexpr std::size_t kTail = 9 + 1;      // the string record and MessageEnd
   if (bytes.size() < kRunStart + kTail) return {};
   return {bytes.begin() + kRunStart, bytes.end() - kTail};
 }
@@ -243,8 +242,7 @@ std::vector<BadGraph> BadGraphs() {
     ArrayRecord array = ArrayRecord::Single(MemberType::Object(), {int32_t{1}});
     array.lengths = {2};
     graph.SetRoot(graph.Add(std::move(array)));
-    cases.push_back({"array lengths and elements differ", std::move(graph),
-                     "lengths give 2 elements but it holds 1"});
+    cases.push_back({"array lengths and elements differ", std::move(graph), "lengths give 2 elements but it holds 1"});
   }
   {
     Graph graph;
