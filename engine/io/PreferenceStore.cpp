@@ -1,5 +1,7 @@
 #include "engine/io/PreferenceStore.h"
 
+#include "engine/platform/AtomicFile.h"
+
 #include "engine/core/Log.h"
 
 #include <nlohmann/json.hpp>
@@ -25,8 +27,8 @@ namespace {
 using Json = nlohmann::json;
 namespace fs = std::filesystem;
 
-constexpr std::string_view kTemporaryMark = ".tmp-";
-constexpr std::string_view kTemporarySuffix = "XXXXXX";
+constexpr std::string_view kTemporaryMark = AtomicFile::kTemporaryMark;
+constexpr std::size_t kTemporaryRandomLength = AtomicFile::kTemporaryRandomLength;
 
 std::string ErrnoText(int error) { return std::strerror(error); }
 
@@ -303,7 +305,7 @@ void PreferenceStore::RemoveStaleTemporaries() const {
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    if (name.size() == prefix.size() + kTemporarySuffix.size() && name.starts_with(prefix)) {
+    if (name.size() == prefix.size() + kTemporaryRandomLength && name.starts_with(prefix)) {
       std::error_code removeError;
       fs::remove(it->path(), removeError);
     }
@@ -325,51 +327,7 @@ std::string PreferenceStore::Serialise() const {
 }
 
 Result<void> PreferenceStore::WriteAtomically(const std::string& text) const {
-  std::string pattern = m_file.string() + std::string(kTemporaryMark) + std::string(kTemporarySuffix);
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-  if (fd < 0) return Error{fmt::format("cannot create temporary file '{}': {}", pattern, ErrnoText(errno))};
-  const std::string temporary(name.data());
-
-  auto fail = [&](std::string what) -> Result<void> {
-    const int error = errno;
-    ::unlink(temporary.c_str());
-    return Error{fmt::format("{} '{}': {}", what, temporary, ErrnoText(error))};
-  };
-  for (std::size_t done = 0; done < text.size();) {
-    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int error = errno;
-      ::close(fd);
-      errno = error;
-      return fail("cannot write");
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  if (::fsync(fd) != 0) {
-    const int error = errno;
-    ::close(fd);
-    errno = error;
-    return fail("cannot sync");
-  }
-  if (::close(fd) != 0) return fail("cannot close");
-  if (std::rename(temporary.c_str(), m_file.c_str()) != 0) {
-    const int error = errno;
-    ::unlink(temporary.c_str());
-    return Error{fmt::format("cannot rename '{}' to '{}': {}", temporary, m_file.string(), ErrnoText(error))};
-  }
-
-  // The rename is only durable once the folder's entry is on disk too.
-  const fs::path folder = m_file.has_parent_path() ? m_file.parent_path() : fs::path(".");
-  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0) return Error{fmt::format("cannot open folder '{}' to sync it: {}", folder.string(), ErrnoText(errno))};
-  const bool synced = ::fsync(dir) == 0 || errno == EINVAL; // some file systems cannot sync folders
-  const int syncError = errno;
-  ::close(dir);
-  if (!synced) return Error{fmt::format("cannot sync folder '{}': {}", folder.string(), ErrnoText(syncError))};
-  return {};
+  return AtomicFile::Write(m_file, text);
 }
 
 void PreferenceStore::ReportWriteFailure(const std::string& message) {

@@ -1,6 +1,7 @@
 #include "engine/platform/DeviceId.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/AtomicFile.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -47,52 +48,17 @@ std::string_view StripNewline(std::string_view text) {
   return text;
 }
 
-enum class Place { IfAbsent, Replace };
-
 struct WriteOutcome {
-  std::string error;        // empty on success
+  std::string error;          // empty on success
   bool alreadyExists = false; // IfAbsent only: another start created the file first
 };
 
-WriteOutcome Failure(std::string what, const std::string& path, int error) {
-  return {fmt::format("{} '{}': {}", what, path, std::strerror(error)), false};
-}
+using Place = AtomicFile::Place;
 
-// Writes `text` to a synced temporary beside `file`, then links it in (IfAbsent, so a file made
-// meanwhile by another start wins) or renames it over the old file (Replace).
 WriteOutcome WriteAtomically(const fs::path& file, const std::string& text, Place place) {
-  std::string pattern = file.string() + ".tmp-XXXXXX";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  const int fd = ::mkostemp(name.data(), O_CLOEXEC);
-  if (fd < 0) return Failure("cannot create", pattern, errno);
-  const std::string temporary(name.data());
-
-  int error = 0;
-  if (::write(fd, text.data(), text.size()) != static_cast<ssize_t>(text.size())) error = errno ? errno : EIO;
-  if (!error && ::fsync(fd) != 0) error = errno;
-  if (::close(fd) != 0 && !error) error = errno;
-  if (error) {
-    ::unlink(temporary.c_str());
-    return Failure("cannot write", temporary, error);
-  }
-
-  const bool placed = place == Place::IfAbsent ? ::link(temporary.c_str(), file.c_str()) == 0
-                                               : std::rename(temporary.c_str(), file.c_str()) == 0;
-  const int placeError = placed ? 0 : errno;
-  if (place == Place::IfAbsent || !placed) ::unlink(temporary.c_str());
-  if (!placed) {
-    WriteOutcome out = Failure("cannot create", file.string(), placeError);
-    out.alreadyExists = placeError == EEXIST;
-    return out;
-  }
-  // The new name is durable only once the folder entry is synced as well.
-  const int dir = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-  return {};
+  WriteOutcome out;
+  if (auto r = AtomicFile::Write(file, text, place, &out.alreadyExists); !r) out.error = r.ErrorMessage();
+  return out;
 }
 
 } // namespace

@@ -1,0 +1,71 @@
+#include "engine/platform/AtomicFile.h"
+
+#include <fmt/format.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace tq {
+namespace {
+
+Error Failure(std::string_view what, const std::string& path, int error) {
+  return Error{fmt::format("{} '{}': {}", what, path, std::strerror(error))};
+}
+
+int WriteAll(int fd, std::string_view bytes) {
+  for (std::size_t done = 0; done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return errno;
+    done += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+} // namespace
+
+Result<void> AtomicFile::Write(const std::filesystem::path& file, std::string_view bytes, Place place,
+                               bool* alreadyExists) {
+  if (alreadyExists) *alreadyExists = false;
+  std::string pattern = file.string() + std::string(kTemporaryMark) + std::string(kTemporaryRandomLength, 'X');
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0) return Failure("cannot create temporary file", pattern, errno);
+  const std::string temporary(name.data());
+
+  int error = WriteAll(fd, bytes);
+  if (!error && ::fsync(fd) != 0) error = errno;
+  if (::close(fd) != 0 && !error) error = errno;
+  if (error) {
+    ::unlink(temporary.c_str());
+    return Failure("cannot write", temporary, error);
+  }
+
+  const bool placed = place == Place::IfAbsent ? ::link(temporary.c_str(), file.c_str()) == 0
+                                               : std::rename(temporary.c_str(), file.c_str()) == 0;
+  const int placeError = placed ? 0 : errno;
+  if (place == Place::IfAbsent || !placed) ::unlink(temporary.c_str());
+  if (!placed) {
+    if (alreadyExists) *alreadyExists = placeError == EEXIST;
+    return Failure(place == Place::IfAbsent ? "cannot create" : "cannot replace", file.string(), placeError);
+  }
+
+  // The new name is durable only once the folder's entry is on disk too.
+  const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return Failure("cannot open folder to sync it", folder.string(), errno);
+  const bool synced = ::fsync(dir) == 0 || errno == EINVAL; // some file systems cannot sync folders
+  const int syncError = errno;
+  ::close(dir);
+  if (!synced) return Failure("cannot sync folder", folder.string(), syncError);
+  return {};
+}
+
+} // namespace tq

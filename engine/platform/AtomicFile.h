@@ -1,0 +1,29 @@
+#pragma once
+// Whole-file writes that a crash or a kill can never leave half done: the bytes go to a synced
+// temporary beside the file ("<file>.tmp-XXXXXX"), which then replaces the file in one step.
+
+#include "engine/core/Result.h"
+
+#include <filesystem>
+#include <string_view>
+
+namespace tq {
+
+class AtomicFile {
+public:
+  /// Name prefix of the temporaries, after the file's own name (for cleaning up after a kill).
+  static constexpr std::string_view kTemporaryMark = ".tmp-";
+  static constexpr std::size_t kTemporaryRandomLength = 6;
+
+  enum class Place {
+    Replace,  // rename over the old file
+    IfAbsent, // link in only if no file exists yet (a file made meanwhile by another process wins)
+  };
+
+  /// Writes `bytes` as the new content of `file`. With Place::IfAbsent and a file already there,
+  /// fails and sets `*alreadyExists`.
+  static Result<void> Write(const std::filesystem::path& file, std::string_view bytes, Place place = Place::Replace,
+                            bool* alreadyExists = nullptr);
+};
+
+} // namespace tq
