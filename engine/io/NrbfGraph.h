@@ -279,7 +279,7 @@ template <typename T> constexpr ValueKind KindOf() {
 
 /// A named member of a class record.
 struct Member {
-  std::string name;
+  std::string name; ///< As the .NET field is named, e.g. "m_PlayerData".
   Value value;
   /// Declared type; when empty the writer derives it from the value (null: Object).
   std::optional<MemberType> type;
@@ -288,9 +288,9 @@ struct Member {
 
 /// An object: what ClassWithMembersAndTypes and its relatives carry.
 struct ClassRecord {
-  std::string className;
-  std::string library; ///< Empty for a system class (mscorlib), written without a library.
-  std::vector<Member> members;
+  std::string className;       ///< Full .NET type name without the library, e.g. "GameData".
+  std::string library;         ///< Empty for a system class (mscorlib), written without a library.
+  std::vector<Member> members; ///< In field order; the order is part of the format.
   /// A .NET struct or enum: written inline where it is referenced, under a negative id.
   bool valueType = false;
   /// False for ClassWithMembers/SystemClassWithMembers, whose member types are known only to
@@ -316,11 +316,11 @@ struct ClassRecord {
 /// An array. Elements of a primitive element type are primitives of that type; others are
 /// null, strings, boxed primitives (Object elements) or object references.
 struct ArrayRecord {
-  ArrayShape shape = ArrayShape::Single;
-  std::vector<int32_t> lengths{0};  ///< One per dimension.
-  std::vector<int32_t> lowerBounds; ///< One per dimension for the *Offset shapes, else empty.
-  MemberType elementType;
-  std::vector<Value> elements; ///< Row-major; as many as the lengths multiply to.
+  ArrayShape shape = ArrayShape::Single; ///< Single and zero-based unless built otherwise.
+  std::vector<int32_t> lengths{0};       ///< One per dimension.
+  std::vector<int32_t> lowerBounds;      ///< One per dimension for the *Offset shapes, else empty.
+  MemberType elementType;                ///< Declared element type, e.g. Primitive Int32 for int[].
+  std::vector<Value> elements;           ///< Row-major; as many as the lengths multiply to.
 
   /// A one-dimensional zero-based array.
   static ArrayRecord Single(MemberType elementType, std::vector<Value> elements);
@@ -342,13 +342,16 @@ public:
   /// Removes every object and the root.
   void Clear();
 
+  /// The object the stream is about: GameData for a save file.
   void SetRoot(ObjectRef root) { m_root = root; }
   ObjectRef Root() const { return m_root; }
   /// Where the graph came from (a file path), used in messages; empty for a built graph.
   const std::string& Source() const { return m_source; }
   void SetSource(std::string source) { m_source = std::move(source); }
 
+  /// Every object by id; ids read from a stream are the stream's own.
   const std::map<int32_t, Object>& Objects() const { return m_objects; }
+  /// The object, class record or array behind a reference; nullptr when there is none.
   const Object* Find(ObjectRef ref) const;
   Object* Find(ObjectRef ref);
   const ClassRecord* FindClass(ObjectRef ref) const;
@@ -369,6 +372,8 @@ public:
   /// The array a member refers to; an error when it is null or not an array.
   Result<const ArrayRecord*> GetArray(const ClassRecord& owner, std::string_view member) const;
 
+  /// Same objects under the same ids and the same root; the source is not compared.
+  /// Same objects under the same ids and the same root; the source is not compared.
   bool operator==(const Graph& other) const { return m_objects == other.m_objects && m_root == other.m_root; }
 
 private:

@@ -151,8 +151,8 @@ class NrbfInterop : public testing::Test {
 protected:
   static void SetUpTestSuite() {
     s_problem.clear();
-    char pattern[] = "/tmp/nrbf-interop-XXXXXX";
-    if (!::mkdtemp(pattern)) {
+    std::string pattern = (fs::temp_directory_path() / "nrbf-interop-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) {
       s_problem = "cannot create a temporary folder";
       return;
     }

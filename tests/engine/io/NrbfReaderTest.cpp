@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <map>
+#include <stdlib.h>
 #include <string>
 #include <vector>
 
@@ -325,8 +326,11 @@ TEST(NrbfReader, LibrariesMayAppearBeforeAnyValue) {
 }
 
 TEST(NrbfReader, ReadFileNamesTheFileInErrors) {
-  std::filesystem::path missing = std::filesystem::temp_directory_path() / "nrbf-no-such-file.bin";
+  std::string folder = (std::filesystem::temp_directory_path() / "nrbf-read-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+  std::filesystem::path missing = std::filesystem::path(folder) / "Gearloft.Data";
   Result<Graph> graph = Reader::ReadFile(missing);
+  std::filesystem::remove_all(folder);
   ASSERT_FALSE(graph.Ok());
   EXPECT_EQ(graph.ErrorMessage().rfind(missing.string() + ": ", 0), 0u) << graph.ErrorMessage();
 

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 #include <iterator>
 #include <map>
-#include <random>
+#include <stdlib.h>
 #include <string>
 #include <vector>
 
@@ -269,11 +269,13 @@ TEST(NrbfWriter, InconsistentGraphsAreRefused) {
 class NrbfWriteFile : public testing::Test {
 protected:
   void SetUp() override {
-    std::random_device random;
-    folder = std::filesystem::temp_directory_path() / ("nrbf-write-" + std::to_string(random()));
-    std::filesystem::create_directories(folder);
+    std::string pattern = (std::filesystem::temp_directory_path() / "nrbf-write-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    folder = pattern;
   }
-  void TearDown() override { std::filesystem::remove_all(folder); }
+  void TearDown() override {
+    if (!folder.empty()) std::filesystem::remove_all(folder);
+  }
   std::vector<uint8_t> Contents(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
