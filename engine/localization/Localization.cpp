@@ -1,0 +1,218 @@
+#include "engine/localization/Localization.h"
+
+#include "engine/core/Log.h"
+#include "engine/io/PlayerPrefs.h"
+#include "engine/io/Resources.h"
+#include "engine/io/Template.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <set>
+#include <vector>
+
+namespace tq {
+namespace {
+
+struct State {
+  std::vector<Localization::Language> languages; // ordered by code
+  int current = -1;
+  bool loaded = false; // tables set, by a folder load or by hand
+  std::set<std::string, std::less<>> warnedTerms;
+};
+
+State& S() {
+  static State state;
+  return state;
+}
+
+int FindIndex(std::string_view codeOrName) {
+  const auto& langs = S().languages;
+  for (size_t i = 0; i < langs.size(); ++i)
+    if (langs[i].code == codeOrName) return static_cast<int>(i);
+  for (size_t i = 0; i < langs.size(); ++i)
+    if (langs[i].name == codeOrName) return static_cast<int>(i);
+  return -1;
+}
+
+// The remembered language if it is still shipped, else English, else the first one.
+void ChooseStartLanguage() {
+  State& s = S();
+  s.current = -1;
+  if (s.languages.empty()) return;
+  const std::string remembered = PlayerPrefs::GetString(Localization::kPreferenceKey);
+  if (!remembered.empty()) s.current = FindIndex(remembered);
+  if (s.current < 0) s.current = FindIndex(Localization::kFallbackCode);
+  if (s.current < 0) s.current = 0;
+}
+
+void EnsureLoaded() {
+  State& s = S();
+  if (s.loaded) return;
+  s.loaded = true; // one attempt per run: a missing folder is reported once, not per lookup
+  const auto folder = Resources::ContentRoot() / Localization::kFolder;
+  if (Resources::ContentRoot().empty()) {
+    Log::Warning("Localization: no content folder is set, so there are no language tables");
+    return;
+  }
+  if (auto r = Localization::LoadFolder(folder); !r) Log::Error(r.ErrorMessage());
+}
+
+const std::string* Lookup(const Localization::Language& language, std::string_view term) {
+  auto it = language.terms.find(term);
+  if (it == language.terms.end() || it->second.empty()) return nullptr;
+  return &it->second;
+}
+
+} // namespace
+
+Result<Localization::Language> Localization::ParseLanguage(const nlohmann::json& doc, std::string code,
+                                                           const std::string& source) {
+  if (!doc.is_object()) return Error{source + ": a language file is an object with \"language\" and \"terms\""};
+  Language language;
+  language.code = std::move(code);
+  const auto name = doc.find("language");
+  if (name == doc.end() || !name->is_string() || name->get<std::string>().empty())
+    return Error{source + ": /language: the language's name is missing (a non-empty string)"};
+  language.name = name->get<std::string>();
+  if (const auto rtl = doc.find("rightToLeft"); rtl != doc.end()) {
+    if (!rtl->is_boolean()) return Error{source + ": /rightToLeft: expected true or false"};
+    language.rightToLeft = rtl->get<bool>();
+  }
+  const auto terms = doc.find("terms");
+  if (terms == doc.end() || !terms->is_object())
+    return Error{source + ": /terms: expected an object of term: translation"};
+  for (const auto& [term, text] : terms->items()) {
+    if (!text.is_string()) return Error{source + ": /terms/" + term + ": expected a string"};
+    language.terms.emplace(term, text.get<std::string>());
+  }
+  return language;
+}
+
+Result<Localization::Language> Localization::LoadLanguageFile(const std::filesystem::path& file) {
+  auto doc = ReadJsonFile(file);
+  if (!doc) return Error{doc.ErrorMessage()};
+  return ParseLanguage(doc.Value(), file.stem().string(), file.string());
+}
+
+Result<void> Localization::LoadFolder(const std::filesystem::path& folder) {
+  State& s = S();
+  s.languages.clear();
+  s.warnedTerms.clear();
+  s.current = -1;
+  s.loaded = true;
+  std::error_code ec;
+  if (!std::filesystem::is_directory(folder, ec))
+    return Error{folder.string() + ": the language folder does not exist"};
+
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+    if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+
+  std::string errors;
+  for (const auto& file : files) {
+    auto language = LoadLanguageFile(file);
+    if (!language) {
+      errors += (errors.empty() ? "" : "\n") + language.ErrorMessage();
+      continue;
+    }
+    s.languages.push_back(std::move(language.Value()));
+  }
+  ChooseStartLanguage();
+  if (!errors.empty()) return Error{errors};
+  return {};
+}
+
+void Localization::AddLanguage(Language language) {
+  State& s = S();
+  s.loaded = true;
+  const std::string keepCode = s.current >= 0 ? s.languages[s.current].code : std::string();
+  auto& langs = s.languages;
+  auto it = std::find_if(langs.begin(), langs.end(), [&](const Language& l) { return l.code == language.code; });
+  if (it != langs.end()) *it = std::move(language);
+  else langs.push_back(std::move(language));
+  std::sort(langs.begin(), langs.end(), [](const Language& a, const Language& b) { return a.code < b.code; });
+  if (keepCode.empty()) ChooseStartLanguage();
+  else s.current = FindIndex(keepCode);
+}
+
+void Localization::Reset() {
+  State& s = S();
+  s.languages.clear();
+  s.warnedTerms.clear();
+  s.current = -1;
+  s.loaded = false;
+}
+
+int Localization::LanguageCount() {
+  EnsureLoaded();
+  return static_cast<int>(S().languages.size());
+}
+
+const Localization::Language* Localization::LanguageAt(int index) {
+  EnsureLoaded();
+  const auto& langs = S().languages;
+  if (index < 0 || index >= static_cast<int>(langs.size())) return nullptr;
+  return &langs[static_cast<size_t>(index)];
+}
+
+int Localization::IndexOf(std::string_view codeOrName) {
+  EnsureLoaded();
+  return FindIndex(codeOrName);
+}
+
+int Localization::CurrentIndex() {
+  EnsureLoaded();
+  return S().current;
+}
+
+std::string Localization::CurrentCode() {
+  const Language* l = LanguageAt(CurrentIndex());
+  return l ? l->code : std::string();
+}
+
+std::string Localization::CurrentName() {
+  const Language* l = LanguageAt(CurrentIndex());
+  return l ? l->name : std::string();
+}
+
+bool Localization::IsRightToLeft() {
+  const Language* l = LanguageAt(CurrentIndex());
+  return l && l->rightToLeft;
+}
+
+bool Localization::SetCurrentLanguage(std::string_view codeOrName) {
+  EnsureLoaded();
+  return SetCurrentIndex(FindIndex(codeOrName));
+}
+
+bool Localization::SetCurrentIndex(int index) {
+  EnsureLoaded();
+  State& s = S();
+  if (index < 0 || index >= static_cast<int>(s.languages.size())) return false;
+  s.current = index;
+  PlayerPrefs::SetString(kPreferenceKey, s.languages[static_cast<size_t>(index)].code);
+  return true;
+}
+
+std::optional<std::string> Localization::TryTranslate(std::string_view term) {
+  EnsureLoaded();
+  const State& s = S();
+  if (s.current >= 0)
+    if (const std::string* t = Lookup(s.languages[static_cast<size_t>(s.current)], term)) return *t;
+  if (const int fallback = FindIndex(kFallbackCode); fallback >= 0 && fallback != s.current)
+    if (const std::string* t = Lookup(s.languages[static_cast<size_t>(fallback)], term)) return *t;
+  return std::nullopt;
+}
+
+std::string Localization::Translate(std::string_view term) {
+  if (auto t = TryTranslate(term)) return *t;
+  State& s = S();
+  if (s.warnedTerms.insert(std::string(term)).second)
+    Log::Warning("Localization: no translation of term '{}' in '{}' or '{}'; the term is shown as it is", term,
+                 CurrentCode(), kFallbackCode);
+  return std::string(term);
+}
+
+} // namespace tq
