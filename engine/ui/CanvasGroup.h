@@ -12,9 +12,9 @@ class GameObject;
 
 class CanvasGroup final : public Behaviour {
 public:
-  float alpha = 1.0f;           ///< 0..1, multiplied down the tree
-  bool interactable = true;     ///< false: widgets below stay hit-able but do not react
-  bool blocksRaycasts = true;   ///< false: everything below is skipped by pointers, as if absent
+  float alpha = 1.0f;              ///< 0..1, multiplied down the tree
+  bool interactable = true;        ///< false: widgets below stay hit-able but do not react
+  bool blocksRaycasts = true;      ///< false: everything below is skipped by pointers, as if absent
   bool ignoreParentGroups = false; ///< start afresh here instead of combining with groups above
 
   void SetAlpha(float value) { alpha = value; }

@@ -1,0 +1,24 @@
+#include "engine/ui/DemoMarker.h"
+
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/input/Input.h"
+
+#include <glm/common.hpp>
+
+namespace tq {
+
+void DemoMarker::Start() { m_start = GetTransform().Position(); }
+
+void DemoMarker::ResetPosition() { GetTransform().SetPosition(m_start); }
+
+void DemoMarker::Update() {
+  const glm::vec2 stick(Input::GetAxis(horizontalAxis), Input::GetAxis(verticalAxis));
+  if (stick == glm::vec2(0.0f)) return;
+  glm::vec3 p = GetTransform().Position() + glm::vec3(stick.x, 0.0f, stick.y) * speed * Time::DeltaTime();
+  p.x = glm::clamp(p.x, m_start.x - bounds.x, m_start.x + bounds.x);
+  p.z = glm::clamp(p.z, m_start.z - bounds.y, m_start.z + bounds.y);
+  GetTransform().SetPosition(p);
+}
+
+} // namespace tq

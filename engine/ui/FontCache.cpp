@@ -1,0 +1,85 @@
+#include "engine/ui/FontCache.h"
+
+#include "engine/core/Log.h"
+#include "engine/ui/Font.h"
+
+#include <limits>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace tq {
+
+namespace {
+
+struct PageTextures {
+  std::vector<std::unique_ptr<Texture>> pages;
+  std::vector<std::uint64_t> copiedRevision;
+};
+
+struct Cache {
+  std::map<std::string, std::shared_ptr<Font>, std::less<>> byFamily; // nullptr = nothing loads
+  std::map<const Font*, PageTextures> textures;
+};
+
+Cache& TheCache() {
+  static Cache cache;
+  return cache;
+}
+
+std::shared_ptr<Font> LoadWithFallback(std::string_view family) {
+  auto r = Font::LoadSystem(family);
+  if (r) return r.Value();
+  std::string reason = r.ErrorMessage();
+  for (std::string_view fallback : {FontCache::kDefaultFamily, std::string_view("sans-serif")}) {
+    if (fallback == family) continue;
+    auto f = Font::LoadSystem(fallback);
+    if (f) {
+      Log::Warning("{}; text uses '{}' instead", reason, f.Value()->FamilyName());
+      return f.Value();
+    }
+    reason = f.ErrorMessage();
+  }
+  Log::Error("{}; UI text cannot be drawn", reason);
+  return nullptr;
+}
+
+} // namespace
+
+Font* FontCache::Get(std::string_view family) {
+  Cache& cache = TheCache();
+  if (family.empty()) family = kDefaultFamily;
+  auto it = cache.byFamily.find(family);
+  if (it == cache.byFamily.end()) it = cache.byFamily.emplace(std::string(family), LoadWithFallback(family)).first;
+  return it->second.get();
+}
+
+const Texture* FontCache::PageTexture(const Font& font, int page) {
+  const GlyphAtlas& atlas = font.Atlas();
+  if (page < 0 || page >= atlas.PageCount()) return nullptr;
+  PageTextures& entry = TheCache().textures[&font];
+  while (static_cast<int>(entry.pages.size()) <= page) {
+    auto texture = std::make_unique<Texture>();
+    texture->format = TextureFormat::R8;
+    entry.pages.push_back(std::move(texture));
+    entry.copiedRevision.push_back(std::numeric_limits<std::uint64_t>::max());
+  }
+  Texture& texture = *entry.pages[page];
+  const std::uint64_t revision = atlas.PageRevision(page);
+  if (entry.copiedRevision[page] != revision) {
+    texture.width = atlas.PageWidth(page);
+    texture.height = atlas.PageHeight(page);
+    texture.pixels = atlas.PagePixels(page);
+    ++texture.revision;
+    entry.copiedRevision[page] = revision;
+  }
+  return &texture;
+}
+
+void FontCache::Clear() {
+  Cache& cache = TheCache();
+  cache.textures.clear();
+  cache.byFamily.clear();
+}
+
+} // namespace tq

@@ -1,0 +1,35 @@
+#pragma once
+// The fonts UI text draws with, loaded once per family from the system, and the textures that
+// carry their glyph atlas pages to the renderer.
+//
+// A page texture holds the atlas page's rows in the atlas's order (top row first), so in the
+// texture's bottom-up terms the picture is upside down; text quads compensate by taking v from
+// the atlas as it is (see Text). Textures are copied again only when their page changed.
+// Main thread only.
+
+#include "engine/render/Texture.h"
+
+#include <memory>
+#include <string_view>
+
+namespace tq {
+
+class Font;
+
+class FontCache {
+public:
+  /// The family text uses unless it names another.
+  static constexpr std::string_view kDefaultFamily = "DejaVu Sans";
+
+  /// The font of `family`, loaded on first use. A family that is not installed falls back to the
+  /// default family and then to fontconfig's sans-serif, with one warning; nullptr (and one
+  /// error) only when no font can be loaded at all.
+  static Font* Get(std::string_view family);
+  /// The R8 texture of `page` of the font's atlas, brought up to date with the page; the pointer
+  /// stays valid until Clear().
+  static const Texture* PageTexture(const Font& font, int page);
+  /// Forgets every font and texture (between tests).
+  static void Clear();
+};
+
+} // namespace tq
