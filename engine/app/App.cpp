@@ -9,6 +9,8 @@
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/io/DataFolder.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/InputTypes.h"
 #include "engine/io/IoTypes.h"
 #include "engine/io/PlayerPrefs.h"
 #include "engine/io/PreferenceStore.h"
@@ -18,6 +20,8 @@
 #include "engine/platform/DeviceId.h"
 #include "engine/platform/Screen.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "engine/ui/UiSystem.h"
+#include "engine/ui/UiTypes.h"
 
 #include <nlohmann/json.hpp>
 
@@ -91,6 +95,8 @@ void RegisterEngineTypes() {
   if (done) return;
   done = true;
   RegisterIoTypes();
+  RegisterInputTypes();
+  RegisterUiTypes();
   auto& registry = TypeRegistry::Get();
   registry.Register<EventTimer, Behaviour>("EventTimer")
       .Field("Delay", &EventTimer::Delay)
@@ -156,8 +162,15 @@ int RunApp(int argc, char** argv, const AppConfig& config) {
   {
     World world;
     SceneManager scenes(std::move(build.Value()));
+    InputSystem input;
+    UiSystem ui;
     PreferenceSystem preferenceSystem(prefs);
+    input.SetTouchEmulation(options.touch);
+    // In frame order: input first, then scene loads, UI events; the UI lays out and draws in
+    // OnRender; preferences are written at the very end.
+    world.AddSystem(input);
     world.AddSystem(scenes);
+    world.AddSystem(ui);
     world.AddSystem(preferenceSystem);
     InstallSignalHandlers();
 
