@@ -3,7 +3,6 @@
 #include "engine/core/GameObject.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace tq {
 
@@ -21,11 +20,8 @@ CanvasGroup::State CanvasGroup::Combine(const State& parent, const GameObject& o
 }
 
 CanvasGroup::State CanvasGroup::Of(const GameObject& object) {
-  std::vector<const GameObject*> chain;
-  for (const GameObject* o = &object; o; o = o->Parent()) chain.push_back(o);
-  State state;
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) state = Combine(state, **it);
-  return state;
+  const GameObject* parent = object.Parent();
+  return Combine(parent ? Of(*parent) : State{}, object);
 }
 
 } // namespace tq

@@ -6,7 +6,6 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 
-#include <vector>
 
 namespace tq {
 
@@ -44,24 +43,21 @@ glm::vec2 RectSpace::ToLocal(glm::vec2 screen) const {
   return {scale.x != 0.0f ? d.x / scale.x : 0.0f, scale.y != 0.0f ? d.y / scale.y : 0.0f};
 }
 
-RectSpace RectSpace::Of(const GameObject& object) {
-  // Chain from the object up to its topmost canvas (or the root), then placed top-down.
-  std::vector<const GameObject*> chain;
-  const Canvas* root = Canvas::RootOf(object);
-  for (const GameObject* o = &object; o; o = o->Parent()) {
-    chain.push_back(o);
-    if (root && o == &root->GetGameObject()) break;
-  }
-  RectSpace space = root ? CanvasRoot(root->ScaleFactor()) : Screen();
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-    const GameObject& o = **it;
-    if (root && &o == &root->GetGameObject()) continue;
-    if (const auto* rt = o.GetComponent<RectTransform>()) {
-      const glm::vec3 s = o.GetTransform().LocalScale();
-      space = space.Child(*rt, {s.x, s.y});
-    }
-  }
-  return space;
+namespace {
+
+// The space of `object`, placed top-down from `root` (its topmost canvas, or nullptr).
+RectSpace SpaceBelow(const GameObject& object, const Canvas* root) {
+  if (root && &object == &root->GetGameObject()) return RectSpace::CanvasRoot(root->ScaleFactor());
+  const GameObject* parent = object.Parent();
+  const RectSpace outer = parent ? SpaceBelow(*parent, root) : RectSpace::Screen();
+  const auto* rt = object.GetComponent<RectTransform>();
+  if (!rt) return outer.Child();
+  const glm::vec3 s = object.GetTransform().LocalScale();
+  return outer.Child(*rt, {s.x, s.y});
 }
+
+} // namespace
+
+RectSpace RectSpace::Of(const GameObject& object) { return SpaceBelow(object, Canvas::RootOf(object)); }
 
 } // namespace tq

@@ -12,17 +12,22 @@ int Text::PixelSize(float scale) const {
   return Font::ClampPixelSize(static_cast<int>(std::lround(static_cast<float>(fontSize) * scale)));
 }
 
-void Text::LayoutIfChanged(Font& f, const Key& key) {
-  if (m_hasLayout && key == m_key && m_result.uvGeneration == f.Atlas().UvGeneration()) return;
+void Text::LayoutIfChanged(Font& f, int pixelSize, float width, float height) {
+  // Compared field by field so a steady label costs no copy of its text each frame.
+  const bool same = m_hasLayout && m_key.text == text && m_key.font == &f && m_key.pixelSize == pixelSize &&
+                    m_key.width == width && m_key.height == height && m_key.anchor == alignment &&
+                    m_key.wrap == wrap && m_key.lineSpacing == lineSpacing &&
+                    m_result.uvGeneration == f.Atlas().UvGeneration();
+  if (same) return;
+  m_key = Key{text, &f, pixelSize, width, height, alignment, wrap, lineSpacing};
   TextLayoutSettings settings;
-  settings.width = key.width;
-  settings.height = key.height;
-  settings.fontSize = key.pixelSize;
-  settings.anchor = key.anchor;
-  settings.wrap = key.wrap;
-  settings.lineSpacing = key.lineSpacing;
-  m_layout.Layout(f, key.text, settings, m_result);
-  m_key = key;
+  settings.width = width;
+  settings.height = height;
+  settings.fontSize = pixelSize;
+  settings.anchor = alignment;
+  settings.wrap = wrap;
+  settings.lineSpacing = lineSpacing;
+  m_layout.Layout(f, text, settings, m_result);
   m_hasLayout = true;
 }
 
@@ -31,8 +36,7 @@ void Text::Populate(const RectSpace& space, const GraphicDrawContext& context) {
   Font* f = FontCache::Get(font);
   if (!f) return;
   const Rect rect = space.ScreenRect();
-  Key key{text, f, PixelSize(std::abs(space.scale.y)), rect.width, rect.height, alignment, wrap, lineSpacing};
-  LayoutIfChanged(*f, key);
+  LayoutIfChanged(*f, PixelSize(std::abs(space.scale.y)), rect.width, rect.height);
 
   // Glyph quads sit on whole pixels relative to the rectangle; a whole-pixel origin keeps them
   // texel for texel on screen.
@@ -62,9 +66,8 @@ std::optional<glm::vec2> Text::PreferredSize(float scale, float width) {
   settings.fontSize = PixelSize(scale);
   settings.wrap = wrap;
   settings.lineSpacing = lineSpacing;
-  TextLayoutResult measured;
-  m_layout.Layout(*f, text, settings, measured);
-  return glm::vec2(std::ceil(measured.width), std::ceil(measured.height)) / scale;
+  m_layout.Layout(*f, text, settings, m_measured);
+  return glm::vec2(std::ceil(m_measured.width), std::ceil(m_measured.height)) / scale;
 }
 
 } // namespace tq

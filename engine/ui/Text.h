@@ -53,12 +53,13 @@ private:
     TextAnchor anchor = TextAnchor::UpperLeft;
     bool wrap = false;
     float lineSpacing = 1.0f;
-    bool operator==(const Key&) const = default;
   };
-  void LayoutIfChanged(Font& f, const Key& key);
+  /// Lays the text out again unless the last layout was made for exactly these settings.
+  void LayoutIfChanged(Font& f, int pixelSize, float width, float height);
 
   TextLayout m_layout;
   TextLayoutResult m_result;
+  TextLayoutResult m_measured;
   Key m_key;
   bool m_hasLayout = false;
 };
