@@ -3,6 +3,7 @@
 // texture again whenever its revision changes.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace tq {
@@ -21,6 +22,9 @@ struct Texture {
   /// Backend-owned handle (0 = not uploaded yet).
   mutable std::uint32_t gpuHandle = 0;
   mutable std::uint64_t gpuRevision = 0;
+  /// Backend-owned: shared by copies of this texture that use the same GPU texture; the backend
+  /// frees the GPU texture once no copy holds it any more.
+  mutable std::shared_ptr<void> gpuLease;
 };
 
 } // namespace tq

@@ -1,0 +1,123 @@
+#include "engine/app/WindowHost.h"
+
+#include "engine/core/Log.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/GlBackend.h"
+
+#include <SDL.h>
+#include <fmt/format.h>
+
+#include <thread>
+
+namespace tq {
+
+Result<std::unique_ptr<WindowHost>> WindowHost::Create(int width, int height, std::string title, EventHandler onEvent,
+                                                       bool hidden) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Error{fmt::format("no display: {}", SDL_GetError())};
+  std::unique_ptr<WindowHost> host(new WindowHost());
+  host->m_onEvent = std::move(onEvent);
+
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  // The backend draws into its own framebuffer; the window's only receives finished frames.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  flags |= hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
+  host->m_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(width, 1),
+                                    std::max(height, 1), flags);
+  if (!host->m_window) return Error{fmt::format("no window could be opened: {}", SDL_GetError())};
+  host->m_context = SDL_GL_CreateContext(host->m_window);
+  if (!host->m_context) return Error{fmt::format("no OpenGL 3.3 core context: {}", SDL_GetError())};
+  SDL_GL_MakeCurrent(host->m_window, host->m_context);
+  // Pacing is ours (NextFrameDelta), so the game's target frame rate holds on any monitor.
+  SDL_GL_SetSwapInterval(0);
+
+  const glm::ivec2 size = host->DrawableSize();
+  auto backend = GlBackend::Create(size.x, size.y);
+  if (!backend) return Error{backend.ErrorMessage()};
+  host->m_backend = std::move(backend.Value());
+  host->UpdateScreen();
+  return host;
+}
+
+WindowHost::~WindowHost() {
+  if (m_context) SDL_GL_MakeCurrent(m_window, m_context);
+  m_backend.reset();
+  if (m_context) SDL_GL_DeleteContext(m_context);
+  if (m_window) SDL_DestroyWindow(m_window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+glm::ivec2 WindowHost::DrawableSize() const {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(m_window, &w, &h);
+  return {std::max(w, 1), std::max(h, 1)};
+}
+
+void WindowHost::UpdateScreen() {
+  const glm::ivec2 size = DrawableSize();
+  float dpi = 0.0f;
+  const int display = SDL_GetWindowDisplayIndex(m_window);
+  if (display < 0 || SDL_GetDisplayDPI(display, &dpi, nullptr, nullptr) != 0 || !(dpi > 0.0f)) dpi = 96.0f;
+  Screen::Set(size.x, size.y, dpi);
+  if (m_backend) m_backend->Resize(size.x, size.y);
+}
+
+bool WindowHost::PumpEvents() {
+  SDL_Event event;
+  const Uint32 ourWindow = SDL_GetWindowID(m_window);
+  while (SDL_PollEvent(&event)) {
+    if (event.type == SDL_QUIT) m_closed = true;
+    if (event.type == SDL_WINDOWEVENT && event.window.windowID == ourWindow) {
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) m_closed = true;
+      if (event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || event.window.event == SDL_WINDOWEVENT_RESIZED ||
+          event.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED)
+        UpdateScreen();
+    }
+    if (m_onEvent) m_onEvent(event);
+  }
+  return !m_closed;
+}
+
+float WindowHost::NextFrameDelta(int targetFrameRate) {
+  using Clock = std::chrono::steady_clock;
+  const double period = targetFrameRate > 0 ? 1.0 / targetFrameRate : 0.0;
+  Clock::time_point now = Clock::now();
+  if (m_firstFrame) {
+    m_firstFrame = false;
+    m_lastFrame = now;
+    return period > 0.0 ? static_cast<float>(period) : 1.0f / 60.0f;
+  }
+  if (period > 0.0) {
+    const auto due = m_lastFrame + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(period));
+    // Sleep most of the wait; the scheduler's wake-up slack is taken up by yielding.
+    if (due - now > std::chrono::milliseconds(2)) std::this_thread::sleep_for(due - now - std::chrono::milliseconds(1));
+    while ((now = Clock::now()) < due) std::this_thread::yield();
+  }
+  const float delta = std::chrono::duration<float>(now - m_lastFrame).count();
+  // Scheduling from the due time rather than from the wake-up keeps the average rate on target;
+  // after a long frame the schedule restarts from now instead of rushing to catch up.
+  const auto periodTicks = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(period));
+  const auto due = m_lastFrame + periodTicks;
+  m_lastFrame = period > 0.0 && now - due < periodTicks ? due : now;
+  return delta;
+}
+
+void WindowHost::Present() {
+  const glm::ivec2 size = DrawableSize();
+  m_backend->BlitToDefaultFramebuffer(size.x, size.y);
+  SDL_GL_SwapWindow(m_window);
+}
+
+Result<void> WindowHost::SaveScreenshot(const std::filesystem::path& file) {
+  auto pixels = m_backend->ReadPixels();
+  if (!pixels) return Error{fmt::format("screenshot {}: {}", file.string(), pixels.ErrorMessage())};
+  if (auto r = pixels.Value().SavePng(file); !r) return Error{r.ErrorMessage()};
+  return {};
+}
+
+} // namespace tq

@@ -1,0 +1,72 @@
+#pragma once
+// The host of runs with a screen: an SDL2 window with an OpenGL 3.3 core context, resizable.
+//
+// It owns the GL backend the render system draws through (WindowHost::Backend()), so the
+// backend lives exactly as long as the context. Frames are paced by sleeping to the target frame
+// rate (vsync is off); Present copies the backend's frame into the window and swaps.
+//
+//   auto host = WindowHost::Create(1280, 720, "Torqway", [&](const SDL_Event& e) { input.Feed(e); });
+//   if (!host) { Log::Info("No display found: running headless"); ... }
+//   RenderSystem render(host.Value()->Backend());
+
+#include "engine/app/Host.h"
+#include "engine/core/Result.h"
+
+#include <glm/vec2.hpp>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+union SDL_Event;
+struct SDL_Window;
+
+namespace tq {
+
+class GlBackend;
+
+class WindowHost final : public Host {
+public:
+  using EventHandler = std::function<void(const SDL_Event&)>;
+
+  /// Opens a `width` x `height` window (pixels) titled `title` with a GL 3.3 core context and its
+  /// GL backend. Every SDL event PumpEvents sees goes to `onEvent` (may be empty). `hidden` keeps
+  /// the window off screen (tests); it still draws. Returns an error, not a crash, when there is
+  /// no display or no suitable GL: the caller says so and runs headless.
+  static Result<std::unique_ptr<WindowHost>> Create(int width, int height, std::string title, EventHandler onEvent,
+                                                    bool hidden = false);
+  ~WindowHost() override;
+  WindowHost(const WindowHost&) = delete;
+  WindowHost& operator=(const WindowHost&) = delete;
+
+  /// Handles window events (close, resize) and passes every event on; false once closed.
+  bool PumpEvents() override;
+  /// Sleeps until 1/targetFrameRate s after the previous frame (no wait for -1 or 0); returns the
+  /// real seconds since the previous frame.
+  float NextFrameDelta(int targetFrameRate) override;
+  /// Copies the frame just drawn into the window and swaps buffers.
+  void Present() override;
+  /// Writes the last drawn frame (the backend's framebuffer, as the window shows it) as a PNG.
+  Result<void> SaveScreenshot(const std::filesystem::path& file) override;
+  bool Draws() const override { return true; }
+
+  /// The GL backend drawing into this window; valid while the host lives.
+  GlBackend& Backend() { return *m_backend; }
+  /// Drawable size in pixels (may differ from the window size on high-density screens).
+  glm::ivec2 DrawableSize() const;
+
+private:
+  WindowHost() = default;
+  void UpdateScreen();
+
+  SDL_Window* m_window = nullptr;
+  void* m_context = nullptr;
+  std::unique_ptr<GlBackend> m_backend;
+  EventHandler m_onEvent;
+  bool m_closed = false;
+  bool m_firstFrame = true;
+  std::chrono::steady_clock::time_point m_lastFrame{};
+};
+
+} // namespace tq

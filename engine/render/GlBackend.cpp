@@ -1,0 +1,801 @@
+#include "engine/render/GlBackend.h"
+
+#include "engine/core/Log.h"
+#include "engine/render/GlHeaders.h"
+#include "engine/render/GlProgram.h"
+#include "engine/render/GlShaderSources.h"
+
+#include <fmt/format.h>
+#include <glm/gtc/type_ptr.hpp>
+#include <glm/matrix.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace tq {
+namespace {
+
+constexpr GLuint kFrameBinding = 0;
+constexpr int kShadowUnit = 1;
+constexpr int kOverlayUnit = 0;
+// Locations shared by the mesh programs (see GlShaderSources.h).
+constexpr GLuint kPosition = 0, kNormal = 1, kUv = 2, kColor = 3, kSmoothNormal = 4, kModel = 5;
+
+// Mirrors the std140 "Frame" block.
+struct FrameBlock {
+  glm::mat4 viewProjection;
+  glm::mat4 view;
+  glm::mat4 shadowViewProjection;
+  glm::vec4 cameraPosition;
+  glm::vec4 lightDirection;
+  glm::vec4 lightColor;
+  glm::vec4 ambientSky;
+  glm::vec4 ambientGround;
+  glm::vec4 shadowParams;
+  glm::vec4 viewport;
+};
+
+struct GpuMesh {
+  std::weak_ptr<const Mesh> owner;
+  GLuint vao = 0, vbo = 0, ibo = 0;
+  uint64_t revision = 0;
+  int uploads = 0;
+};
+
+struct Batch {
+  const Mesh* mesh = nullptr;
+  uint32_t indexStart = 0;
+  uint32_t indexCount = 0;
+  const Material* material = nullptr;
+  bool receiveShadows = true;
+  Color outlineColor;
+  float outlineWidth = 0.0f;
+  uint32_t firstInstance = 0;
+  uint32_t instanceCount = 0;
+};
+
+
+
+struct BatchRange {
+  size_t begin = 0, end = 0;
+};
+
+struct OverlayVertex {
+  glm::vec2 position;
+  glm::vec2 uv;
+  glm::vec4 color;
+};
+
+struct ParticleInstance {
+  glm::vec4 centreSize;
+  glm::vec4 color;
+  float rotation;
+};
+
+// Normals averaged over vertices that share a position, so an outline hull pushed along them has
+// no cracks at hard edges.
+std::vector<glm::vec3> SmoothNormals(const Mesh& mesh) {
+  const auto& positions = mesh.Positions();
+  const auto& normals = mesh.Normals();
+  struct KeyHash {
+    size_t operator()(const glm::ivec3& k) const {
+      return static_cast<size_t>(k.x) * 73856093u ^ static_cast<size_t>(k.y) * 19349663u ^ static_cast<size_t>(k.z) * 83492791u;
+    }
+  };
+  std::unordered_map<glm::ivec3, glm::vec3, KeyHash> sums;
+  sums.reserve(positions.size());
+  std::vector<glm::ivec3> keys(positions.size());
+  for (size_t i = 0; i < positions.size(); ++i) {
+    keys[i] = glm::ivec3(glm::round(positions[i] * 10000.0f));
+    sums[keys[i]] += normals[i];
+  }
+  std::vector<glm::vec3> out(positions.size());
+  for (size_t i = 0; i < positions.size(); ++i) {
+    const glm::vec3 s = sums[keys[i]];
+    const float len = glm::length(s);
+    out[i] = len > 1e-6f ? s / len : normals[i];
+  }
+  return out;
+}
+
+glm::vec4 Vec(const Color& c) { return {c.r, c.g, c.b, c.a}; }
+
+} // namespace
+
+struct GlBackend::Impl {
+  int width = 1, height = 1;
+  GlProgram lit, depth, outline, sky, particle, overlay;
+  struct {
+    int color, emission, highlight, surface;
+  } litUniforms{};
+  int outlineWidth = -1, outlineColor = -1;
+  int skyInverse = -1, skyZenith = -1, skyHorizon = -1;
+  int overlayScreen = -1, overlayMode = -1;
+
+  GLuint frameUbo = 0, instanceVbo = 0, emptyVao = 0;
+  GLuint particleVao = 0, particleQuadVbo = 0, particleInstanceVbo = 0;
+  GLuint overlayVao = 0, overlayVbo = 0;
+  GLuint targetFbo = 0, targetColor = 0, targetDepth = 0;
+  GLuint shadowFbo = 0, shadowTexture = 0;
+  GLuint whiteTexture = 0;
+
+  std::unordered_map<const Mesh*, GpuMesh> meshes;
+  int meshUploads = 0;
+  struct TextureEntry {
+    std::weak_ptr<void> lease;
+    GLuint handle = 0;
+  };
+  std::unordered_map<const void*, TextureEntry> textures;
+
+  std::vector<Batch> batches;
+  std::vector<glm::mat4> instances;
+  std::vector<ParticleInstance> particles;
+  std::vector<OverlayVertex> overlayVertices;
+  uint64_t framesDrawn = 0;
+  int drawCalls = 0;
+  bool reportedError = false;
+
+  ~Impl();
+  Result<void> Init();
+  void ResizeTarget();
+  GpuMesh* Ensure(const std::shared_ptr<const Mesh>& mesh);
+  void Upload(GpuMesh& gpu, const Mesh& mesh);
+  GLuint EnsureTexture(const Texture& texture);
+  void Sweep();
+
+  BatchRange AddBatches(const std::vector<DrawItem>& items);
+  BatchRange AddOutlineBatches(const std::vector<OutlineItem>& items);
+  void DrawBatches(BatchRange range, bool withMaterials);
+  void ApplyMaterial(const Material& material, bool receiveShadows);
+  void BindInstances(const Batch& batch);
+  void DrawView(const RenderView& view, float time);
+  void DrawSky(const RenderView& view);
+  void DrawParticles(const RenderView& view);
+  void DrawOverlay(const DrawList2D& list);
+  void CheckErrors();
+};
+
+GlBackend::Impl::~Impl() {
+  for (auto& [mesh, gpu] : meshes) {
+    glDeleteVertexArrays(1, &gpu.vao);
+    glDeleteBuffers(1, &gpu.vbo);
+    glDeleteBuffers(1, &gpu.ibo);
+  }
+  for (auto& [lease, entry] : textures) glDeleteTextures(1, &entry.handle);
+  const GLuint buffers[] = {frameUbo, instanceVbo, particleQuadVbo, particleInstanceVbo, overlayVbo};
+  glDeleteBuffers(5, buffers);
+  const GLuint arrays[] = {emptyVao, particleVao, overlayVao};
+  glDeleteVertexArrays(3, arrays);
+  glDeleteFramebuffers(1, &targetFbo);
+  glDeleteFramebuffers(1, &shadowFbo);
+  glDeleteRenderbuffers(1, &targetColor);
+  glDeleteRenderbuffers(1, &targetDepth);
+  glDeleteTextures(1, &shadowTexture);
+  glDeleteTextures(1, &whiteTexture);
+}
+
+Result<void> GlBackend::Impl::Init() {
+  const auto build = [](GlProgram& out, std::string_view name, std::string vs, std::string_view fs) -> Result<void> {
+    auto r = GlProgram::Build(name, vs, fs);
+    if (!r) return Error{r.ErrorMessage()};
+    out = std::move(r.Value());
+    return {};
+  };
+  const std::string block(glsl::kFrameBlock), instance(glsl::kInstanceInputs);
+  struct Source {
+    GlProgram* program;
+    const char* name;
+    std::string vertex;
+    std::string fragment;
+  };
+  const Source sources[] = {
+      {&lit, "lit", block + instance + std::string(glsl::kLitVertex), block + std::string(glsl::kLitFragment)},
+      {&depth, "shadow depth", block + instance + std::string(glsl::kDepthVertex), std::string(glsl::kDepthFragment)},
+      {&outline, "outline", block + instance + std::string(glsl::kOutlineVertex), std::string(glsl::kOutlineFragment)},
+      {&sky, "sky", std::string(glsl::kSkyVertex), std::string(glsl::kSkyFragment)},
+      {&particle, "smoke", block + std::string(glsl::kParticleVertex), std::string(glsl::kParticleFragment)},
+      {&overlay, "overlay", std::string(glsl::kOverlayVertex), std::string(glsl::kOverlayFragment)},
+  };
+  for (const Source& s : sources) {
+    if (auto r = build(*s.program, s.name, s.vertex, s.fragment); !r) return r;
+    s.program->BindBlock("Frame", kFrameBinding);
+  }
+  litUniforms = {lit.Uniform("u_color"), lit.Uniform("u_emission"), lit.Uniform("u_highlight"), lit.Uniform("u_surface")};
+  lit.BindSampler("u_shadowMap", kShadowUnit);
+  outlineWidth = outline.Uniform("u_width");
+  outlineColor = outline.Uniform("u_outlineColor");
+  skyInverse = sky.Uniform("u_inverseViewProjection");
+  skyZenith = sky.Uniform("u_zenith");
+  skyHorizon = sky.Uniform("u_horizon");
+  overlayScreen = overlay.Uniform("u_screen");
+  overlayMode = overlay.Uniform("u_mode");
+  overlay.BindSampler("u_texture", kOverlayUnit);
+
+  glGenBuffers(1, &frameUbo);
+  glBindBuffer(GL_UNIFORM_BUFFER, frameUbo);
+  glBufferData(GL_UNIFORM_BUFFER, sizeof(FrameBlock), nullptr, GL_DYNAMIC_DRAW);
+  glBindBufferBase(GL_UNIFORM_BUFFER, kFrameBinding, frameUbo);
+  glGenBuffers(1, &instanceVbo);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+  glBufferData(GL_ARRAY_BUFFER, sizeof(glm::mat4), nullptr, GL_STREAM_DRAW);
+  glGenVertexArrays(1, &emptyVao);
+
+  // Smoke: one quad, instanced.
+  glGenVertexArrays(1, &particleVao);
+  glBindVertexArray(particleVao);
+  glGenBuffers(1, &particleQuadVbo);
+  const float quad[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, -0.5f, 0.5f};
+  glBindBuffer(GL_ARRAY_BUFFER, particleQuadVbo);
+  glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+  glGenBuffers(1, &particleInstanceVbo);
+  glBindBuffer(GL_ARRAY_BUFFER, particleInstanceVbo);
+  glBufferData(GL_ARRAY_BUFFER, sizeof(ParticleInstance), nullptr, GL_STREAM_DRAW);
+  const auto stride = static_cast<GLsizei>(sizeof(ParticleInstance));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ParticleInstance, centreSize)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ParticleInstance, color)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ParticleInstance, rotation)));
+  for (GLuint a = 1; a <= 3; ++a) glVertexAttribDivisor(a, 1);
+
+  // Overlay quads.
+  glGenVertexArrays(1, &overlayVao);
+  glBindVertexArray(overlayVao);
+  glGenBuffers(1, &overlayVbo);
+  glBindBuffer(GL_ARRAY_BUFFER, overlayVbo);
+  const auto ostride = static_cast<GLsizei>(sizeof(OverlayVertex));
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, ostride, reinterpret_cast<void*>(offsetof(OverlayVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, ostride, reinterpret_cast<void*>(offsetof(OverlayVertex, uv)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, ostride, reinterpret_cast<void*>(offsetof(OverlayVertex, color)));
+  glBindVertexArray(0);
+
+  // Attributes a mesh lacks read these constants.
+  glVertexAttrib3f(kNormal, 0.0f, 1.0f, 0.0f);
+  glVertexAttrib2f(kUv, 0.0f, 0.0f);
+  glVertexAttrib4f(kColor, 1.0f, 1.0f, 1.0f, 1.0f);
+  glVertexAttrib3f(kSmoothNormal, 0.0f, 0.0f, 0.0f);
+
+  // Shadow map with hardware depth comparison; linear filtering gives 2x2 PCF per lookup.
+  glGenTextures(1, &shadowTexture);
+  glBindTexture(GL_TEXTURE_2D, shadowTexture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, RenderFrame::kShadowMapSize, RenderFrame::kShadowMapSize, 0,
+               GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glGenFramebuffers(1, &shadowFbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
+  const GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    return Error{"the shadow-map framebuffer is incomplete on this GL driver"};
+
+  glGenFramebuffers(1, &targetFbo);
+  glGenRenderbuffers(1, &targetColor);
+  glGenRenderbuffers(1, &targetDepth);
+  ResizeTarget();
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+    return Error{"the frame's framebuffer is incomplete on this GL driver"};
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  CheckErrors();
+  return {};
+}
+
+void GlBackend::Impl::ResizeTarget() {
+  glBindRenderbuffer(GL_RENDERBUFFER, targetColor);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  glBindRenderbuffer(GL_RENDERBUFFER, targetDepth);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+  glBindFramebuffer(GL_FRAMEBUFFER, targetFbo);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, targetColor);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, targetDepth);
+  framesDrawn = 0;
+}
+
+void GlBackend::Impl::Upload(GpuMesh& gpu, const Mesh& mesh) {
+  const size_t n = mesh.VertexCount();
+  const bool normals = mesh.HasNormals(), uvs = mesh.HasUvs(), colors = mesh.HasColors();
+  const size_t positionBytes = n * sizeof(glm::vec3);
+  const size_t normalBytes = normals ? n * sizeof(glm::vec3) : 0;
+  const size_t uvBytes = uvs ? n * sizeof(glm::vec2) : 0;
+  const size_t colorBytes = colors ? n * sizeof(Color) : 0;
+  const size_t total = positionBytes + normalBytes * 2 + uvBytes + colorBytes;
+  // Meshes that change again and again (blend shapes) are marked as such for the driver.
+  const GLenum usage = gpu.uploads > 1 ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
+
+  glBindVertexArray(gpu.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(total), nullptr, usage);
+  size_t offset = 0;
+  const auto section = [&](GLuint location, int components, const void* data, size_t bytes) {
+    if (bytes == 0) {
+      glDisableVertexAttribArray(location);
+      return;
+    }
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes), data);
+    glEnableVertexAttribArray(location);
+    glVertexAttribPointer(location, components, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<void*>(offset));
+    offset += bytes;
+  };
+  section(kPosition, 3, mesh.Positions().data(), positionBytes);
+  section(kNormal, 3, normals ? mesh.Normals().data() : nullptr, normalBytes);
+  section(kUv, 2, uvs ? mesh.Uvs().data() : nullptr, uvBytes);
+  section(kColor, 4, colors ? mesh.Colors().data() : nullptr, colorBytes);
+  std::vector<glm::vec3> smooth;
+  if (normals) smooth = SmoothNormals(mesh);
+  section(kSmoothNormal, 3, smooth.data(), normalBytes);
+
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+  for (GLuint i = 0; i < 4; ++i) {
+    glEnableVertexAttribArray(kModel + i);
+    glVertexAttribPointer(kModel + i, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4), reinterpret_cast<void*>(i * sizeof(glm::vec4)));
+    glVertexAttribDivisor(kModel + i, 1);
+  }
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.IndexCount() * sizeof(uint32_t)),
+               mesh.Indices().data(), usage);
+  glBindVertexArray(0);
+  gpu.revision = mesh.Revision();
+  ++gpu.uploads;
+  ++meshUploads;
+}
+
+GpuMesh* GlBackend::Impl::Ensure(const std::shared_ptr<const Mesh>& mesh) {
+  auto [it, added] = meshes.try_emplace(mesh.get());
+  GpuMesh& gpu = it->second;
+  // A freed mesh's address may come back for a new one; the weak owner tells them apart.
+  if (!added && gpu.owner.lock() != mesh) {
+    gpu.owner = mesh;
+    gpu.revision = 0;
+    gpu.uploads = 0;
+  }
+  if (added) {
+    gpu.owner = mesh;
+    glGenVertexArrays(1, &gpu.vao);
+    glGenBuffers(1, &gpu.vbo);
+    glGenBuffers(1, &gpu.ibo);
+  }
+  if (gpu.uploads == 0 || gpu.revision != mesh->Revision()) Upload(gpu, *mesh);
+  return &gpu;
+}
+
+GLuint GlBackend::Impl::EnsureTexture(const Texture& texture) {
+  auto known = texture.gpuLease ? textures.find(texture.gpuLease.get()) : textures.end();
+  // A handle from another backend (or a dead context) is not ours to use.
+  if (known == textures.end()) {
+    texture.gpuHandle = 0;
+    texture.gpuLease.reset();
+  }
+  if (texture.gpuHandle && texture.gpuRevision == texture.revision) return texture.gpuHandle;
+  // A copy that changed its pixels gets a texture of its own instead of overwriting the shared one.
+  if (texture.gpuHandle && texture.gpuLease.use_count() > 1) {
+    texture.gpuHandle = 0;
+    texture.gpuLease.reset();
+  }
+  if (!texture.gpuHandle) {
+    GLuint handle = 0;
+    glGenTextures(1, &handle);
+    auto lease = std::make_shared<int>(0);
+    texture.gpuLease = lease;
+    texture.gpuHandle = handle;
+    textures[lease.get()] = {lease, handle};
+  }
+  glActiveTexture(GL_TEXTURE0 + kOverlayUnit);
+  glBindTexture(GL_TEXTURE_2D, texture.gpuHandle);
+  const bool r8 = texture.format == TextureFormat::R8;
+  const size_t expected = static_cast<size_t>(std::max(texture.width, 0)) * static_cast<size_t>(std::max(texture.height, 0)) * (r8 ? 1 : 4);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  if (texture.width > 0 && texture.height > 0 && texture.pixels.size() >= expected) {
+    glTexImage2D(GL_TEXTURE_2D, 0, r8 ? GL_R8 : GL_RGBA8, texture.width, texture.height, 0, r8 ? GL_RED : GL_RGBA,
+                 GL_UNSIGNED_BYTE, texture.pixels.data());
+  } else {
+    Log::Warning("texture of {}x{} has {} bytes of pixels, {} expected; drawn white", texture.width, texture.height,
+                 texture.pixels.size(), expected);
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, r8 ? GL_R8 : GL_RGBA8, 1, 1, 0, r8 ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, white);
+  }
+  const GLint filter = texture.linearFilter ? GL_LINEAR : GL_NEAREST;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  texture.gpuRevision = texture.revision;
+  return texture.gpuHandle;
+}
+
+void GlBackend::Impl::Sweep() {
+  for (auto it = meshes.begin(); it != meshes.end();) {
+    if (!it->second.owner.expired()) {
+      ++it;
+      continue;
+    }
+    glDeleteVertexArrays(1, &it->second.vao);
+    glDeleteBuffers(1, &it->second.vbo);
+    glDeleteBuffers(1, &it->second.ibo);
+    it = meshes.erase(it);
+  }
+  for (auto it = textures.begin(); it != textures.end();) {
+    if (!it->second.lease.expired()) {
+      ++it;
+      continue;
+    }
+    glDeleteTextures(1, &it->second.handle);
+    it = textures.erase(it);
+  }
+}
+
+BatchRange GlBackend::Impl::AddBatches(const std::vector<DrawItem>& items) {
+  BatchRange range{batches.size(), batches.size()};
+  for (const DrawItem& item : items) {
+    Batch* last = batches.size() > range.begin ? &batches.back() : nullptr;
+    if (!last || last->mesh != item.mesh || last->indexStart != item.indexStart || last->indexCount != item.indexCount ||
+        last->material != item.material || last->receiveShadows != item.receiveShadows) {
+      Batch b;
+      b.mesh = item.mesh;
+      b.indexStart = item.indexStart;
+      b.indexCount = item.indexCount;
+      b.material = item.material;
+      b.receiveShadows = item.receiveShadows;
+      b.firstInstance = static_cast<uint32_t>(instances.size());
+      batches.push_back(b);
+      last = &batches.back();
+    }
+    instances.push_back(item.model);
+    ++last->instanceCount;
+  }
+  range.end = batches.size();
+  return range;
+}
+
+BatchRange GlBackend::Impl::AddOutlineBatches(const std::vector<OutlineItem>& items) {
+  BatchRange range{batches.size(), batches.size()};
+  for (const OutlineItem& item : items) {
+    Batch b;
+    b.mesh = item.mesh;
+    b.indexCount = static_cast<uint32_t>(item.mesh->IndexCount());
+    b.outlineColor = item.color;
+    b.outlineWidth = item.width;
+    b.firstInstance = static_cast<uint32_t>(instances.size());
+    b.instanceCount = 1;
+    instances.push_back(item.model);
+    batches.push_back(b);
+  }
+  range.end = batches.size();
+  return range;
+}
+
+void GlBackend::Impl::BindInstances(const Batch& batch) {
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+  const size_t base = static_cast<size_t>(batch.firstInstance) * sizeof(glm::mat4);
+  for (GLuint i = 0; i < 4; ++i)
+    glVertexAttribPointer(kModel + i, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4), reinterpret_cast<void*>(base + i * sizeof(glm::vec4)));
+}
+
+void GlBackend::Impl::ApplyMaterial(const Material& material, bool receiveShadows) {
+  const Color color = material.GetColor("_Color");
+  const Color emission = material.HasProperty("_EmissionColor") ? material.GetColor("_EmissionColor") : Color::Black();
+  const Color glow = material.HasProperty("_HighlightColor") ? material.GetColor("_HighlightColor") : Color(1.0f, 0.82f, 0.35f);
+  const float highlighted = std::clamp(material.GetFloat("_Highlighted"), 0.0f, 1.0f);
+  const bool litShader = material.Kind() == ShaderKind::Lit || material.Kind() == ShaderKind::LitTransparent;
+  glUniform4f(litUniforms.color, color.r, color.g, color.b, color.a);
+  glUniform4f(litUniforms.emission, emission.r, emission.g, emission.b, 0.0f);
+  glUniform4f(litUniforms.highlight, glow.r, glow.g, glow.b, highlighted);
+  glUniform4f(litUniforms.surface, material.GetFloat("_Glossiness"), material.GetFloat("_Metallic"),
+              receiveShadows ? 1.0f : 0.0f, litShader ? 1.0f : 0.0f);
+}
+
+void GlBackend::Impl::DrawBatches(BatchRange range, bool withMaterials) {
+  const Material* currentMaterial = nullptr;
+  bool currentReceive = false;
+  GLuint boundVao = 0;
+  for (size_t i = range.begin; i < range.end; ++i) {
+    const Batch& b = batches[i];
+    auto found = meshes.find(b.mesh);
+    if (found == meshes.end()) continue;
+    const GLuint vao = found->second.vao;
+    if (vao != boundVao) {
+      glBindVertexArray(vao);
+      boundVao = vao;
+    }
+    if (withMaterials && (b.material != currentMaterial || b.receiveShadows != currentReceive)) {
+      ApplyMaterial(*b.material, b.receiveShadows);
+      currentMaterial = b.material;
+      currentReceive = b.receiveShadows;
+    }
+    if (b.outlineWidth > 0.0f) {
+      glUniform1f(outlineWidth, b.outlineWidth);
+      glUniform4f(outlineColor, b.outlineColor.r, b.outlineColor.g, b.outlineColor.b, b.outlineColor.a);
+    }
+    BindInstances(b);
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
+                            reinterpret_cast<void*>(static_cast<size_t>(b.indexStart) * sizeof(uint32_t)),
+                            static_cast<GLsizei>(b.instanceCount));
+    ++drawCalls;
+  }
+}
+
+void GlBackend::Impl::DrawSky(const RenderView& view) {
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glUseProgram(sky.Id());
+  const glm::mat4 inverse = glm::inverse(view.projection * view.view);
+  glUniformMatrix4fv(skyInverse, 1, GL_FALSE, glm::value_ptr(inverse));
+  glUniform4fv(skyZenith, 1, glm::value_ptr(Vec(view.skyZenith)));
+  glUniform4fv(skyHorizon, 1, glm::value_ptr(Vec(view.skyHorizon)));
+  glBindVertexArray(emptyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++drawCalls;
+}
+
+void GlBackend::Impl::DrawParticles(const RenderView& view) {
+  if (view.particles.empty()) return;
+  particles.clear();
+  for (const ParticleLook& p : view.particles)
+    particles.push_back({glm::vec4(p.worldPosition, p.size), Vec(p.color), p.rotation});
+  glBindBuffer(GL_ARRAY_BUFFER, particleInstanceVbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particles.size() * sizeof(ParticleInstance)), particles.data(),
+               GL_STREAM_DRAW);
+  glUseProgram(particle.Id());
+  glBindVertexArray(particleVao);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(particles.size()));
+  ++drawCalls;
+}
+
+void GlBackend::Impl::DrawView(const RenderView& view, float time) {
+  batches.clear();
+  instances.clear();
+  const bool shadows = view.light.enabled && view.light.shadows && !view.shadowCasters.empty();
+  const BatchRange shadowRange = shadows ? AddBatches(view.shadowCasters) : BatchRange{};
+  const BatchRange opaqueRange = AddBatches(view.opaque);
+  const BatchRange outlineRange = AddOutlineBatches(view.outlines);
+  const BatchRange transparentRange = AddBatches(view.transparent);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(std::max<size_t>(instances.size(), 1) * sizeof(glm::mat4)),
+               instances.empty() ? nullptr : instances.data(), GL_STREAM_DRAW);
+
+  FrameBlock block{};
+  block.viewProjection = view.projection * view.view;
+  block.view = view.view;
+  block.shadowViewProjection = view.light.shadowViewProjection;
+  block.cameraPosition = glm::vec4(view.cameraPosition, time);
+  block.lightDirection = glm::vec4(view.light.direction, view.light.enabled ? 1.0f : 0.0f);
+  block.lightColor = glm::vec4(view.light.color.r, view.light.color.g, view.light.color.b,
+                               shadows ? view.light.shadowStrength : 0.0f);
+  if (!view.light.enabled) block.lightColor = glm::vec4(0.0f);
+  block.ambientSky = Vec(view.ambientSky);
+  block.ambientGround = Vec(view.ambientGround);
+  block.shadowParams = glm::vec4(0.75f / static_cast<float>(RenderFrame::kShadowMapSize), view.light.shadowDepthBias,
+                                 view.light.softShadows ? 1.0f : 0.0f, view.light.shadowNormalOffset);
+  block.viewport = glm::vec4(view.viewport);
+  glBindBuffer(GL_UNIFORM_BUFFER, frameUbo);
+  glBufferData(GL_UNIFORM_BUFFER, sizeof(FrameBlock), &block, GL_DYNAMIC_DRAW);
+
+  // Both our views flip Z (see Camera::ViewMatrix), which turns front faces clockwise.
+  glFrontFace(GL_CW);
+  if (shadows) {
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glViewport(0, 0, RenderFrame::kShadowMapSize, RenderFrame::kShadowMapSize);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    // Thin parts (planes, panels) must cast from both sides.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    glUseProgram(depth.Id());
+    DrawBatches(shadowRange, false);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+  }
+
+  glBindFramebuffer(GL_FRAMEBUFFER, targetFbo);
+  glViewport(view.viewport.x, view.viewport.y, view.viewport.z, view.viewport.w);
+  glScissor(view.viewport.x, view.viewport.y, view.viewport.z, view.viewport.w);
+  glEnable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  switch (view.clearFlags) {
+  case CameraClearFlags::Skybox:
+    glClear(GL_DEPTH_BUFFER_BIT);
+    DrawSky(view);
+    break;
+  case CameraClearFlags::SolidColor:
+    glClearColor(view.backgroundColor.r, view.backgroundColor.g, view.backgroundColor.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    break;
+  case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
+  case CameraClearFlags::Nothing: break;
+  }
+
+  glActiveTexture(GL_TEXTURE0 + kShadowUnit);
+  glBindTexture(GL_TEXTURE_2D, shadowTexture);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glDisable(GL_BLEND);
+  glUseProgram(lit.Id());
+  DrawBatches(opaqueRange, true);
+
+  if (outlineRange.end > outlineRange.begin) {
+    // Inverted hull: only the back faces of the pushed-out copy show, around the silhouette.
+    glCullFace(GL_FRONT);
+    glUseProgram(outline.Id());
+    DrawBatches(outlineRange, false);
+    glCullFace(GL_BACK);
+  }
+
+  if (transparentRange.end > transparentRange.begin) {
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glUseProgram(lit.Id());
+    DrawBatches(transparentRange, true);
+  }
+  DrawParticles(view);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glDisable(GL_SCISSOR_TEST);
+}
+
+void GlBackend::Impl::DrawOverlay(const DrawList2D& list) {
+  const auto& quads = list.Quads();
+  if (quads.empty()) return;
+  overlayVertices.clear();
+  overlayVertices.reserve(quads.size() * 6);
+  for (const Quad2D& q : quads) {
+    const glm::vec4 c = Vec(q.color);
+    const OverlayVertex a{q.min, q.uvMin, c}, b{{q.max.x, q.min.y}, {q.uvMax.x, q.uvMin.y}, c}, d{q.max, q.uvMax, c},
+        e{{q.min.x, q.max.y}, {q.uvMin.x, q.uvMax.y}, c};
+    overlayVertices.insert(overlayVertices.end(), {a, b, d, a, d, e});
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, targetFbo);
+  glViewport(0, 0, width, height);
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glBindVertexArray(overlayVao);
+  glBindBuffer(GL_ARRAY_BUFFER, overlayVbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(overlayVertices.size() * sizeof(OverlayVertex)),
+               overlayVertices.data(), GL_STREAM_DRAW);
+  glUseProgram(overlay.Id());
+  glUniform2f(overlayScreen, static_cast<float>(width), static_cast<float>(height));
+
+  // Quads in a row that share a texture and a clip rectangle go in one draw.
+  size_t start = 0;
+  while (start < quads.size()) {
+    size_t end = start + 1;
+    while (end < quads.size() && quads[end].texture == quads[start].texture && quads[end].clip == quads[start].clip) ++end;
+    const Quad2D& q = quads[start];
+    int mode = 0;
+    if (q.texture) {
+      mode = q.texture->format == TextureFormat::R8 ? 2 : 1;
+      const GLuint handle = EnsureTexture(*q.texture);
+      glActiveTexture(GL_TEXTURE0 + kOverlayUnit);
+      glBindTexture(GL_TEXTURE_2D, handle);
+    }
+    glUniform1i(overlayMode, mode);
+    const glm::vec4 clip = q.clip;
+    if (clip.z > clip.x && clip.w > clip.y) {
+      glEnable(GL_SCISSOR_TEST);
+      const int x0 = static_cast<int>(std::floor(clip.x)), y0 = static_cast<int>(std::floor(clip.y));
+      glScissor(x0, y0, static_cast<int>(std::ceil(clip.z)) - x0, static_cast<int>(std::ceil(clip.w)) - y0);
+    } else {
+      glDisable(GL_SCISSOR_TEST);
+    }
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(start * 6), static_cast<GLsizei>((end - start) * 6));
+    ++drawCalls;
+    start = end;
+  }
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_TRUE);
+}
+
+void GlBackend::Impl::CheckErrors() {
+  const GLenum error = glGetError();
+  if (error == GL_NO_ERROR || reportedError) return;
+  // One report is enough to point at the problem; a message per frame would drown the log.
+  reportedError = true;
+  Log::Error("OpenGL reported error 0x{:04x} while drawing a frame", static_cast<unsigned>(error));
+}
+
+GlBackend::GlBackend(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
+
+GlBackend::~GlBackend() = default;
+
+Result<std::unique_ptr<GlBackend>> GlBackend::Create(int width, int height) {
+  auto impl = std::make_unique<Impl>();
+  impl->width = std::max(width, 1);
+  impl->height = std::max(height, 1);
+  if (auto r = impl->Init(); !r) return Error{"OpenGL renderer: " + r.ErrorMessage()};
+  return std::unique_ptr<GlBackend>(new GlBackend(std::move(impl)));
+}
+
+glm::ivec2 GlBackend::TargetSize() const { return {m_impl->width, m_impl->height}; }
+
+void GlBackend::Resize(int width, int height) {
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+  if (width == m_impl->width && height == m_impl->height) return;
+  m_impl->width = width;
+  m_impl->height = height;
+  m_impl->ResizeTarget();
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlBackend::Render(const RenderFrame& frame) {
+  Impl& gl = *m_impl;
+  gl.drawCalls = 0;
+  for (const auto& mesh : frame.meshes) gl.Ensure(mesh);
+  glBindFramebuffer(GL_FRAMEBUFFER, gl.targetFbo);
+  glDisable(GL_SCISSOR_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDepthMask(GL_TRUE);
+  // Parts of the screen no camera covers stay black, as on a phone.
+  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  for (size_t i = 0; i < frame.viewCount && i < frame.views.size(); ++i) gl.DrawView(frame.views[i], frame.time);
+  if (frame.overlay) gl.DrawOverlay(*frame.overlay);
+  glBindVertexArray(0);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (++gl.framesDrawn % 120 == 0) gl.Sweep();
+  gl.CheckErrors();
+}
+
+Result<Image> GlBackend::ReadPixels() {
+  Impl& gl = *m_impl;
+  if (gl.framesDrawn == 0) return Error{"no frame has been drawn yet at this size, so there is nothing to read"};
+  Image image(gl.width, gl.height);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, gl.targetFbo);
+  glReadBuffer(GL_COLOR_ATTACHMENT0);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, gl.width, gl.height, GL_RGBA, GL_UNSIGNED_BYTE, image.MutableBytes().data());
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  // GL rows start at the bottom; files start at the top. Alpha is the window's, not a cut-out.
+  image.FlipVertical();
+  auto bytes = image.MutableBytes();
+  for (size_t i = 3; i < bytes.size(); i += 4) bytes[i] = 255;
+  return image;
+}
+
+void GlBackend::BlitToDefaultFramebuffer(int width, int height) {
+  Impl& gl = *m_impl;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, gl.targetFbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glDisable(GL_SCISSOR_TEST);
+  const bool same = width == gl.width && height == gl.height;
+  glBlitFramebuffer(0, 0, gl.width, gl.height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+int GlBackend::DrawCalls() const { return m_impl->drawCalls; }
+int GlBackend::UploadedMeshCount() const { return static_cast<int>(m_impl->meshes.size()); }
+int GlBackend::MeshUploads() const { return m_impl->meshUploads; }
+
+} // namespace tq

@@ -1,0 +1,51 @@
+#pragma once
+// The OpenGL 3.3 core backend. It draws each frame into its own framebuffer (so the last frame
+// can be read back at any time, and a hidden window draws too) which the window host copies to
+// the window when it presents.
+//
+// Per view: shadow map (one directional light), sky, opaque objects instanced by mesh and
+// material, outline hulls, transparent objects back to front, smoke billboards; then the 2D
+// overlay with alpha blending and scissor clipping.
+
+#include "engine/core/Result.h"
+#include "engine/render/RenderBackend.h"
+
+#include <memory>
+
+namespace tq {
+
+class GlBackend final : public RenderBackend {
+public:
+  /// Compiles the shaders and makes the GPU objects for a `width` x `height` target. Needs a
+  /// current OpenGL 3.3 core context; the error names the failing shader and the driver's log.
+  static Result<std::unique_ptr<GlBackend>> Create(int width, int height);
+  /// Frees every GPU object; the context must still be current.
+  ~GlBackend() override;
+  GlBackend(const GlBackend&) = delete;
+  GlBackend& operator=(const GlBackend&) = delete;
+
+  bool Draws() const override { return true; }
+  glm::ivec2 TargetSize() const override;
+  /// New target size in pixels (the window host calls it when the drawable size changes).
+  void Resize(int width, int height);
+  void Render(const RenderFrame& frame) override;
+  /// The last drawn frame, top row first, alpha 255.
+  Result<Image> ReadPixels() override;
+  /// Copies the last frame into the default framebuffer of `width` x `height` pixels (the
+  /// window's back buffer). The window host calls it before swapping.
+  void BlitToDefaultFramebuffer(int width, int height);
+
+  /// Draw calls of the last frame (statistics).
+  int DrawCalls() const;
+  /// Meshes currently on the GPU (statistics and tests).
+  int UploadedMeshCount() const;
+  /// Mesh uploads since creation (a mesh re-uploads when its revision changes).
+  int MeshUploads() const;
+
+private:
+  struct Impl;
+  explicit GlBackend(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace tq

@@ -1,0 +1,50 @@
+#include "engine/render/MeshFilter.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/render/MeshBuilder.h"
+
+#include <glm/mat4x4.hpp>
+
+namespace tq {
+
+std::shared_ptr<Mesh> BuildMeshSource(const AssetRef<Model>& model, const std::vector<ShapeSpec>& shapes,
+                                      const std::string& name) {
+  const bool hasModel = model && model.Get()->mesh;
+  if (hasModel && shapes.empty()) return model.Get()->mesh;
+  if (!hasModel) return shapes.empty() ? nullptr : ShapeSpec::BuildShared(shapes, name);
+  auto mesh = std::make_shared<Mesh>(*model.Get()->mesh);
+  Mesh extra = ShapeSpec::BuildAll(shapes, name);
+  MeshBuilder::Append(*mesh, extra, glm::mat4(1.0f), -1);
+  return mesh;
+}
+
+const std::shared_ptr<Mesh>& MeshFilter::SharedMesh() {
+  if (!m_built) {
+    m_built = true;
+    m_mesh = BuildMeshSource(model, shapes, GetGameObject().Name());
+  }
+  return m_mesh;
+}
+
+void MeshFilter::SetSharedMesh(std::shared_ptr<Mesh> mesh) {
+  m_mesh = std::move(mesh);
+  m_built = true;
+  m_ownCopy = false;
+}
+
+Mesh& MeshFilter::GetMesh() {
+  SharedMesh();
+  if (!m_ownCopy) {
+    m_mesh = m_mesh ? std::make_shared<Mesh>(*m_mesh) : std::make_shared<Mesh>(GetGameObject().Name());
+    m_ownCopy = true;
+  }
+  return *m_mesh;
+}
+
+void MeshFilter::Rebuild() {
+  m_mesh.reset();
+  m_built = false;
+  m_ownCopy = false;
+}
+
+} // namespace tq

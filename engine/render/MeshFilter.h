@@ -1,0 +1,45 @@
+#pragma once
+// Holds the mesh its object's MeshRenderer draws. In a scene file the mesh is either a named model
+// asset ("model": "Shelf", see Model) or a list of builder parts ("shapes": [...], see ShapeSpec);
+// with both, the model comes first and the parts are added to it.
+
+#include "engine/core/Component.h"
+#include "engine/reflect/AssetRef.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/Model.h"
+#include "engine/render/ShapeSpec.h"
+
+#include <memory>
+#include <vector>
+
+namespace tq {
+
+class MeshFilter final : public Component {
+public:
+  /// Named model asset (optional).
+  AssetRef<Model> model;
+  /// Builder parts (optional); equal part lists share one mesh.
+  std::vector<ShapeSpec> shapes;
+
+  /// The mesh drawn: built from `model` and `shapes` on first use, possibly shared with other
+  /// filters. Changing it changes every object that shares it; use GetMesh() for an own copy.
+  const std::shared_ptr<Mesh>& SharedMesh();
+  /// Replaces the drawn mesh (nullptr = nothing drawn).
+  void SetSharedMesh(std::shared_ptr<Mesh> mesh);
+  /// This filter's own copy of the mesh, made on first call; safe to change.
+  Mesh& GetMesh();
+  /// Forgets the built mesh so the next SharedMesh() builds from `model` and `shapes` again.
+  void Rebuild();
+
+private:
+  std::shared_ptr<Mesh> m_mesh;
+  bool m_built = false;
+  bool m_ownCopy = false;
+};
+
+/// Builds the mesh a `model` plus `shapes` pair describes (shared where possible); nullptr when
+/// both are empty. MeshFilter and SkinnedMeshRenderer use it.
+std::shared_ptr<Mesh> BuildMeshSource(const AssetRef<Model>& model, const std::vector<ShapeSpec>& shapes,
+                                      const std::string& name);
+
+} // namespace tq

@@ -1,0 +1,270 @@
+#include "engine/render/RenderSystem.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/render/OutlineEffect.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/Renderer.h"
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/matrix.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace tq {
+namespace {
+
+// Planes of a view-projection matrix (Gribb and Hartmann), normals pointing inwards.
+struct Frustum {
+  std::array<glm::vec4, 6> planes;
+
+  explicit Frustum(const glm::mat4& m) {
+    const glm::mat4 t = glm::transpose(m);
+    planes = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
+    for (glm::vec4& p : planes) p /= glm::length(glm::vec3(p));
+  }
+  bool Intersects(const glm::vec3& centre, float radius) const {
+    for (const glm::vec4& p : planes)
+      if (glm::dot(glm::vec3(p), centre) + p.w < -radius) return false;
+    return true;
+  }
+};
+
+// Rotation into the light's view space (looking down -Z, as GL views do).
+glm::mat4 LightView(const glm::vec3& direction) {
+  const glm::vec3 forward = glm::normalize(direction);
+  const glm::vec3 worldUp = std::abs(forward.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+  const glm::vec3 right = glm::normalize(glm::cross(worldUp, forward));
+  const glm::vec3 up = glm::cross(forward, right);
+  glm::mat4 rotation(1.0f);
+  rotation[0] = glm::vec4(right, 0);
+  rotation[1] = glm::vec4(up, 0);
+  rotation[2] = glm::vec4(forward, 0);
+  return glm::scale(glm::mat4(1.0f), glm::vec3(1, 1, -1)) * glm::transpose(rotation);
+}
+
+// Metres towards the light still searched for shadow casters beyond the covered slice.
+constexpr float kCasterReach = 60.0f;
+
+struct ShadowBox {
+  glm::mat4 lightView{1.0f};
+  glm::vec3 centre{0.0f}; // in light view space
+  float radius = 1.0f;
+};
+
+ShadowBox FitShadow(const Camera& camera, const glm::vec3& direction, float distance, int mapSize) {
+  const glm::mat4 inverse = glm::inverse(camera.ProjectionMatrix() * camera.ViewMatrix());
+  const float nearPlane = camera.nearClipPlane;
+  const float farPlane = std::clamp(distance, nearPlane + 0.1f, std::max(camera.farClipPlane, nearPlane + 0.1f));
+  // Depth of the far end of the covered slice in NDC, so the corners come from the real frustum.
+  const glm::vec4 clipFar = camera.ProjectionMatrix() * glm::vec4(0, 0, -farPlane, 1);
+  const float ndcFar = clipFar.z / clipFar.w;
+  std::array<glm::vec3, 8> corners;
+  int i = 0;
+  for (float z : {-1.0f, ndcFar})
+    for (float y : {-1.0f, 1.0f})
+      for (float x : {-1.0f, 1.0f}) {
+        glm::vec4 p = inverse * glm::vec4(x, y, z, 1);
+        corners[i++] = glm::vec3(p) / p.w;
+      }
+  glm::vec3 centre(0.0f);
+  for (const glm::vec3& c : corners) centre += c;
+  centre /= 8.0f;
+  float radius = 0.0f;
+  for (const glm::vec3& c : corners) radius = std::max(radius, glm::length(c - centre));
+  // A radius and a centre that move in whole texels keep shadow edges from crawling.
+  radius = std::ceil(radius * 8.0f) / 8.0f;
+  ShadowBox box;
+  box.lightView = LightView(direction);
+  box.radius = radius;
+  glm::vec3 c = glm::vec3(box.lightView * glm::vec4(centre, 1));
+  const float texel = 2.0f * radius / static_cast<float>(mapSize);
+  c.x = std::floor(c.x / texel) * texel;
+  c.y = std::floor(c.y / texel) * texel;
+  box.centre = c;
+  return box;
+}
+
+bool InShadowBox(const ShadowBox& box, const glm::vec3& worldCentre, float radius) {
+  const glm::vec3 p = glm::vec3(box.lightView * glm::vec4(worldCentre, 1));
+  const float r = box.radius + radius;
+  return std::abs(p.x - box.centre.x) <= r && std::abs(p.y - box.centre.y) <= r &&
+         p.z >= box.centre.z - r && p.z <= box.centre.z + r + kCasterReach;
+}
+
+void AddItems(const Renderer& renderer, const Mesh& mesh, const glm::mat4& model, float viewDepth, RenderView& view,
+              bool forShadow) {
+  const size_t count = mesh.SubMeshCount();
+  for (size_t s = 0; s < count; ++s) {
+    const SubMesh sub = mesh.GetSubMesh(s);
+    if (sub.indexCount == 0) continue;
+    const Material& material = renderer.DrawnMaterial(sub.materialSlot);
+    if (forShadow && material.IsTransparent()) continue;
+    DrawItem item;
+    item.mesh = &mesh;
+    item.indexStart = sub.indexStart;
+    item.indexCount = sub.indexCount;
+    item.material = &material;
+    item.model = model;
+    item.receiveShadows = renderer.receiveShadows;
+    item.viewDepth = viewDepth;
+    if (forShadow) view.shadowCasters.push_back(item);
+    else if (material.IsTransparent()) view.transparent.push_back(item);
+    else view.opaque.push_back(item);
+  }
+}
+
+} // namespace
+
+RenderSystem::RenderSystem(RenderBackend& backend) : m_backend(backend) {}
+
+void RenderSystem::GatherObject(const GameObject& object, const OutlineEffect* outline) {
+  if (!object.ActiveInHierarchy()) return;
+  for (const auto& component : object.Components()) {
+    auto* behaviour = dynamic_cast<Behaviour*>(component.get());
+    if (!behaviour || !behaviour->Enabled()) continue;
+    if (auto* o = dynamic_cast<OutlineEffect*>(behaviour)) outline = o;
+  }
+  for (const auto& component : object.Components()) {
+    auto* behaviour = dynamic_cast<Behaviour*>(component.get());
+    if (!behaviour || !behaviour->Enabled()) continue;
+    if (auto* renderer = dynamic_cast<Renderer*>(behaviour)) {
+      RendererEntry entry;
+      entry.mesh = renderer->DrawnMesh();
+      if (!entry.mesh || entry.mesh->IndexCount() == 0) continue;
+      entry.renderer = renderer;
+      entry.model = renderer->GetTransform().LocalToWorld();
+      renderer->WorldSphere(entry.centre, entry.radius);
+      entry.layer = object.Layer();
+      entry.outline = outline;
+      m_renderers.push_back(std::move(entry));
+    } else if (auto* camera = dynamic_cast<Camera*>(behaviour)) {
+      m_cameras.push_back(camera);
+    } else if (auto* light = dynamic_cast<Light*>(behaviour)) {
+      m_lights.push_back(light);
+    } else if (auto* particles = dynamic_cast<ParticleSystem*>(behaviour)) {
+      if (particles->ParticleCount() > 0) m_particleSystems.push_back(particles);
+    }
+  }
+  for (const auto& child : object.Children()) GatherObject(*child, outline);
+}
+
+void RenderSystem::Gather(World& world) {
+  m_cameras.clear();
+  m_lights.clear();
+  m_renderers.clear();
+  m_particleSystems.clear();
+  for (Scene* scene : {&world.ActiveScene(), &world.PersistentScene()})
+    for (const auto& root : scene->Roots()) GatherObject(*root, nullptr);
+  // Stable, so cameras of equal depth keep scene order.
+  std::stable_sort(m_cameras.begin(), m_cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+}
+
+void RenderSystem::AddShadowCasters(const Camera& camera, RenderView& view, float shadowDistance, float biasTexels) {
+  const ShadowBox box = FitShadow(camera, view.light.direction, shadowDistance, RenderFrame::kShadowMapSize);
+  const glm::vec3& c = box.centre;
+  const float r = box.radius;
+  const glm::mat4 projection = glm::ortho(c.x - r, c.x + r, c.y - r, c.y + r, -(c.z + r + kCasterReach), -(c.z - r));
+  view.light.shadowViewProjection = projection * box.lightView;
+  const float texel = 2.0f * r / static_cast<float>(RenderFrame::kShadowMapSize);
+  view.light.shadowDepthBias = biasTexels * texel / (2.0f * r + kCasterReach);
+  view.light.shadowNormalOffset = texel * 1.5f;
+  for (const RendererEntry& e : m_renderers) {
+    if (!e.renderer->castShadows || !camera.cullingMask.Contains(e.layer)) continue;
+    if (!InShadowBox(box, e.centre, e.radius)) continue;
+    AddItems(*e.renderer, *e.mesh, e.model, 0.0f, view, true);
+  }
+  std::sort(view.shadowCasters.begin(), view.shadowCasters.end(), [](const DrawItem& a, const DrawItem& b) {
+    return a.mesh != b.mesh ? a.mesh < b.mesh : a.indexStart < b.indexStart;
+  });
+}
+
+void RenderSystem::BuildView(const Camera& camera, RenderView& view) {
+  view.Clear();
+  view.view = camera.ViewMatrix();
+  view.projection = camera.ProjectionMatrix();
+  view.cameraPosition = camera.GetTransform().Position();
+  view.viewport = camera.PixelRect();
+  view.clearFlags = camera.clearFlags;
+  view.backgroundColor = camera.backgroundColor;
+  view.ambientSky = RenderSettings::AmbientSky();
+  view.ambientGround = RenderSettings::AmbientGround();
+  view.skyZenith = RenderSettings::SkyZenith();
+  view.skyHorizon = RenderSettings::SkyHorizon();
+
+  // The brightest enabled light lights the view.
+  const Light* light = nullptr;
+  for (const Light* l : m_lights)
+    if (!light || l->intensity > light->intensity) light = l;
+  view.light = LightData{};
+  if (light) {
+    view.light.enabled = true;
+    view.light.direction = glm::normalize(light->Direction());
+    view.light.color = Color(light->color.r * light->intensity, light->color.g * light->intensity,
+                             light->color.b * light->intensity, 1.0f);
+    view.light.shadows = light->shadows != LightShadows::None;
+    view.light.softShadows = light->shadows == LightShadows::Soft;
+    view.light.shadowStrength = std::clamp(light->shadowStrength, 0.0f, 1.0f);
+    if (view.light.shadows) AddShadowCasters(camera, view, light->shadowDistance, std::max(0.0f, light->shadowBias));
+  }
+
+  const Frustum frustum(view.projection * view.view);
+  const glm::vec3 forward = camera.GetTransform().Forward();
+  for (const RendererEntry& e : m_renderers) {
+    if (!camera.cullingMask.Contains(e.layer)) continue;
+    if (!camera.WithinCullDistance(e.layer, e.centre)) continue;
+    if (!frustum.Intersects(e.centre, e.radius)) continue;
+    const float depth = glm::dot(e.centre - view.cameraPosition, forward);
+    AddItems(*e.renderer, *e.mesh, e.model, depth, view, false);
+    if (e.outline && e.outline->outlineWidth > 0.0f)
+      view.outlines.push_back({e.mesh.get(), e.model, e.outline->outlineColor, e.outline->outlineWidth});
+  }
+  // Opaque: fewest program, material and mesh changes. Transparent: back to front.
+  std::sort(view.opaque.begin(), view.opaque.end(), [](const DrawItem& a, const DrawItem& b) {
+    if (a.material->Kind() != b.material->Kind()) return a.material->Kind() < b.material->Kind();
+    if (a.material->Id() != b.material->Id()) return a.material->Id() < b.material->Id();
+    if (a.mesh != b.mesh) return a.mesh < b.mesh;
+    if (a.indexStart != b.indexStart) return a.indexStart < b.indexStart;
+    return a.receiveShadows < b.receiveShadows;
+  });
+  std::stable_sort(view.transparent.begin(), view.transparent.end(),
+                   [](const DrawItem& a, const DrawItem& b) { return a.viewDepth > b.viewDepth; });
+
+  for (const ParticleSystem* system : m_particleSystems) {
+    if (!camera.cullingMask.Contains(system->GetGameObject().Layer())) continue;
+    m_looks.clear();
+    system->GetLooks(m_looks);
+    for (const ParticleLook& look : m_looks)
+      if (frustum.Intersects(look.worldPosition, look.size)) view.particles.push_back(look);
+  }
+  std::sort(view.particles.begin(), view.particles.end(), [&](const ParticleLook& a, const ParticleLook& b) {
+    return glm::dot(a.worldPosition - view.cameraPosition, forward) > glm::dot(b.worldPosition - view.cameraPosition, forward);
+  });
+}
+
+void RenderSystem::OnRender(World& world) {
+  if (!m_backend.Draws()) return;
+  Gather(world);
+  const glm::ivec2 size = m_backend.TargetSize();
+  m_frame.width = size.x;
+  m_frame.height = size.y;
+  m_frame.time = static_cast<float>(world.GetClock().time);
+  m_frame.overlay = m_overlay;
+  m_frame.meshes.clear();
+  for (const RendererEntry& e : m_renderers) m_frame.meshes.push_back(e.mesh);
+  if (m_frame.views.size() < m_cameras.size()) m_frame.views.resize(m_cameras.size());
+  m_frame.viewCount = m_cameras.size();
+  for (size_t i = 0; i < m_cameras.size(); ++i) BuildView(*m_cameras[i], m_frame.views[i]);
+  m_backend.Render(m_frame);
+  // Meshes stay referenced only for the frame; renderers own them.
+  m_renderers.clear();
+}
+
+} // namespace tq

@@ -1,0 +1,67 @@
+#pragma once
+// Draws the running scenes each frame: every enabled Camera in order of depth (objects filtered by
+// its culling mask, its per-layer cull distances and its view), then the 2D overlay on top.
+//
+//   GlBackend& gl = windowHost->Backend();   // or a NullBackend when headless
+//   RenderSystem render(gl);
+//   world.AddSystem(render);
+
+#include "engine/core/FrameSystem.h"
+#include "engine/render/DrawList2D.h"
+#include "engine/render/RenderBackend.h"
+#include "engine/render/RenderFrame.h"
+
+#include <memory>
+#include <vector>
+
+namespace tq {
+
+class Camera;
+class Light;
+class OutlineEffect;
+class ParticleSystem;
+class Renderer;
+
+class RenderSystem final : public FrameSystem {
+public:
+  /// Draws through `backend` (not owned; it must outlive this system).
+  explicit RenderSystem(RenderBackend& backend);
+
+  /// The UI's draw list, drawn over the 3D scene every frame (nullptr = none). Not owned.
+  void SetOverlay(const DrawList2D* overlay) { m_overlay = overlay; }
+  /// The last drawn frame, top row first (an error with the null backend).
+  Result<Image> ReadPixels() { return m_backend.ReadPixels(); }
+  RenderBackend& Backend() { return m_backend; }
+
+  /// The frame handed to the backend last (tests and statistics).
+  const RenderFrame& LastFrame() const { return m_frame; }
+  /// Builds this frame's views from `world` and draws them. World calls it after OnGUI.
+  void OnRender(World& world) override;
+
+private:
+  struct RendererEntry {
+    Renderer* renderer = nullptr;
+    std::shared_ptr<const Mesh> mesh;
+    glm::mat4 model{1.0f};
+    glm::vec3 centre{0.0f};
+    float radius = 0.0f;
+    int layer = 0;
+    const OutlineEffect* outline = nullptr;
+  };
+
+  void Gather(World& world);
+  void GatherObject(const GameObject& object, const OutlineEffect* outline);
+  void BuildView(const Camera& camera, RenderView& view);
+  void AddShadowCasters(const Camera& camera, RenderView& view, float shadowDistance, float biasTexels);
+
+  RenderBackend& m_backend;
+  const DrawList2D* m_overlay = nullptr;
+  RenderFrame m_frame;
+  std::vector<const Camera*> m_cameras;
+  std::vector<const Light*> m_lights;
+  std::vector<RendererEntry> m_renderers;
+  std::vector<const ParticleSystem*> m_particleSystems;
+  std::vector<ParticleLook> m_looks;
+};
+
+} // namespace tq
