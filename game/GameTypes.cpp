@@ -1,5 +1,11 @@
 #include "game/GameTypes.h"
 
-void RegisterGameTypes() {}
+#include "game/core/CoreTypes.h"
+#include "game/missions/MissionTypes.h"
+
+void RegisterGameTypes() {
+  RegisterCoreTypes();
+  RegisterMissionTypes();
+}
 
 std::vector<tq::AppCommand> GameCommands() { return {}; }

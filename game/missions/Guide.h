@@ -1,0 +1,18 @@
+#pragma once
+// A tutorial hint shown the first time its step is reached and never again on this device: the
+// preference key `prefs` records that it was shown (1). While its object is active, any tap or
+// click anywhere hides it.
+
+#include "engine/core/Behaviour.h"
+
+#include <string>
+
+class Guide final : public tq::Behaviour {
+public:
+  std::string prefs; ///< preference key of the shown flag (scene configuration)
+
+  /// Shows the hint and records it when it was never shown, else hides it. Event lists.
+  void CheckGuide();
+
+  void Update() override;
+};
