@@ -7,13 +7,12 @@
 #include "engine/io/Template.h"
 #include "engine/ui/RectTransform.h"
 
-#include <fmt/format.h>
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <cmath>
+#include <fmt/format.h>
 #include <limits>
 #include <map>
+#include <nlohmann/json.hpp>
 
 namespace tq {
 
@@ -46,7 +45,9 @@ struct InputScript::Parser {
   std::optional<OpenPress> openPress;
   std::vector<std::pair<std::uint64_t, std::size_t>> pressRelease; // frame, event index (sorted later)
 
-  void Fail(const std::string& at, const std::string& message) { errors.push_back(fmt::format("{}: {}: {}", source, at, message)); }
+  void Fail(const std::string& at, const std::string& message) {
+    errors.push_back(fmt::format("{}: {}: {}", source, at, message));
+  }
 
   std::optional<std::uint64_t> Frames(const json& v, const std::string& at) {
     if (!v.is_number_integer() || v.get<std::int64_t>() < 1 || v.get<std::int64_t>() > kMaximumFrame) {
@@ -101,8 +102,10 @@ struct InputScript::Parser {
     std::vector<std::string> found;
     for (const auto& [key, _] : event.items()) {
       const bool action = std::find(std::begin(kActions), std::end(kActions), key) != std::end(kActions);
-      if (action) found.push_back(key);
-      else if (key != "frame" && key != "frames" && key != "value" && key != "comment") Fail(at + "/" + key, fmt::format("unknown key '{}'", key));
+      if (action)
+        found.push_back(key);
+      else if (key != "frame" && key != "frames" && key != "value" && key != "comment")
+        Fail(at + "/" + key, fmt::format("unknown key '{}'", key));
     }
     if (!event.contains("frame")) {
       Fail(at, "an event needs a \"frame\"");
@@ -118,19 +121,26 @@ struct InputScript::Parser {
     const std::string& action = found[0];
     const json& arg = event[action];
     const std::string argAt = at + "/" + action;
-    if (event.contains("value") && action != "axis") Fail(at + "/value", fmt::format("\"value\" belongs to axis events, not {}", action));
+    if (event.contains("value") && action != "axis")
+      Fail(at + "/value", fmt::format("\"value\" belongs to axis events, not {}", action));
     if (event.contains("frames") && (action == "press" || action == "release" || action == "drag"))
-      Fail(at + "/frames", fmt::format("a {} has no \"frames\"{}", action, action == "drag" ? " (they go inside \"drag\")" : ""));
+      Fail(at + "/frames",
+           fmt::format("a {} has no \"frames\"{}", action, action == "drag" ? " (they go inside \"drag\")" : ""));
 
-    if (action == "click" || action == "press" || action == "release") ParsePointerAtObject(event, action, arg, *frame, index, at, argAt);
-    else if (action == "tap") ParseTap(event, arg, *frame, index, at, argAt);
-    else if (action == "drag") ParseDrag(arg, *frame, index, at, argAt);
-    else if (action == "key") ParseKey(event, arg, *frame, index, at, argAt);
-    else ParseHold(event, action, arg, *frame, index, at, argAt);
+    if (action == "click" || action == "press" || action == "release")
+      ParsePointerAtObject(event, action, arg, *frame, index, at, argAt);
+    else if (action == "tap")
+      ParseTap(event, arg, *frame, index, at, argAt);
+    else if (action == "drag")
+      ParseDrag(arg, *frame, index, at, argAt);
+    else if (action == "key")
+      ParseKey(event, arg, *frame, index, at, argAt);
+    else
+      ParseHold(event, action, arg, *frame, index, at, argAt);
   }
 
-  void ParsePointerAtObject(const json& event, const std::string& action, const json& arg, std::uint64_t frame, int index,
-                            const std::string& at, const std::string& argAt) {
+  void ParsePointerAtObject(const json& event, const std::string& action, const json& arg, std::uint64_t frame,
+                            int index, const std::string& at, const std::string& argAt) {
     auto path = Text(arg, argAt, "the scene path of a UI object");
     if (!path) return;
     const std::string what = fmt::format("{} of '{}'", action, *path);
@@ -153,7 +163,8 @@ struct InputScript::Parser {
     pressRelease.emplace_back(frame, actions.size() - 1);
   }
 
-  void ParseTap(const json& event, const json& arg, std::uint64_t frame, int index, const std::string& at, const std::string& argAt) {
+  void ParseTap(const json& event, const json& arg, std::uint64_t frame, int index, const std::string& at,
+                const std::string& argAt) {
     auto point = Point(arg, argAt);
     auto hold = OptionalFrames(event, at);
     if (!point || !hold) return;
@@ -171,15 +182,22 @@ struct InputScript::Parser {
       return;
     }
     for (const auto& [key, _] : arg.items())
-      if (key != "from" && key != "to" && key != "frames") Fail(argAt + "/" + key, fmt::format("unknown key '{}'", key));
+      if (key != "from" && key != "to" && key != "frames")
+        Fail(argAt + "/" + key, fmt::format("unknown key '{}'", key));
     std::optional<glm::vec2> from, to;
     std::optional<std::uint64_t> frames;
-    if (!arg.contains("from")) Fail(argAt, "a drag needs \"from\"");
-    else from = Point(arg["from"], argAt + "/from");
-    if (!arg.contains("to")) Fail(argAt, "a drag needs \"to\"");
-    else to = Point(arg["to"], argAt + "/to");
-    if (!arg.contains("frames")) Fail(argAt, "a drag needs \"frames\"");
-    else frames = Frames(arg["frames"], argAt + "/frames");
+    if (!arg.contains("from"))
+      Fail(argAt, "a drag needs \"from\"");
+    else
+      from = Point(arg["from"], argAt + "/from");
+    if (!arg.contains("to"))
+      Fail(argAt, "a drag needs \"to\"");
+    else
+      to = Point(arg["to"], argAt + "/to");
+    if (!arg.contains("frames"))
+      Fail(argAt, "a drag needs \"frames\"");
+    else
+      frames = Frames(arg["frames"], argAt + "/frames");
     if (!from || !to || !frames) return;
     const std::string what = fmt::format("drag from [{}, {}]", from->x, from->y);
     Action down = Make(frame, Kind::PointerDown, index, what);
@@ -194,13 +212,16 @@ struct InputScript::Parser {
     Hold("pointer", frame, frame + *frames + 1, at);
   }
 
-  void ParseKey(const json& event, const json& arg, std::uint64_t frame, int index, const std::string& at, const std::string& argAt) {
+  void ParseKey(const json& event, const json& arg, std::uint64_t frame, int index, const std::string& at,
+                const std::string& argAt) {
     auto name = Text(arg, argAt, "a key name such as \"Space\", \"W\" or \"LeftShift\"");
     auto hold = OptionalFrames(event, at);
     if (!name || !hold) return;
     const auto key = KeyFromName(*name);
     if (!key || *key == Key::None) {
-      Fail(argAt, fmt::format("'{}' is not a key (names such as \"Space\", \"W\", \"LeftShift\", \"UpArrow\", \"Alpha1\")", *name));
+      Fail(argAt,
+           fmt::format("'{}' is not a key (names such as \"Space\", \"W\", \"LeftShift\", \"UpArrow\", \"Alpha1\")",
+                       *name));
       return;
     }
     Action down = Make(frame, Kind::KeyDown, index, fmt::format("key {}", *name));
@@ -213,9 +234,10 @@ struct InputScript::Parser {
     Hold("key " + *name, frame, frame + *hold, at);
   }
 
-  void ParseHold(const json& event, const std::string& action, const json& arg, std::uint64_t frame, int index, const std::string& at,
-                 const std::string& argAt) {
-    auto name = Text(arg, argAt, action == "axis" ? "an axis name such as \"Horizontal\"" : "a button name such as \"Jump\"");
+  void ParseHold(const json& event, const std::string& action, const json& arg, std::uint64_t frame, int index,
+                 const std::string& at, const std::string& argAt) {
+    auto name =
+        Text(arg, argAt, action == "axis" ? "an axis name such as \"Horizontal\"" : "a button name such as \"Jump\"");
     auto hold = OptionalFrames(event, at);
     if (!name || !hold) return;
     Action a = Make(frame, action == "axis" ? Kind::Axis : Kind::Button, index, fmt::format("{} '{}'", action, *name));
@@ -238,13 +260,15 @@ struct InputScript::Parser {
 
   // Each release lets go of the press before it; a press may stay down to the end of the script.
   void PairPresses() {
-    std::stable_sort(pressRelease.begin(), pressRelease.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(pressRelease.begin(), pressRelease.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [frame, i] : pressRelease) {
       Action& a = actions[i];
       const std::string at = fmt::format("/{}", a.order);
       if (a.kind == Kind::PointerDown) {
         if (openPress) {
-          Fail(at, fmt::format("press on frame {} while the press at {} (frame {}) is not released", frame, openPress->pointer, openPress->frame));
+          Fail(at, fmt::format("press on frame {} while the press at {} (frame {}) is not released", frame,
+                               openPress->pointer, openPress->frame));
           continue;
         }
         openPress = OpenPress{a.owner, frame, at};
@@ -255,7 +279,8 @@ struct InputScript::Parser {
         continue;
       }
       if (frame == openPress->frame) {
-        Fail(at + "/frame", fmt::format("a release needs a later frame than its press at {} (frame {}); use \"click\"", openPress->pointer, frame));
+        Fail(at + "/frame", fmt::format("a release needs a later frame than its press at {} (frame {}); use \"click\"",
+                                        openPress->pointer, frame));
         openPress.reset();
         continue;
       }
@@ -274,7 +299,8 @@ struct InputScript::Parser {
         if (spans[i].from < held.to)
           Fail(spans[i].pointer + "/frame",
                held.to == std::numeric_limits<std::uint64_t>::max()
-                   ? fmt::format("the {} is held by {} from frame {} and never released", resource, held.pointer, held.from)
+                   ? fmt::format("the {} is held by {} from frame {} and never released", resource, held.pointer,
+                                 held.from)
                    : fmt::format("the {} is still held by {} until frame {}", resource, held.pointer, held.to));
       }
     }
@@ -362,10 +388,18 @@ void InputScript::Run(const Action& a, std::uint64_t frame) {
     m_pointerOwner = -1;
     return;
   }
-  case Kind::KeyDown: input.InjectKey(a.key, true); return;
-  case Kind::KeyUp: input.InjectKey(a.key, false); return;
-  case Kind::Axis: input.InjectAxis(a.target, a.value, a.frames); return;
-  case Kind::Button: input.InjectButton(a.target, a.frames); return;
+  case Kind::KeyDown:
+    input.InjectKey(a.key, true);
+    return;
+  case Kind::KeyUp:
+    input.InjectKey(a.key, false);
+    return;
+  case Kind::Axis:
+    input.InjectAxis(a.target, a.value, a.frames);
+    return;
+  case Kind::Button:
+    input.InjectButton(a.target, a.frames);
+    return;
   }
 }
 

@@ -33,12 +33,10 @@
 #include "engine/core/Result.h"
 #include "engine/input/Key.h"
 
-#include <nlohmann/json_fwd.hpp>
-
-#include <glm/vec2.hpp>
-
 #include <cstdint>
 #include <filesystem>
+#include <glm/vec2.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -76,7 +74,7 @@ private:
     Key key = Key::None;
     float value = 0.0f;
     int frames = 0;
-    std::string what;      // how the event reads in error lines, e.g. "press of 'Canvas/Skip'"
+    std::string what; // how the event reads in error lines, e.g. "press of 'Canvas/Skip'"
   };
   struct Parser;
 

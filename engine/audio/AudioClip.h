@@ -16,7 +16,9 @@ public:
   int sampleRate = kSampleRate;
 
   /// Seconds of sound.
-  float Length() const { return sampleRate > 0 ? static_cast<float>(samples.size()) / static_cast<float>(sampleRate) : 0.0f; }
+  float Length() const {
+    return sampleRate > 0 ? static_cast<float>(samples.size()) / static_cast<float>(sampleRate) : 0.0f;
+  }
 };
 
 } // namespace tq

@@ -14,8 +14,8 @@ namespace tq {
 class AudioSource : public Behaviour {
 public:
   AssetRef<AudioClip> clip;
-  float volume = 1.0f;     ///< 0..1, times the listener's volume
-  float pitch = 1.0f;      ///< playback speed, 0..3 (2 = an octave up and half as long)
+  float volume = 1.0f; ///< 0..1, times the listener's volume
+  float pitch = 1.0f;  ///< playback speed, 0..3 (2 = an octave up and half as long)
   bool loop = false;
   bool playOnAwake = true;
 

@@ -1,10 +1,9 @@
 #include "engine/audio/AudioSynth.h"
 
-#include <fmt/format.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <fmt/format.h>
 #include <numbers>
 
 namespace tq {
@@ -80,7 +79,8 @@ std::shared_ptr<AudioClip> AudioSynth::EngineHum() {
     const float t = static_cast<float>(i) / kRate;
     float s = 0.0f;
     for (size_t h = 0; h < std::size(kPartials); ++h)
-      s += kPartials[h] * std::sin(kTwoPi * kFundamental * static_cast<float>(h + 1) * t + static_cast<float>(h) * 0.7f);
+      s +=
+          kPartials[h] * std::sin(kTwoPi * kFundamental * static_cast<float>(h + 1) * t + static_cast<float>(h) * 0.7f);
     samples[i] = s * (0.85f + 0.15f * std::sin(kTwoPi * kFiring * t));
   }
   return MakeClip(std::move(samples), 0.5f);

@@ -14,8 +14,10 @@ AudioSystem* g_current = nullptr;
 
 AudioSystem::AudioSystem(Output output) : m_previous(g_current) {
   g_current = this;
-  if (output == Output::Device) Open();
-  else Log::Info("audio: silent run, no device opened");
+  if (output == Output::Device)
+    Open();
+  else
+    Log::Info("audio: silent run, no device opened");
 }
 
 AudioSystem::~AudioSystem() {
@@ -47,7 +49,8 @@ void AudioSystem::Open() {
   want.callback = &AudioSystem::Callback;
   want.userdata = this;
   SDL_AudioSpec have{};
-  m_device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
+  m_device =
+      SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
   if (m_device == 0) {
     Log::Info("audio: the output device could not be opened ({}), sound is off", SDL_GetError());
     Close();
@@ -55,7 +58,8 @@ void AudioSystem::Open() {
   }
   m_rate = have.freq;
   m_channels = have.channels;
-  Log::Info("audio: {} at {} Hz, {} channel{}", SDL_GetCurrentAudioDriver(), m_rate, m_channels, m_channels == 1 ? "" : "s");
+  Log::Info("audio: {} at {} Hz, {} channel{}", SDL_GetCurrentAudioDriver(), m_rate, m_channels,
+            m_channels == 1 ? "" : "s");
   SDL_PauseAudioDevice(m_device, 0);
 }
 
@@ -74,7 +78,8 @@ void AudioSystem::Close() {
 void AudioSystem::Callback(void* self, std::uint8_t* stream, int bytes) {
   auto* system = static_cast<AudioSystem*>(self);
   const int frames = bytes / static_cast<int>(sizeof(float)) / system->m_channels;
-  system->m_mixer.Mix(reinterpret_cast<float*>(stream), frames, system->m_channels, system->m_rate, AudioListener::Volume());
+  system->m_mixer.Mix(reinterpret_cast<float*>(stream), frames, system->m_channels, system->m_rate,
+                      AudioListener::Volume());
 }
 
 void AudioSystem::OnEndFrame(World& world) {

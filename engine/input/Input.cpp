@@ -37,7 +37,9 @@ bool Input::AnyKey() { return Sys() && Sys()->AnyKey(); }
 float Input::GetAxis(std::string_view name) { return Sys() ? Sys()->Axis(name) : VirtualInput::Axis(name); }
 float Input::GetAxisRaw(std::string_view name) { return Sys() ? Sys()->AxisRaw(name) : VirtualInput::Axis(name); }
 bool Input::GetButton(std::string_view name) { return Sys() ? Sys()->Button(name) : VirtualInput::Button(name); }
-bool Input::GetButtonDown(std::string_view name) { return Sys() ? Sys()->ButtonDown(name) : VirtualInput::ButtonDown(name); }
+bool Input::GetButtonDown(std::string_view name) {
+  return Sys() ? Sys()->ButtonDown(name) : VirtualInput::ButtonDown(name);
+}
 bool Input::GetButtonUp(std::string_view name) { return Sys() ? Sys()->ButtonUp(name) : VirtualInput::ButtonUp(name); }
 
 } // namespace tq

@@ -11,7 +11,6 @@
 #include "engine/input/Touch.h"
 
 #include <glm/vec2.hpp>
-
 #include <string_view>
 
 namespace tq {

@@ -7,7 +7,6 @@
 #include "engine/platform/Screen.h"
 
 #include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -35,42 +34,68 @@ float MoveTowards(float from, float to, float step) {
 // SDL numbers mouse buttons 1 left, 2 middle, 3 right; the game says 0 left, 1 right, 2 middle.
 int GameMouseButton(int sdlButton) {
   switch (sdlButton) {
-  case SDL_BUTTON_LEFT: return 0;
-  case SDL_BUTTON_RIGHT: return 1;
-  case SDL_BUTTON_MIDDLE: return 2;
-  case SDL_BUTTON_X1: return 3;
-  case SDL_BUTTON_X2: return 4;
-  default: return -1;
+  case SDL_BUTTON_LEFT:
+    return 0;
+  case SDL_BUTTON_RIGHT:
+    return 1;
+  case SDL_BUTTON_MIDDLE:
+    return 2;
+  case SDL_BUTTON_X1:
+    return 3;
+  case SDL_BUTTON_X2:
+    return 4;
+  default:
+    return -1;
   }
 }
 
 int GamePadAxis(int sdlAxis) {
   switch (sdlAxis) {
-  case SDL_CONTROLLER_AXIS_LEFTX: return static_cast<int>(GamepadAxis::LeftX);
-  case SDL_CONTROLLER_AXIS_LEFTY: return static_cast<int>(GamepadAxis::LeftY);
-  case SDL_CONTROLLER_AXIS_RIGHTX: return static_cast<int>(GamepadAxis::RightX);
-  case SDL_CONTROLLER_AXIS_RIGHTY: return static_cast<int>(GamepadAxis::RightY);
-  case SDL_CONTROLLER_AXIS_TRIGGERLEFT: return static_cast<int>(GamepadAxis::LeftTrigger);
-  case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: return static_cast<int>(GamepadAxis::RightTrigger);
-  default: return -1;
+  case SDL_CONTROLLER_AXIS_LEFTX:
+    return static_cast<int>(GamepadAxis::LeftX);
+  case SDL_CONTROLLER_AXIS_LEFTY:
+    return static_cast<int>(GamepadAxis::LeftY);
+  case SDL_CONTROLLER_AXIS_RIGHTX:
+    return static_cast<int>(GamepadAxis::RightX);
+  case SDL_CONTROLLER_AXIS_RIGHTY:
+    return static_cast<int>(GamepadAxis::RightY);
+  case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+    return static_cast<int>(GamepadAxis::LeftTrigger);
+  case SDL_CONTROLLER_AXIS_TRIGGERRIGHT:
+    return static_cast<int>(GamepadAxis::RightTrigger);
+  default:
+    return -1;
   }
 }
 
 int GamePadButton(int sdlButton) {
   switch (sdlButton) {
-  case SDL_CONTROLLER_BUTTON_A: return static_cast<int>(GamepadButton::A);
-  case SDL_CONTROLLER_BUTTON_B: return static_cast<int>(GamepadButton::B);
-  case SDL_CONTROLLER_BUTTON_X: return static_cast<int>(GamepadButton::X);
-  case SDL_CONTROLLER_BUTTON_Y: return static_cast<int>(GamepadButton::Y);
-  case SDL_CONTROLLER_BUTTON_BACK: return static_cast<int>(GamepadButton::Back);
-  case SDL_CONTROLLER_BUTTON_START: return static_cast<int>(GamepadButton::Start);
-  case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return static_cast<int>(GamepadButton::LeftShoulder);
-  case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return static_cast<int>(GamepadButton::RightShoulder);
-  case SDL_CONTROLLER_BUTTON_DPAD_UP: return static_cast<int>(GamepadButton::DpadUp);
-  case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return static_cast<int>(GamepadButton::DpadDown);
-  case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return static_cast<int>(GamepadButton::DpadLeft);
-  case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return static_cast<int>(GamepadButton::DpadRight);
-  default: return -1;
+  case SDL_CONTROLLER_BUTTON_A:
+    return static_cast<int>(GamepadButton::A);
+  case SDL_CONTROLLER_BUTTON_B:
+    return static_cast<int>(GamepadButton::B);
+  case SDL_CONTROLLER_BUTTON_X:
+    return static_cast<int>(GamepadButton::X);
+  case SDL_CONTROLLER_BUTTON_Y:
+    return static_cast<int>(GamepadButton::Y);
+  case SDL_CONTROLLER_BUTTON_BACK:
+    return static_cast<int>(GamepadButton::Back);
+  case SDL_CONTROLLER_BUTTON_START:
+    return static_cast<int>(GamepadButton::Start);
+  case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+    return static_cast<int>(GamepadButton::LeftShoulder);
+  case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+    return static_cast<int>(GamepadButton::RightShoulder);
+  case SDL_CONTROLLER_BUTTON_DPAD_UP:
+    return static_cast<int>(GamepadButton::DpadUp);
+  case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+    return static_cast<int>(GamepadButton::DpadDown);
+  case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+    return static_cast<int>(GamepadButton::DpadLeft);
+  case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+    return static_cast<int>(GamepadButton::DpadRight);
+  default:
+    return -1;
   }
 }
 
@@ -105,35 +130,44 @@ void InputSystem::HandleEvent(const SDL_Event& e) {
   case SDL_MOUSEMOTION:
   case SDL_MOUSEBUTTONDOWN:
   case SDL_MOUSEBUTTONUP:
-  case SDL_MOUSEWHEEL: HandleSdlMouse(e); return;
+  case SDL_MOUSEWHEEL:
+    HandleSdlMouse(e);
+    return;
   case SDL_FINGERDOWN:
   case SDL_FINGERMOTION:
-  case SDL_FINGERUP: HandleSdlTouch(e); return;
+  case SDL_FINGERUP:
+    HandleSdlTouch(e);
+    return;
   case SDL_CONTROLLERDEVICEADDED:
   case SDL_CONTROLLERDEVICEREMOVED:
   case SDL_CONTROLLERAXISMOTION:
   case SDL_CONTROLLERBUTTONDOWN:
-  case SDL_CONTROLLERBUTTONUP: HandleSdlPad(e); return;
+  case SDL_CONTROLLERBUTTONUP:
+    HandleSdlPad(e);
+    return;
   case SDL_WINDOWEVENT:
     if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) InjectFocusLost();
     return;
-  default: return;
+  default:
+    return;
   }
 }
 
 void InputSystem::HandleSdlMouse(const SDL_Event& e) {
   // Under --touch the fingers arrive as fingers; SDL's mouse copies of them would land twice.
-  const Uint32 which = e.type == SDL_MOUSEMOTION ? e.motion.which
+  const Uint32 which = e.type == SDL_MOUSEMOTION  ? e.motion.which
                        : e.type == SDL_MOUSEWHEEL ? e.wheel.which
                                                   : e.button.which;
   if (m_touchEmulation && which == SDL_TOUCH_MOUSEID) return;
   switch (e.type) {
   case SDL_MOUSEMOTION:
-    QueueMouseMove(WindowPointToPixels(e.motion.windowID, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+    QueueMouseMove(
+        WindowPointToPixels(e.motion.windowID, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
     return;
   case SDL_MOUSEBUTTONDOWN:
   case SDL_MOUSEBUTTONUP: {
-    QueueMouseMove(WindowPointToPixels(e.button.windowID, static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+    QueueMouseMove(
+        WindowPointToPixels(e.button.windowID, static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
     const int button = GameMouseButton(e.button.button);
     if (button >= 0) QueueMouseButton(button, e.type == SDL_MOUSEBUTTONDOWN);
     return;
@@ -143,7 +177,8 @@ void InputSystem::HandleSdlMouse(const SDL_Event& e) {
     InjectScroll(glm::vec2(e.wheel.preciseX, e.wheel.preciseY) * flip);
     return;
   }
-  default: return;
+  default:
+    return;
   }
 }
 
@@ -225,7 +260,8 @@ void InputSystem::HandleSdlPad(const SDL_Event& e) {
     Queue(std::move(event));
     return;
   }
-  default: return;
+  default:
+    return;
   }
 }
 
@@ -270,8 +306,10 @@ void InputSystem::SetTouchEmulation(bool enabled) {
 int InputSystem::ClaimFinger() {
   auto it = std::find(m_claimedFingers.begin(), m_claimedFingers.end(), false);
   const int id = static_cast<int>(it - m_claimedFingers.begin());
-  if (it == m_claimedFingers.end()) m_claimedFingers.push_back(true);
-  else *it = true;
+  if (it == m_claimedFingers.end())
+    m_claimedFingers.push_back(true);
+  else
+    *it = true;
   return id;
 }
 
@@ -456,7 +494,9 @@ void InputSystem::BindAxisKeys(std::string_view name, Key negative, Key positive
   Entry(m_axisBindings, name).keys.emplace_back(negative, positive);
 }
 
-void InputSystem::BindAxisGamepad(std::string_view name, GamepadAxis axis) { Entry(m_axisBindings, name).padAxes.push_back(axis); }
+void InputSystem::BindAxisGamepad(std::string_view name, GamepadAxis axis) {
+  Entry(m_axisBindings, name).padAxes.push_back(axis);
+}
 
 void InputSystem::BindButtonKey(std::string_view name, Key key) { Entry(m_buttonBindings, name).keys.push_back(key); }
 
@@ -507,7 +547,8 @@ bool InputSystem::IsTouch(EventKind kind) {
 }
 
 void InputSystem::BeginFrameState() {
-  std::erase_if(m_touches, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+  std::erase_if(m_touches,
+                [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
   for (Touch& t : m_touches) {
     t.phase = TouchPhase::Stationary;
     t.deltaPosition = glm::vec2(0.0f);
@@ -564,7 +605,8 @@ bool InputSystem::ApplyTouch(const Event& e) {
     t->position = e.position;
     t->phase = e.kind == EventKind::TouchEnd ? TouchPhase::Ended : TouchPhase::Canceled;
     return true;
-  default: return true;
+  default:
+    return true;
   }
 }
 
@@ -593,18 +635,30 @@ void InputSystem::Apply(const Event& e) {
     m_mousePosition = e.position;
     m_mouseKnown = true; // the first position is where the pointer is, not a movement
     return;
-  case EventKind::MouseButton: Press(m_mouseButtons[e.id], e.down); return;
-  case EventKind::Scroll: m_scrollDelta += e.position; return;
-  case EventKind::Key: Press(m_keys[e.id], e.down); return;
-  case EventKind::Axis: m_axisOverrides[e.name] = AxisOverride{e.value, m_frame + static_cast<std::uint64_t>(e.frames) - 1}; return;
+  case EventKind::MouseButton:
+    Press(m_mouseButtons[e.id], e.down);
+    return;
+  case EventKind::Scroll:
+    m_scrollDelta += e.position;
+    return;
+  case EventKind::Key:
+    Press(m_keys[e.id], e.down);
+    return;
+  case EventKind::Axis:
+    m_axisOverrides[e.name] = AxisOverride{e.value, m_frame + static_cast<std::uint64_t>(e.frames) - 1};
+    return;
   case EventKind::Button: {
     const std::uint64_t last = m_frame + static_cast<std::uint64_t>(e.frames) - 1;
     auto it = m_buttonOverrides.find(e.name);
-    if (it != m_buttonOverrides.end() && it->second.lastFrame >= m_frame) it->second.lastFrame = std::max(it->second.lastFrame, last);
-    else m_buttonOverrides[e.name] = ButtonOverride{m_frame, last};
+    if (it != m_buttonOverrides.end() && it->second.lastFrame >= m_frame)
+      it->second.lastFrame = std::max(it->second.lastFrame, last);
+    else
+      m_buttonOverrides[e.name] = ButtonOverride{m_frame, last};
     return;
   }
-  case EventKind::PadAxis: m_pads[e.pad].axes[e.id] = e.value; return;
+  case EventKind::PadAxis:
+    m_pads[e.pad].axes[e.id] = e.value;
+    return;
   case EventKind::PadButton:
     m_pads[e.pad].buttons[e.id] = e.down;
     RefreshPadButtons();
@@ -613,7 +667,8 @@ void InputSystem::Apply(const Event& e) {
     m_pads.erase(e.pad);
     RefreshPadButtons();
     return;
-  default: return;
+  default:
+    return;
   }
 }
 
@@ -659,13 +714,15 @@ bool InputSystem::KeyUp(Key key) const { return ValidKey(key) && m_keys[static_c
 
 bool InputSystem::AnyKey() const {
   auto held = [](const ButtonState& s) { return s.held; };
-  return std::any_of(m_keys.begin(), m_keys.end(), held) || std::any_of(m_mouseButtons.begin(), m_mouseButtons.end(), held);
+  return std::any_of(m_keys.begin(), m_keys.end(), held) ||
+         std::any_of(m_mouseButtons.begin(), m_mouseButtons.end(), held);
 }
 
 float InputSystem::GamepadAxisValue(GamepadAxis axis) const {
   if (axis == GamepadAxis::Count) return 0.0f;
   float strongest = 0.0f;
-  for (const auto& [id, pad] : m_pads) strongest = Strongest(strongest, ApplyDeadZone(pad.axes[static_cast<int>(axis)]));
+  for (const auto& [id, pad] : m_pads)
+    strongest = Strongest(strongest, ApplyDeadZone(pad.axes[static_cast<int>(axis)]));
   return strongest;
 }
 
@@ -686,7 +743,8 @@ float InputSystem::StrongestOtherSource(std::string_view name) const {
   float strongest = VirtualInput::Axis(name);
   if (auto it = m_axisOverrides.find(name); it != m_axisOverrides.end() && it->second.lastFrame >= m_frame)
     strongest = Strongest(strongest, it->second.value);
-  if (auto it = m_axisBindings.find(name); it != m_axisBindings.end()) strongest = Strongest(strongest, PadAxisSource(it->second));
+  if (auto it = m_axisBindings.find(name); it != m_axisBindings.end())
+    strongest = Strongest(strongest, PadAxisSource(it->second));
   if (name == "Mouse X") strongest = Strongest(strongest, m_mouseDelta.x * kMouseAxisScale);
   if (name == "Mouse Y") strongest = Strongest(strongest, m_mouseDelta.y * kMouseAxisScale);
   return strongest;
@@ -706,8 +764,8 @@ float InputSystem::AxisRaw(std::string_view name) const {
 
 bool InputSystem::Button(std::string_view name) const {
   if (VirtualInput::Button(name)) return true;
-  if (auto it = m_buttonOverrides.find(name); it != m_buttonOverrides.end() && it->second.firstFrame <= m_frame &&
-                                              m_frame <= it->second.lastFrame)
+  if (auto it = m_buttonOverrides.find(name);
+      it != m_buttonOverrides.end() && it->second.firstFrame <= m_frame && m_frame <= it->second.lastFrame)
     return true;
   auto it = m_buttonBindings.find(name);
   if (it == m_buttonBindings.end()) return false;
@@ -720,7 +778,8 @@ bool InputSystem::Button(std::string_view name) const {
 
 bool InputSystem::ButtonDown(std::string_view name) const {
   if (VirtualInput::ButtonDown(name)) return true;
-  if (auto it = m_buttonOverrides.find(name); it != m_buttonOverrides.end() && it->second.firstFrame == m_frame) return true;
+  if (auto it = m_buttonOverrides.find(name); it != m_buttonOverrides.end() && it->second.firstFrame == m_frame)
+    return true;
   auto it = m_buttonBindings.find(name);
   if (it == m_buttonBindings.end()) return false;
   for (Key k : it->second.keys)
@@ -732,7 +791,8 @@ bool InputSystem::ButtonDown(std::string_view name) const {
 
 bool InputSystem::ButtonUp(std::string_view name) const {
   if (VirtualInput::ButtonUp(name)) return true;
-  if (auto it = m_buttonOverrides.find(name); it != m_buttonOverrides.end() && it->second.lastFrame + 1 == m_frame) return true;
+  if (auto it = m_buttonOverrides.find(name); it != m_buttonOverrides.end() && it->second.lastFrame + 1 == m_frame)
+    return true;
   auto it = m_buttonBindings.find(name);
   if (it == m_buttonBindings.end()) return false;
   for (Key k : it->second.keys)

@@ -21,10 +21,9 @@
 #include "engine/input/Key.h"
 #include "engine/input/Touch.h"
 
-#include <glm/vec2.hpp>
-
 #include <array>
 #include <cstdint>
+#include <glm/vec2.hpp>
 #include <map>
 #include <set>
 #include <string>
@@ -37,11 +36,25 @@ struct _SDL_GameController;
 namespace tq {
 
 enum class GamepadAxis { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger, Count };
-enum class GamepadButton { A, B, X, Y, Back, Start, LeftShoulder, RightShoulder, DpadUp, DpadDown, DpadLeft, DpadRight, Count };
+enum class GamepadButton {
+  A,
+  B,
+  X,
+  Y,
+  Back,
+  Start,
+  LeftShoulder,
+  RightShoulder,
+  DpadUp,
+  DpadDown,
+  DpadLeft,
+  DpadRight,
+  Count
+};
 
 class InputSystem final : public FrameSystem {
 public:
-  static constexpr int kMouseButtonCount = 5;   ///< 0 left, 1 right, 2 middle, 3 and 4 the side buttons
+  static constexpr int kMouseButtonCount = 5;    ///< 0 left, 1 right, 2 middle, 3 and 4 the side buttons
   static constexpr float kMouseAxisScale = 0.1f; ///< "Mouse X"/"Mouse Y" per pixel moved in a frame
   static constexpr float kKeyAxisSpeed = 3.0f;   ///< units per second GetAxis moves towards a key's value
   static constexpr float kStickDeadZone = 0.2f;  ///< stick deflection below this reads 0
@@ -143,7 +156,22 @@ public:
   float GamepadAxisValue(GamepadAxis axis) const;
 
 private:
-  enum class EventKind { TouchBegin, TouchMove, TouchEnd, TouchCancel, MouseMove, MouseButton, Scroll, Key, Axis, Button, PadAxis, PadButton, PadRemoved, FocusLost };
+  enum class EventKind {
+    TouchBegin,
+    TouchMove,
+    TouchEnd,
+    TouchCancel,
+    MouseMove,
+    MouseButton,
+    Scroll,
+    Key,
+    Axis,
+    Button,
+    PadAxis,
+    PadButton,
+    PadRemoved,
+    FocusLost
+  };
   struct Event {
     EventKind kind = EventKind::MouseMove;
     int id = 0;           // finger, mouse button, key, pad axis or pad button
@@ -215,8 +243,8 @@ private:
   std::vector<Event> m_carried;
   std::vector<bool> m_claimedFingers;
   std::map<std::int64_t, int> m_sdlFingers; // SDL finger id -> finger id
-  int m_mouseFinger = -1;                  // the emulated finger while the left button is down
-  glm::vec2 m_queuedMousePosition{0.0f};   // where the pointer is once the queue is applied
+  int m_mouseFinger = -1;                   // the emulated finger while the left button is down
+  glm::vec2 m_queuedMousePosition{0.0f};    // where the pointer is once the queue is applied
   std::map<std::int64_t, _SDL_GameController*> m_openPads;
 
   std::uint64_t m_frame = 0;

@@ -10,9 +10,9 @@ namespace tq {
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
 struct Touch {
-  int fingerId = 0;               ///< small and stable while the finger is down; reused afterwards
-  glm::vec2 position{0.0f};       ///< screen pixels, origin bottom-left, y up
-  glm::vec2 deltaPosition{0.0f};  ///< movement since the previous frame, pixels
+  int fingerId = 0;              ///< small and stable while the finger is down; reused afterwards
+  glm::vec2 position{0.0f};      ///< screen pixels, origin bottom-left, y up
+  glm::vec2 deltaPosition{0.0f}; ///< movement since the previous frame, pixels
   TouchPhase phase = TouchPhase::Began;
 };
 

@@ -43,8 +43,10 @@ void VirtualInput::SetAxis(std::string_view name, float value) {
   if (std::isnan(value)) value = 0.0f;
   value = std::clamp(value, -1.0f, 1.0f);
   auto it = Axes().find(name);
-  if (it == Axes().end()) Axes().emplace(std::string(name), value);
-  else it->second = value;
+  if (it == Axes().end())
+    Axes().emplace(std::string(name), value);
+  else
+    it->second = value;
 }
 
 void VirtualInput::SetButton(std::string_view name, bool held) {

@@ -3,16 +3,15 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -46,7 +45,8 @@ std::string LowerScheme(std::string_view url) {
   const auto colon = url.find(':');
   if (colon == std::string_view::npos) return {};
   std::string scheme(url.substr(0, colon));
-  std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(scheme.begin(), scheme.end(), scheme.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return scheme;
 }
 
@@ -88,14 +88,16 @@ std::optional<std::string> Application::RefuseReason(std::string_view url) {
   if (scheme == "http" || scheme == "https") {
     // A web link names a host: "https://host...".
     const std::string_view rest = url.substr(scheme.size() + 1);
-    if (rest.size() < 3 || rest.substr(0, 2) != "//" || rest[2] == '/') return "a web link needs a host (scheme://host/...)";
+    if (rest.size() < 3 || rest.substr(0, 2) != "//" || rest[2] == '/')
+      return "a web link needs a host (scheme://host/...)";
     return std::nullopt;
   }
   if (scheme == "market" || scheme == "amzn") {
     if (url.size() == scheme.size() + 1) return "the store link is empty after its scheme";
     return std::nullopt;
   }
-  return scheme.empty() ? std::string("the link has no scheme") : "the scheme '" + scheme + ":' is not opened (only http, https, market, amzn)";
+  return scheme.empty() ? std::string("the link has no scheme")
+                        : "the scheme '" + scheme + ":' is not opened (only http, https, market, amzn)";
 }
 
 bool Application::OpenURL(std::string_view url) {

@@ -1,11 +1,9 @@
 #include "engine/app/InputScript.h"
-
 #include "tests/support/WorldFixture.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-
-#include <fstream>
 
 using namespace tq;
 
@@ -21,7 +19,8 @@ class InputScriptErrors : public ::testing::TestWithParam<BadScript> {};
 TEST_P(InputScriptErrors, NameTheFileAndTheJsonPath) {
   const auto r = InputScript::Parse(nlohmann::json::parse(GetParam().json), "script.json");
   ASSERT_FALSE(r) << GetParam().json;
-  EXPECT_NE(r.ErrorMessage().find(std::string("script.json: ") + GetParam().error), std::string::npos) << r.ErrorMessage();
+  EXPECT_NE(r.ErrorMessage().find(std::string("script.json: ") + GetParam().error), std::string::npos)
+      << r.ErrorMessage();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -41,24 +40,35 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{R"([{"frame": 1, "click": ""}])", "/0/click: must be the scene path of a UI object"},
         BadScript{R"([{"frame": 1, "press": "A", "frames": 2}])", "/0/frames: a press has no \"frames\""},
         BadScript{R"([{"frame": 1, "drag": {"from": [0, 0], "to": [1, 1]}}])", "/0/drag: a drag needs \"frames\""},
-        BadScript{R"([{"frame": 1, "drag": {"from": [0, 0], "to": [1, "x"], "frames": 2}}])", "/0/drag/to: must be a screen point"},
-        BadScript{R"([{"frame": 1, "drag": {"from": [0, 0], "to": [1, 1], "frames": 2, "speed": 1}}])", "/0/drag/speed: unknown key"},
+        BadScript{R"([{"frame": 1, "drag": {"from": [0, 0], "to": [1, "x"], "frames": 2}}])",
+                  "/0/drag/to: must be a screen point"},
+        BadScript{R"([{"frame": 1, "drag": {"from": [0, 0], "to": [1, 1], "frames": 2, "speed": 1}}])",
+                  "/0/drag/speed: unknown key"},
         BadScript{R"([{"frame": 1, "drag": [0, 0]}])", "/0/drag: must be {\"from\""},
         BadScript{R"([{"frame": 1, "key": "space"}])", "/0/key: 'space' is not a key"},
         BadScript{R"([{"frame": 1, "key": 32}])", "/0/key: must be a key name"},
         BadScript{R"([{"frame": 1, "axis": "Horizontal"}])", "/0: an axis event needs a \"value\""},
-        BadScript{R"([{"frame": 1, "axis": "Horizontal", "value": 2, "frames": 3}])", "/0/value: must be a number from -1 to 1"},
-        BadScript{R"([{"frame": 1, "button": "Jump", "value": 1}])", "/0/value: \"value\" belongs to axis events, not button"},
+        BadScript{R"([{"frame": 1, "axis": "Horizontal", "value": 2, "frames": 3}])",
+                  "/0/value: must be a number from -1 to 1"},
+        BadScript{R"([{"frame": 1, "button": "Jump", "value": 1}])",
+                  "/0/value: \"value\" belongs to axis events, not button"},
         BadScript{R"([{"frame": 5, "release": "A"}])", "/0: release on frame 5 with no press before it"},
-        BadScript{R"([{"frame": 5, "press": "A"}, {"frame": 5, "release": "A"}])", "/1/frame: a release needs a later frame than its press at /0"},
-        BadScript{R"([{"frame": 5, "press": "A"}, {"frame": 7, "press": "B"}])", "/1: press on frame 7 while the press at /0 (frame 5) is not released"},
-        BadScript{R"([{"frame": 5, "tap": [1, 1], "frames": 3}, {"frame": 7, "tap": [2, 2]}])", "/1/frame: the pointer is still held by /0 until frame 8"},
-        BadScript{R"([{"frame": 9, "tap": [1, 1]}, {"frame": 5, "press": "A"}])", "/0/frame: the pointer is held by /1 from frame 5 and never released"},
-        BadScript{R"([{"frame": 1, "drag": {"from": [0, 0], "to": [9, 9], "frames": 4}}, {"frame": 5, "click": "A"}])", "/1/frame: the pointer is still held by /0 until frame 6"},
-        BadScript{R"([{"frame": 5, "key": "W", "frames": 10}, {"frame": 8, "key": "W"}])", "/1/frame: the key W is still held by /0 until frame 15"}));
+        BadScript{R"([{"frame": 5, "press": "A"}, {"frame": 5, "release": "A"}])",
+                  "/1/frame: a release needs a later frame than its press at /0"},
+        BadScript{R"([{"frame": 5, "press": "A"}, {"frame": 7, "press": "B"}])",
+                  "/1: press on frame 7 while the press at /0 (frame 5) is not released"},
+        BadScript{R"([{"frame": 5, "tap": [1, 1], "frames": 3}, {"frame": 7, "tap": [2, 2]}])",
+                  "/1/frame: the pointer is still held by /0 until frame 8"},
+        BadScript{R"([{"frame": 9, "tap": [1, 1]}, {"frame": 5, "press": "A"}])",
+                  "/0/frame: the pointer is held by /1 from frame 5 and never released"},
+        BadScript{R"([{"frame": 1, "drag": {"from": [0, 0], "to": [9, 9], "frames": 4}}, {"frame": 5, "click": "A"}])",
+                  "/1/frame: the pointer is still held by /0 until frame 6"},
+        BadScript{R"([{"frame": 5, "key": "W", "frames": 10}, {"frame": 8, "key": "W"}])",
+                  "/1/frame: the key W is still held by /0 until frame 15"}));
 
 TEST(InputScriptParse, EveryErrorOfAFileIsReportedAtOnce) {
-  const auto r = InputScript::Parse(nlohmann::json::parse(R"([{"frame": 0, "tap": [1, 2]}, {"frame": 2, "key": "Nope"}])"), "s.json");
+  const auto r = InputScript::Parse(
+      nlohmann::json::parse(R"([{"frame": 0, "tap": [1, 2]}, {"frame": 2, "key": "Nope"}])"), "s.json");
   ASSERT_FALSE(r);
   EXPECT_NE(r.ErrorMessage().find("s.json: /0/frame:"), std::string::npos);
   EXPECT_NE(r.ErrorMessage().find("s.json: /1/key:"), std::string::npos);
@@ -77,7 +87,8 @@ TEST(InputScriptParse, HoldsThatMerelyTouchAndDifferentKeysMayShareFrames) {
 }
 
 TEST(InputScriptParse, LastFrameCountsTheReleaseOfADrag) {
-  const auto r = InputScript::Parse(nlohmann::json::parse(R"([{"frame": 60, "drag": {"from": [0, 0], "to": [1, 1], "frames": 10}}])"), "s.json");
+  const auto r = InputScript::Parse(
+      nlohmann::json::parse(R"([{"frame": 60, "drag": {"from": [0, 0], "to": [1, 1], "frames": 10}}])"), "s.json");
   ASSERT_TRUE(r) << r.ErrorMessage();
   EXPECT_EQ(r.Value().LastFrame(), 71u);
   EXPECT_FALSE(r.Value().Finished());

@@ -1,16 +1,14 @@
 #include "engine/app/InputScript.h"
-
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
-#include "engine/core/Time.h"
 #include "engine/platform/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "tests/support/WorldFixture.h"
 
-#include <nlohmann/json.hpp>
-
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 
 using namespace tq;
@@ -128,7 +126,8 @@ TEST_F(InputScriptRunTest, BackToBackTapsLiftTheFirstBeforeTheSecondLands) {
   Run(R"([{"frame": 3, "tap": [20, 20]}, {"frame": 2, "tap": [10, 10]}])", 6);
   std::vector<std::string> phases;
   for (std::uint64_t f = 2; f <= 5; ++f)
-    for (const Touch& t : At(f).touches) phases.push_back(fmt::format("{}:{}@{}", f, static_cast<int>(t.phase), t.position.x));
+    for (const Touch& t : At(f).touches)
+      phases.push_back(fmt::format("{}:{}@{}", f, static_cast<int>(t.phase), t.position.x));
   // Began = 0, Ended = 3; the second landing waits one frame for the first to be seen lifting.
   EXPECT_EQ(phases, (std::vector<std::string>{"2:0@10", "3:3@10", "4:0@20", "5:3@20"}));
 }
@@ -173,7 +172,8 @@ TEST_F(InputScriptRunTest, AMissingOrInactiveObjectIsAnErrorNamingThePathAndTheF
   Run(R"([{"frame": 2, "click": "Canvas/HUD/Gone"}, {"frame": 4, "press": "Canvas/HUD/Hidden"},
           {"frame": 6, "release": "Canvas/HUD/Hidden"}, {"frame": 7, "tap": [5, 5]}])",
       8);
-  EXPECT_TRUE(log.Contains(LogLevel::Error, "run.json: frame 2: click of 'Canvas/HUD/Gone': no active object at 'Canvas/HUD/Gone'"));
+  EXPECT_TRUE(log.Contains(LogLevel::Error,
+                           "run.json: frame 2: click of 'Canvas/HUD/Gone': no active object at 'Canvas/HUD/Gone'"));
   EXPECT_TRUE(log.Contains(LogLevel::Error, "run.json: frame 4: press of 'Canvas/HUD/Hidden'"));
   for (std::uint64_t f = 2; f <= 6; ++f) EXPECT_FALSE(At(f).down || At(f).held || At(f).up) << f;
   EXPECT_TRUE(At(7).down) << "the run goes on";
@@ -196,11 +196,13 @@ TEST_F(InputScriptRunTest, KeysAxesAndButtonsHoldForTheirFrames) {
   std::vector<std::string> seen;
   for (int i = 0; i < 6; ++i) {
     Step();
-    seen.push_back(fmt::format("{}{}{} {} {}{}", Input::GetKeyDown(Key::Space) ? "d" : "-", Input::GetKey(Key::Space) ? "h" : "-",
-                               Input::GetKeyUp(Key::Space) ? "u" : "-", Input::GetAxisRaw("Horizontal"),
-                               Input::GetButtonDown("Jump") ? "J" : "-", Input::GetButtonDown("Run") ? "R" : "-"));
+    seen.push_back(fmt::format("{}{}{} {} {}{}", Input::GetKeyDown(Key::Space) ? "d" : "-",
+                               Input::GetKey(Key::Space) ? "h" : "-", Input::GetKeyUp(Key::Space) ? "u" : "-",
+                               Input::GetAxisRaw("Horizontal"), Input::GetButtonDown("Jump") ? "J" : "-",
+                               Input::GetButtonDown("Run") ? "R" : "-"));
   }
-  EXPECT_EQ(seen, (std::vector<std::string>{"dh- 0 J-", "-h- -0.5 --", "--u -0.5 --", "--- 0 --", "--- 0 -R", "--- 0 --"}));
+  EXPECT_EQ(seen,
+            (std::vector<std::string>{"dh- 0 J-", "-h- -0.5 --", "--u -0.5 --", "--- 0 --", "--- 0 -R", "--- 0 --"}));
 }
 
 TEST_F(InputScriptRunTest, EventsOfFramesAlreadyPastRunAtOnceInOrder) {

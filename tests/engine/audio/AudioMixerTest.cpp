@@ -1,7 +1,6 @@
 #include "engine/audio/AudioMixer.h"
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
 using namespace tq;

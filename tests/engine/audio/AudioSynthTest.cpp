@@ -1,11 +1,11 @@
 #include "engine/audio/AudioSynth.h"
+
 #include "engine/audio/AudioTypes.h"
 #include "engine/io/Resources.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <cmath>
+#include <gtest/gtest.h>
 #include <numeric>
 
 using namespace tq;
@@ -69,7 +69,8 @@ TEST(BuiltinClips, AreResourcesByNameEvenAfterTheCacheIsCleared) {
   EXPECT_EQ(Resources::Load<AudioClip>("ratchet"), ratchet) << "loaded once and shared";
   auto missing = Resources::Load(std::type_index(typeid(AudioClip)), "trumpet");
   ASSERT_FALSE(missing);
-  EXPECT_NE(missing.ErrorMessage().find("no audio clip named 'trumpet' (there are: click, ratchet, engine_hum)"), std::string::npos)
+  EXPECT_NE(missing.ErrorMessage().find("no audio clip named 'trumpet' (there are: click, ratchet, engine_hum)"),
+            std::string::npos)
       << missing.ErrorMessage();
 }
 

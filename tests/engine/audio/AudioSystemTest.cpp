@@ -1,7 +1,8 @@
+#include "engine/audio/AudioSystem.h"
+
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSynth.h"
-#include "engine/audio/AudioSystem.h"
 #include "engine/audio/AudioTypes.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "tests/support/WorldFixture.h"
@@ -22,12 +23,16 @@ class AudioDriver {
 public:
   explicit AudioDriver(const char* driver) {
     if (const char* old = std::getenv("SDL_AUDIODRIVER")) m_old = old;
-    if (driver) setenv("SDL_AUDIODRIVER", driver, 1);
-    else unsetenv("SDL_AUDIODRIVER");
+    if (driver)
+      setenv("SDL_AUDIODRIVER", driver, 1);
+    else
+      unsetenv("SDL_AUDIODRIVER");
   }
   ~AudioDriver() {
-    if (m_old.empty()) unsetenv("SDL_AUDIODRIVER");
-    else setenv("SDL_AUDIODRIVER", m_old.c_str(), 1);
+    if (m_old.empty())
+      unsetenv("SDL_AUDIODRIVER");
+    else
+      setenv("SDL_AUDIODRIVER", m_old.c_str(), 1);
   }
 
 private:
@@ -126,7 +131,9 @@ TEST_F(AudioSystemTest, SourcesWithoutASystemOrAClipSayWhyTheyAreSilent) {
 }
 
 TEST(AudioListener, VolumeIsClampedToZeroToOneAndIgnoresNotANumber) {
-  const struct { float in, out; } cases[] = {{0.4f, 0.4f}, {-1.0f, 0.0f}, {7.0f, 1.0f}, {std::numeric_limits<float>::quiet_NaN(), 1.0f}};
+  const struct {
+    float in, out;
+  } cases[] = {{0.4f, 0.4f}, {-1.0f, 0.0f}, {7.0f, 1.0f}, {std::numeric_limits<float>::quiet_NaN(), 1.0f}};
   for (const auto& c : cases) {
     AudioListener::SetVolume(c.in);
     EXPECT_FLOAT_EQ(AudioListener::Volume(), c.out) << c.in;
@@ -139,7 +146,8 @@ TEST(AudioTypes, AudioSourceIsRegisteredWithItsFieldsAndOperations) {
   RegisterAudioTypes();
   const TypeInfo* type = TypeRegistry::Get().Find("AudioSource");
   ASSERT_NE(type, nullptr);
-  for (const char* field : {"clip", "volume", "pitch", "loop", "playOnAwake"}) EXPECT_NE(type->FindField(field), nullptr) << field;
+  for (const char* field : {"clip", "volume", "pitch", "loop", "playOnAwake"})
+    EXPECT_NE(type->FindField(field), nullptr) << field;
   EXPECT_NE(type->FindOperation("Play", ArgKind::None), nullptr);
   EXPECT_NE(type->FindOperation("Stop", ArgKind::None), nullptr);
   EXPECT_NE(type->create, nullptr);

@@ -29,12 +29,9 @@ protected:
 
 TEST_F(ApplicationTest, WebAndStoreLinksGoToTheLauncherUnchanged) {
   const std::vector<std::string> accepted = {
-      "https://example.com/privacy",
-      "http://example.com",
-      "HTTPS://Example.com/Path?q=1&x=%20",
-      "market://details?id=com.quill.torqway",
-      "market://search?q=pub:Quill88",
-      "amzn://apps/android?p=com.quill.torqway",
+      "https://example.com/privacy",        "http://example.com",
+      "HTTPS://Example.com/Path?q=1&x=%20", "market://details?id=com.quill.torqway",
+      "market://search?q=pub:Quill88",      "amzn://apps/android?p=com.quill.torqway",
   };
   for (const auto& url : accepted) EXPECT_TRUE(Application::OpenURL(url)) << url;
   EXPECT_EQ(opened, accepted);
@@ -68,7 +65,8 @@ TEST_F(ApplicationTest, OtherSchemesAndMalformedLinksAreRefusedWithAWarning) {
 }
 
 TEST_F(ApplicationTest, TheSystemOpenerGetsTheLinkAsOneArgumentWithoutAShell) {
-  EXPECT_EQ(Application::OpenerCommand("https://a.b/?x=$(id)"), (std::vector<std::string>{"xdg-open", "https://a.b/?x=$(id)"}));
+  EXPECT_EQ(Application::OpenerCommand("https://a.b/?x=$(id)"),
+            (std::vector<std::string>{"xdg-open", "https://a.b/?x=$(id)"}));
 
   // A stand-in xdg-open on PATH records its arguments; a shell would have run the substitutions.
   tq::test::TempFolder folder;
@@ -88,7 +86,8 @@ TEST_F(ApplicationTest, TheSystemOpenerGetsTheLinkAsOneArgumentWithoutAShell) {
   setenv("PATH", oldPath.c_str(), 1);
   ASSERT_TRUE(started);
 
-  for (int i = 0; i < 500 && !std::filesystem::exists(record); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 500 && !std::filesystem::exists(record); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   ASSERT_TRUE(std::filesystem::exists(record));
   std::ifstream in(record);
   std::stringstream text;
@@ -122,8 +121,10 @@ TEST_F(ApplicationTest, QuitAndFrameRateGoToTheCurrentWorld) {
 TEST_F(ApplicationTest, ThePlatformOverrideDecidesTheMobileKind) {
   EXPECT_EQ(Application::Platform(), PlatformKind::Desktop);
   EXPECT_FALSE(Application::IsMobilePlatform());
-  const struct { PlatformKind kind; bool mobile; } cases[] = {
-      {PlatformKind::Android, true}, {PlatformKind::IPhone, true}, {PlatformKind::Desktop, false}};
+  const struct {
+    PlatformKind kind;
+    bool mobile;
+  } cases[] = {{PlatformKind::Android, true}, {PlatformKind::IPhone, true}, {PlatformKind::Desktop, false}};
   for (const auto& c : cases) {
     Application::SetPlatformOverride(c.kind);
     EXPECT_EQ(Application::Platform(), c.kind);

@@ -21,10 +21,9 @@ struct KeyAxisCase {
 
 TEST_F(AxisButtonTest, DesktopKeysDriveTheMovementAxesAtOnceInRawReadings) {
   const std::vector<KeyAxisCase> cases = {
-      {{Key::D}, 1, 0},           {{Key::A}, -1, 0},          {{Key::A, Key::D}, 0, 0},
-      {{Key::RightArrow}, 1, 0},  {{Key::LeftArrow}, -1, 0},  {{Key::W}, 0, 1},
-      {{Key::S}, 0, -1},          {{Key::UpArrow}, 0, 1},     {{Key::DownArrow}, 0, -1},
-      {{Key::W, Key::D}, 1, 1},   {{Key::Space}, 0, 0},
+      {{Key::D}, 1, 0},          {{Key::A}, -1, 0},        {{Key::A, Key::D}, 0, 0}, {{Key::RightArrow}, 1, 0},
+      {{Key::LeftArrow}, -1, 0}, {{Key::W}, 0, 1},         {{Key::S}, 0, -1},        {{Key::UpArrow}, 0, 1},
+      {{Key::DownArrow}, 0, -1}, {{Key::W, Key::D}, 1, 1}, {{Key::Space}, 0, 0},
   };
   for (const auto& c : cases) {
     for (Key k : c.held) input.InjectKey(k, true);
@@ -53,7 +52,9 @@ TEST_F(AxisButtonTest, GetAxisEasesKeysInAndOutAndSnapsThroughZeroOnReversal) {
 }
 
 TEST_F(AxisButtonTest, VirtualAxisIsClampedAndNotANumberReadsZero) {
-  const struct { float in, out; } cases[] = {{2.5f, 1.0f}, {-3.0f, -1.0f}, {0.25f, 0.25f}, {std::numeric_limits<float>::quiet_NaN(), 0.0f}};
+  const struct {
+    float in, out;
+  } cases[] = {{2.5f, 1.0f}, {-3.0f, -1.0f}, {0.25f, 0.25f}, {std::numeric_limits<float>::quiet_NaN(), 0.0f}};
   for (const auto& c : cases) {
     VirtualInput::SetAxis("Horizontal", c.in);
     Step();

@@ -8,7 +8,6 @@
 #include "tests/support/WorldFixture.h"
 
 #include <SDL.h>
-
 #include <string>
 #include <vector>
 

@@ -13,7 +13,9 @@ protected:
       return os << "{down " << r.down << ", held " << r.held << ", up " << r.up << "}";
     }
   };
-  static Reading Mouse(int b) { return {Input::GetMouseButtonDown(b), Input::GetMouseButton(b), Input::GetMouseButtonUp(b)}; }
+  static Reading Mouse(int b) {
+    return {Input::GetMouseButtonDown(b), Input::GetMouseButton(b), Input::GetMouseButtonUp(b)};
+  }
   static Reading KeyReading(Key k) { return {Input::GetKeyDown(k), Input::GetKey(k), Input::GetKeyUp(k)}; }
 };
 

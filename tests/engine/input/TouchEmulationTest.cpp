@@ -1,6 +1,5 @@
-#include "tests/engine/input/InputFixture.h"
-
 #include "engine/platform/Application.h"
+#include "tests/engine/input/InputFixture.h"
 
 using namespace tq;
 using Strings = std::vector<std::string>;
