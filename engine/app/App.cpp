@@ -9,6 +9,10 @@
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/io/DataFolder.h"
+#include "engine/app/InputScript.h"
+#include "engine/app/WindowHost.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/AudioTypes.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/InputTypes.h"
 #include "engine/io/IoTypes.h"
@@ -20,6 +24,10 @@
 #include "engine/platform/DeviceId.h"
 #include "engine/platform/Screen.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "engine/render/NullBackend.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/RenderTypes.h"
+#include "engine/render/GlBackend.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/UiTypes.h"
 
@@ -30,6 +38,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <random>
 
 namespace tq {
@@ -96,7 +105,9 @@ void RegisterEngineTypes() {
   done = true;
   RegisterIoTypes();
   RegisterInputTypes();
+  RegisterRenderTypes();
   RegisterUiTypes();
+  RegisterAudioTypes();
   auto& registry = TypeRegistry::Get();
   registry.Register<EventTimer, Behaviour>("EventTimer")
       .Field("Delay", &EventTimer::Delay)
@@ -155,30 +166,59 @@ int RunApp(int argc, char** argv, const AppConfig& config) {
   PlayerPrefs::SetStore(&prefs);
   if (auto id = DeviceId::LoadOrCreate(dataFolder.Value()); !id) Log::Warning(id.ErrorMessage());
 
+  std::optional<InputScript> script;
+  if (!options.inputScript.empty()) {
+    auto loaded = InputScript::Load(options.inputScript);
+    if (!loaded) {
+      std::fprintf(stderr, "torqway: --input: %s\n", loaded.ErrorMessage().c_str());
+      return 2;
+    }
+    script.emplace(std::move(loaded.Value()));
+  }
+
   Screen::Set(options.width, options.height, 96.0f);
-  std::unique_ptr<Host> host = std::make_unique<HeadlessHost>(options.dt, !options.frames);
+  InputSystem input;
+  input.SetTouchEmulation(options.touch);
+  std::unique_ptr<WindowHost> window;
+  if (!options.headless) {
+    auto created = WindowHost::Create(options.width, options.height, "Torqway",
+                                      [&input](const SDL_Event& e) { input.HandleEvent(e); });
+    if (created) window = std::move(created.Value());
+    else Log::Info("No display found: running headless ({})", created.ErrorMessage());
+  }
+  if (window) input.EnableGamepads();
+  std::unique_ptr<Host> headless;
+  if (!window) headless = std::make_unique<HeadlessHost>(options.dt, !options.frames);
+  Host& host = window ? static_cast<Host&>(*window) : *headless;
+  NullBackend nullBackend;
+  RenderBackend& backend = window ? static_cast<RenderBackend&>(window->Backend()) : nullBackend;
 
   int exitCode = 0;
   {
     World world;
     SceneManager scenes(std::move(build.Value()));
-    InputSystem input;
     UiSystem ui;
+    RenderSystem render(backend);
+    render.SetOverlay(&ui.DrawList());
+    AudioSystem audio(window ? AudioSystem::Output::Device : AudioSystem::Output::Silent);
     PreferenceSystem preferenceSystem(prefs);
-    input.SetTouchEmulation(options.touch);
-    // In frame order: input first, then scene loads, UI events; the UI lays out and draws in
-    // OnRender; preferences are written at the very end.
+    // In frame order: scripted input is injected before the input system reads the frame's
+    // events; scene loads advance; the UI routes pointers, then lays out and builds its quads in
+    // OnRender before the renderer draws them; preferences are written at the very end.
+    if (script) world.AddSystem(*script);
     world.AddSystem(input);
     world.AddSystem(scenes);
     world.AddSystem(ui);
+    world.AddSystem(render);
+    world.AddSystem(audio);
     world.AddSystem(preferenceSystem);
     InstallSignalHandlers();
 
     FrameStats stats;
     if (scenes.RunNow(startIndex)) {
-      RunFrames(world, *host, options, stats);
+      RunFrames(world, host, options, stats);
       if (!options.screenshot.empty()) {
-        if (auto shot = host->SaveScreenshot(options.screenshot); !shot) {
+        if (auto shot = host.SaveScreenshot(options.screenshot); !shot) {
           Log::Error(shot.ErrorMessage());
           exitCode = 1;
         }
