@@ -18,8 +18,8 @@ void ParticleSystem::OnEnable() {
 
 void ParticleSystem::Play() {
   m_playing = true;
-  m_time = 0.0f;
-  m_emitAccumulator = 0.0f;
+  m_time = 0.0;
+  m_emitAccumulator = 0.0;
 }
 
 void ParticleSystem::Stop() { m_playing = false; }
@@ -69,14 +69,15 @@ void ParticleSystem::Simulate(float dt) {
 
   if (!m_playing) return;
   m_time += dt;
-  float emitTime = dt;
+  double emitTime = dt;
   if (!looping && m_time >= duration) {
-    emitTime = std::max(0.0f, dt - (m_time - duration));
+    emitTime = std::max(0.0, dt - (m_time - duration));
     m_playing = false;
   }
-  m_emitAccumulator += std::max(0.0f, emissionRate) * emitTime;
-  const int due = static_cast<int>(m_emitAccumulator);
-  m_emitAccumulator -= static_cast<float>(due);
+  m_emitAccumulator += std::max(0.0, static_cast<double>(emissionRate)) * emitTime;
+  // A hair of slack: a float frame delta times a rate lands just under a whole particle.
+  const int due = static_cast<int>(m_emitAccumulator + 1e-6);
+  m_emitAccumulator -= due;
   Emit(due);
 }
 

@@ -68,7 +68,7 @@ public:
   int ParticleCount() const { return static_cast<int>(m_particles.size()); }
   const std::vector<Particle>& Particles() const { return m_particles; }
   /// Seconds since Play().
-  float PlayTime() const { return m_time; }
+  float PlayTime() const { return static_cast<float>(m_time); }
 
   /// Appends how each particle looks now (world position, size, colour) to `out`.
   void GetLooks(std::vector<ParticleLook>& out) const;
@@ -82,8 +82,9 @@ private:
 
   std::vector<Particle> m_particles;
   bool m_playing = false;
-  float m_time = 0.0f;
-  float m_emitAccumulator = 0.0f;
+  // Doubles, so emission counts over long runs do not drift from rate x time.
+  double m_time = 0.0;
+  double m_emitAccumulator = 0.0;
 };
 
 } // namespace tq
