@@ -154,10 +154,15 @@ void UIManager::LoadScene(const std::string& str) {
   StartRoutine(LoadingScreen(str));
 }
 
+float UIManager::LoadingFraction(float progress) { return std::clamp(progress / kLoadReadyProgress, 0.0f, 1.0f); }
+
+std::string UIManager::LoadingPercent(float progress) {
+  return fmt::format("{}%", std::lround(LoadingFraction(progress) * 100.0f));
+}
+
 void UIManager::ShowLoadingProgress(float progress) {
-  const float p = std::clamp(progress / kLoadReadyProgress, 0.0f, 1.0f);
-  if (LoadingSlider) LoadingSlider->SetValue(p);
-  if (LoadingText) LoadingText->SetText(fmt::format("{}%", std::lround(p * 100.0f)));
+  if (LoadingSlider) LoadingSlider->SetValue(LoadingFraction(progress));
+  if (LoadingText) LoadingText->SetText(LoadingPercent(progress));
 }
 
 tq::Routine UIManager::LoadingScreen(std::string scene) {

@@ -86,6 +86,11 @@ public:
   /// Loads scene `str` through the loading screen. HUD buttons.
   void LoadScene(const std::string& str);
 
+  /// Loading-bar value for an engine load progress: progress / 0.9, clamped to 0..1.
+  static float LoadingFraction(float progress);
+  /// Loading label for an engine load progress: the bar value in whole percent, "45%".
+  static std::string LoadingPercent(float progress);
+
   /// True in focus mode.
   bool IsFocus() const { return isFocus; }
   /// The scene load the loading screen or Next started, while one is pending.

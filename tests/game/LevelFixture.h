@@ -49,6 +49,10 @@ protected:
 
   /// A scene that is not running yet; RunLevel starts it.
   tq::Scene& NewScene(std::string name = "Garage");
+  /// Adds a root object carrying a T to the scene being built.
+  template <typename T> T& NewSceneObject(const std::string& name) {
+    return m_scene->CreateObject(name).template AddComponent<T>();
+  }
   /// Starts the scene built so far (creation and enable steps now, start steps on the next Step).
   void RunLevel();
 
