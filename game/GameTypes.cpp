@@ -1,11 +1,13 @@
 #include "game/GameTypes.h"
 
 #include "game/core/CoreTypes.h"
+#include "game/frontend/FrontendTypes.h"
 #include "game/missions/MissionTypes.h"
 
 void RegisterGameTypes() {
   RegisterCoreTypes();
   RegisterMissionTypes();
+  RegisterFrontendTypes();
 }
 
-std::vector<tq::AppCommand> GameCommands() { return {}; }
+std::vector<tq::AppCommand> GameCommands() { return {PrintSaveCommand()}; }

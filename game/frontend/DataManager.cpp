@@ -1,0 +1,101 @@
+#include "game/frontend/DataManager.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/ui/Text.h"
+#include "game/frontend/SaveLoadData.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+DataManager* DataManager::Instance() {
+  if (DataManager* registered = s_instance.Get()) return registered;
+  DataManager* found = tq::World::HasCurrent() ? tq::World::Current().FindFirst<DataManager>() : nullptr;
+  s_instance = found;
+  return found;
+}
+
+void DataManager::Initialized() {
+  if (DataManager* registered = s_instance.Get(); registered && registered != this) {
+    tq::World::Current().Destroy(GetGameObject());
+    return;
+  }
+  if (m_initialized) return;
+  m_initialized = true;
+  s_instance = this;
+  tq::World::Current().DontDestroyOnLoad(GetGameObject());
+
+  if (SaveLoadData::FileCheck()) {
+    tq::Result<GameData> read = SaveLoadData::ReadData();
+    if (read) {
+      Data = std::move(*read);
+      tq::Log::Info("Load From file");
+      return;
+    }
+    Data = GameData();
+    if (SetAside(read.ErrorMessage())) WriteData();
+  } else {
+    Data = GameData();
+    WriteData();
+  }
+  tq::Log::Info("Default");
+}
+
+void DataManager::SetCoins(int coins, tq::Text* label) {
+  if (!Data.m_PlayerData) Data.m_PlayerData = PlayerData(0);
+  // Saturate rather than wrap: a huge reward must not turn into a debt.
+  const std::int64_t sum =
+      std::clamp<std::int64_t>(std::int64_t{Data.m_PlayerData->PlayerCoins} + coins,
+                               std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
+  Data.m_PlayerData->PlayerCoins = static_cast<std::int32_t>(sum);
+  if (label) label->SetText(std::to_string(sum));
+  SaveAndLoad();
+}
+
+int DataManager::GetCoins() const { return Data.m_PlayerData ? Data.m_PlayerData->PlayerCoins : 0; }
+
+void DataManager::Save() { WriteData(); }
+
+void DataManager::Load() {
+  if (!SaveLoadData::FileCheck()) {
+    SaveLoadData::LoadData(); // logs "No File Found"
+    return;
+  }
+  tq::Result<GameData> read = SaveLoadData::ReadData();
+  if (read) {
+    Data = std::move(*read);
+    return;
+  }
+  // Data is newer than anything the damaged file could hold, so it becomes the file.
+  if (SetAside(read.ErrorMessage())) WriteData();
+}
+
+void DataManager::SaveAndLoad() {
+  // Reloading after a failed write would replace the new values with the old file's.
+  if (WriteData()) Load();
+}
+
+bool DataManager::WriteData() {
+  if (m_saveBlocked) {
+    tq::Log::Error("{}: not saved, the unreadable save file there is kept as it is", SaveLoadData::Path().string());
+    return false;
+  }
+  return SaveLoadData::SaveData(Data).Ok();
+}
+
+bool DataManager::SetAside(const std::string& reason) {
+  tq::Result<std::filesystem::path> moved = SaveLoadData::SetAsideData();
+  if (!moved) {
+    m_saveBlocked = true;
+    tq::Log::Error("The save file cannot be read ({}) and cannot be moved aside ({}); it is left as it is and "
+                   "progress is not saved this run",
+                   reason, moved.ErrorMessage());
+    return false;
+  }
+  m_saveBlocked = false;
+  tq::Log::Error("The save file cannot be read ({}); it was moved aside to '{}' so that '{}' can be written afresh",
+                 reason, moved->string(), SaveLoadData::Path().string());
+  return true;
+}
