@@ -5,6 +5,7 @@
 #include "game/missions/Activity.h"
 #include "game/missions/ActivityManager.h"
 #include "game/missions/Guide.h"
+#include "game/missions/HiglighterHandler.h"
 
 void RegisterMissionTypes() {
   auto& r = tq::TypeRegistry::Get();
@@ -33,4 +34,5 @@ void RegisterMissionTypes() {
       .Op<void(int)>("NexActivityUnlock", &ActivityManager::NexActivityUnlock);
 
   r.Register<Guide, tq::Behaviour>("Guide").Field("prefs", &Guide::prefs).Op("CheckGuide", &Guide::CheckGuide);
+  r.Register<HiglighterHandler, tq::Behaviour>("HiglighterHandler").Op("Highlight", &HiglighterHandler::Highlight);
 }
