@@ -1,0 +1,293 @@
+// Pixel checks of the OpenGL backend. Without a display the test runs itself again under a
+// virtual one (xvfb-run), so it never silently skips.
+
+#include "RenderTestScene.h"
+
+#include "engine/render/GlBackend.h"
+#include "engine/render/Light.h"
+#include "engine/render/OutlineEffect.h"
+#include "engine/render/ParticleSystem.h"
+
+#include <SDL.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace tq::test {
+namespace {
+
+constexpr int kWidth = 160;
+constexpr int kHeight = 120;
+
+// Runs this test program, filtered to the running test, under xvfb-run; returns its exit status.
+int RunUnderVirtualDisplay() {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  const std::string filter = std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name();
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  // Arguments are passed as a list, never through a shell.
+  // Parallel test runs start their search for a free display at different numbers.
+  const std::string firstDisplay = std::to_string(100 + getpid() % 5000);
+  std::vector<std::string> args = {"xvfb-run", "-a", "-n", firstDisplay, "-s", "-screen 0 640x480x24", self, filter};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, "xvfb-run", nullptr, nullptr, argv.data(), environ) != 0) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class RendererGl : public RenderFixture {
+protected:
+  // True when the test body should run here; otherwise it ran (and was judged) under xvfb-run.
+  bool HaveDisplay() {
+    const char* display = std::getenv("DISPLAY");
+    if (display && *display) return true;
+    const int status = RunUnderVirtualDisplay();
+    EXPECT_EQ(status, 0) << "the test failed under xvfb-run (or xvfb-run is missing: install xvfb)";
+    return false;
+  }
+
+  // A hidden window with a GL 3.3 core context; the backend draws into its own framebuffer.
+  void OpenWindow() {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    m_window = SDL_CreateWindow("torqway test", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    ASSERT_NE(m_window, nullptr) << SDL_GetError();
+    m_context = SDL_GL_CreateContext(m_window);
+    ASSERT_NE(m_context, nullptr) << SDL_GetError();
+    auto backend = GlBackend::Create(kWidth, kHeight);
+    ASSERT_TRUE(backend) << backend.ErrorMessage();
+    m_backend = std::move(backend.Value());
+    Screen::Set(kWidth, kHeight, 96.0f);
+    m_gl = std::make_unique<RenderSystem>(*m_backend);
+    world.RemoveSystem(render);
+    world.AddSystem(*m_gl);
+  }
+  void TearDown() override {
+    if (m_gl) world.RemoveSystem(*m_gl);
+    world.DestroyAll();
+    m_gl.reset();
+    m_backend.reset();
+    if (m_context) SDL_GL_DeleteContext(m_context);
+    if (m_window) SDL_DestroyWindow(m_window);
+    if (m_window) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  }
+
+  // A camera 5 m in front of the origin against black, and a light from behind it.
+  Camera& StandardStage() {
+    Camera& camera = AddCamera({0, 0, -5}, {0, 0, 0});
+    camera.clearFlags = CameraClearFlags::SolidColor;
+    camera.backgroundColor = Color::Black();
+    GameObject& sun = ActiveScene().CreateObject("Sun");
+    sun.GetTransform().LookAt({0.2f, -0.3f, 1.0f});
+    sun.AddComponent<Light>().shadows = LightShadows::None;
+    return camera;
+  }
+
+  Image Frame() {
+    Step();
+    auto pixels = m_gl->ReadPixels();
+    EXPECT_TRUE(pixels) << pixels.ErrorMessage();
+    return pixels ? pixels.Value() : Image(kWidth, kHeight);
+  }
+  // Pixel at (x, y) with the origin at the bottom-left, as screen points are.
+  static Rgba8 At(const Image& image, int x, int y) { return image.GetPixel(x, image.Height() - 1 - y); }
+  static int Brightness(Rgba8 p) { return p.r + p.g + p.b; }
+
+  SDL_Window* m_window = nullptr;
+  SDL_GLContext m_context = nullptr;
+  std::unique_ptr<GlBackend> m_backend;
+  std::unique_ptr<RenderSystem> m_gl;
+};
+
+TEST_F(RendererGl, ALitRedBoxIsRedInTheMiddle) {
+  if (!HaveDisplay()) return;
+  OpenWindow();
+  StandardStage();
+  AddBox("Box", {0, 0, 0}, Paint(Color(0.8f, 0.1f, 0.1f)));
+  const Image image = Frame();
+  const Rgba8 centre = At(image, kWidth / 2, kHeight / 2);
+  EXPECT_GT(centre.r, 90) << "lit red";
+  EXPECT_GT(centre.r, 2 * centre.g);
+  EXPECT_GT(centre.r, 2 * centre.b);
+  EXPECT_EQ(Brightness(At(image, 2, 2)), 0) << "the background stays black";
+}
+
+TEST_F(RendererGl, AHighlightedBoxIsBrighterThanTheSameBoxPlain) {
+  if (!HaveDisplay()) return;
+  OpenWindow();
+  StandardStage();
+  MeshRenderer& box = AddBox("Box", {0, 0, 0}, Paint(Color(0.5f, 0.1f, 0.1f)));
+  const int plain = Brightness(At(Frame(), kWidth / 2, kHeight / 2));
+  box.GetMaterial()->SetFloat("_Highlighted", 1.0f);
+  const int glowing = Brightness(At(Frame(), kWidth / 2, kHeight / 2));
+  EXPECT_GT(glowing, plain + 40) << "plain " << plain << ", highlighted " << glowing;
+  box.GetMaterial()->SetFloat("_Highlighted", 0.0f);
+  EXPECT_NEAR(Brightness(At(Frame(), kWidth / 2, kHeight / 2)), plain, 3);
+}
+
+TEST_F(RendererGl, OverlayQuadsShowTheirColourInTheirRectangle) {
+  if (!HaveDisplay()) return;
+  OpenWindow();
+  StandardStage();
+  DrawList2D overlay;
+  Quad2D quad;
+  quad.min = {10, 20};
+  quad.max = {50, 40};
+  quad.color = Color(0, 1, 0);
+  overlay.Add(quad);
+  // A clipped quad: only its part inside the clip rectangle shows.
+  Quad2D clipped;
+  clipped.min = {80, 10};
+  clipped.max = {150, 50};
+  clipped.color = Color(0, 0, 1);
+  clipped.clip = {100, 0, 120, 100};
+  overlay.Add(clipped);
+  m_gl->SetOverlay(&overlay);
+  const Image image = Frame();
+  EXPECT_EQ(At(image, 30, 30), (Rgba8{0, 255, 0, 255}));
+  EXPECT_EQ(At(image, 11, 21), (Rgba8{0, 255, 0, 255}));
+  EXPECT_EQ(Brightness(At(image, 55, 30)), 0);
+  EXPECT_EQ(Brightness(At(image, 30, 45)), 0);
+  EXPECT_EQ(At(image, 110, 30), (Rgba8{0, 0, 255, 255}));
+  EXPECT_EQ(Brightness(At(image, 90, 30)), 0) << "outside the clip rectangle";
+  m_gl->SetOverlay(nullptr);
+}
+
+TEST_F(RendererGl, CoverageTexturesTintByTheQuadColourAndBlend) {
+  if (!HaveDisplay()) return;
+  OpenWindow();
+  StandardStage();
+  Texture glyph;
+  glyph.width = 2;
+  glyph.height = 1;
+  glyph.format = TextureFormat::R8;
+  glyph.pixels = {0, 255};
+  glyph.linearFilter = false;
+  DrawList2D overlay;
+  Quad2D quad;
+  quad.min = {0, 0};
+  quad.max = {100, 40};
+  quad.color = Color(1, 1, 0);
+  quad.texture = &glyph;
+  overlay.Add(quad);
+  Quad2D veil;
+  veil.min = {0, 60};
+  veil.max = {100, 100};
+  veil.color = Color(1, 1, 1, 0.5f);
+  overlay.Add(veil);
+  m_gl->SetOverlay(&overlay);
+  const Image image = Frame();
+  EXPECT_EQ(Brightness(At(image, 20, 20)), 0) << "no coverage, nothing drawn";
+  EXPECT_EQ(At(image, 80, 20), (Rgba8{255, 255, 0, 255})) << "full coverage in the quad's colour";
+  const Rgba8 half = At(image, 50, 80);
+  EXPECT_NEAR(half.r, 128, 2) << "half-transparent white over black";
+  glyph.pixels = {255, 255};
+  ++glyph.revision;
+  EXPECT_EQ(At(Frame(), 20, 20), (Rgba8{255, 255, 0, 255})) << "a new revision is uploaded again";
+  m_gl->SetOverlay(nullptr);
+}
+
+TEST_F(RendererGl, ABoxCastsAShadowOnTheFloor) {
+  if (!HaveDisplay()) return;
+  OpenWindow();
+  Camera& camera = AddCamera({0, 6, -0.01f}, {0, 0, 0});
+  camera.clearFlags = CameraClearFlags::SolidColor;
+  GameObject& sun = ActiveScene().CreateObject("Sun");
+  sun.GetTransform().LookAt({0, -1, 0});
+  sun.AddComponent<Light>().shadowStrength = 1.0f;
+  GameObject& floor = ActiveScene().CreateObject("Floor");
+  ShapeSpec plane;
+  plane.shape = ShapeKind::Plane;
+  plane.size = {20, 1, 20};
+  floor.AddComponent<MeshFilter>().shapes = {plane};
+  floor.AddComponent<MeshRenderer>().SetSharedMaterial(0, Paint(Color::White()));
+  // A small box hovering over the floor right of the centre, seen from above.
+  AddBox("Box", {1.5f, 2.0f, 0}, Paint(Color::White())).GetTransform().SetLocalScale(glm::vec3(0.6f));
+  const Image image = Frame();
+  const glm::vec3 under = camera.WorldToScreenPoint({1.5f, 0, 0});
+  const glm::vec3 open = camera.WorldToScreenPoint({-1.5f, 0, 0});
+  const int shaded = Brightness(At(image, static_cast<int>(under.x), static_cast<int>(under.y)));
+  const int lit = Brightness(At(image, static_cast<int>(open.x), static_cast<int>(open.y)));
+  EXPECT_LT(shaded + 100, lit) << "floor under the box " << shaded << ", open floor " << lit;
+}
+
+TEST_F(RendererGl, OutlinesShowAroundTheObjectWhileEnabled) {
+  if (!HaveDisplay()) return;
+  OpenWindow();
+  Camera& camera = StandardStage();
+  MeshRenderer& box = AddBox("Box", {0, 0, 0}, Paint(Color(0.5f, 0.5f, 0.5f)));
+  auto& outline = box.GetGameObject().AddComponent<OutlineEffect>();
+  outline.outlineColor = Color(0, 0, 1);
+  outline.outlineWidth = 4.0f;
+  const glm::vec3 edge = camera.WorldToScreenPoint({0.5f, 0, -0.5f});
+  const int x = static_cast<int>(edge.x) + 2, y = kHeight / 2;
+  const Rgba8 ring = At(Frame(), x, y);
+  EXPECT_GT(ring.b, 200) << "just outside the silhouette";
+  EXPECT_LT(ring.r, 30);
+  outline.SetEnabled(false);
+  EXPECT_EQ(Brightness(At(Frame(), x, y)), 0);
+}
+
+TEST_F(RendererGl, SmokePuffsShowAsSoftBillboards) {
+  if (!HaveDisplay()) return;
+  OpenWindow();
+  StandardStage();
+  GameObject& go = ActiveScene().CreateObject("Smoke");
+  auto& smoke = go.AddComponent<ParticleSystem>();
+  smoke.startSpeed = 0.0f;
+  smoke.gravityModifier = 0.0f;
+  smoke.shapeRadius = 0.0f;
+  smoke.startSize = 1.5f;
+  smoke.endSize = 1.5f;
+  smoke.startColor = Color(1, 1, 1, 1);
+  smoke.startLifetime = 10.0f;
+  smoke.Stop();
+  smoke.Emit(1);
+  Step(80); // past the puff's fade-in
+  const Image image = Frame();
+  const int middle = Brightness(At(image, kWidth / 2, kHeight / 2));
+  const int rim = Brightness(At(image, kWidth / 2 + 14, kHeight / 2));
+  EXPECT_GT(middle, 150) << "the puff shows in the middle";
+  EXPECT_GT(middle, rim) << "and fades towards its edge";
+  EXPECT_EQ(Brightness(At(image, 3, 3)), 0);
+}
+
+TEST_F(RendererGl, ReadBackFramesSaveAsPngTopRowFirst) {
+  if (!HaveDisplay()) return;
+  OpenWindow();
+  StandardStage();
+  DrawList2D overlay;
+  Quad2D top;
+  top.min = {0, kHeight - 10};
+  top.max = {kWidth, kHeight};
+  top.color = Color(1, 0, 0);
+  overlay.Add(top);
+  m_gl->SetOverlay(&overlay);
+  Frame();
+  TempFolder folder;
+  const auto file = folder.Path() / "shot.png";
+  auto pixels = m_gl->ReadPixels();
+  ASSERT_TRUE(pixels) << pixels.ErrorMessage();
+  ASSERT_TRUE(pixels.Value().SavePng(file));
+  auto image = Image::LoadPng(file);
+  ASSERT_TRUE(image) << image.ErrorMessage();
+  EXPECT_EQ(image.Value().Width(), kWidth);
+  EXPECT_EQ(image.Value().Height(), kHeight);
+  EXPECT_EQ(image.Value().GetPixel(5, 2), (Rgba8{255, 0, 0, 255})) << "the top band is in the file's first rows";
+  EXPECT_EQ(Brightness(image.Value().GetPixel(5, kHeight - 3)), 0);
+  m_gl->SetOverlay(nullptr);
+}
+
+} // namespace
+} // namespace tq::test
