@@ -56,6 +56,7 @@ struct Batch {
   float outlineWidth = 0.0f;
   uint32_t firstInstance = 0;
   uint32_t instanceCount = 0;
+  float nearestDepth = 0.0f; // metres to the nearest instance
 };
 
 
@@ -452,9 +453,11 @@ BatchRange GlBackend::Impl::AddBatches(const std::vector<DrawItem>& items) {
       b.material = item.material;
       b.receiveShadows = item.receiveShadows;
       b.firstInstance = static_cast<uint32_t>(instances.size());
+      b.nearestDepth = item.viewDepth;
       batches.push_back(b);
       last = &batches.back();
     }
+    last->nearestDepth = std::min(last->nearestDepth, item.viewDepth);
     instances.push_back(item.model);
     ++last->instanceCount;
   }
@@ -530,7 +533,8 @@ void GlBackend::Impl::DrawBatches(BatchRange range, bool withMaterials) {
 }
 
 void GlBackend::Impl::DrawSky(const RenderView& view) {
-  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
   glUseProgram(sky.Id());
@@ -541,6 +545,8 @@ void GlBackend::Impl::DrawSky(const RenderView& view) {
   glBindVertexArray(emptyVao);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++drawCalls;
+  glDepthMask(GL_TRUE);
+  glEnable(GL_CULL_FACE);
 }
 
 void GlBackend::Impl::DrawParticles(const RenderView& view) {
@@ -567,6 +573,11 @@ void GlBackend::Impl::DrawView(const RenderView& view, float time) {
   const bool shadows = view.light.enabled && view.light.shadows && !view.shadowCasters.empty();
   const BatchRange shadowRange = shadows ? AddBatches(view.shadowCasters) : BatchRange{};
   const BatchRange opaqueRange = AddBatches(view.opaque);
+  // Nearest batches first, so the depth test spares the shading of what they hide (fill rate is
+  // what a software renderer runs out of); the floor and the walls usually come last.
+  std::stable_sort(batches.begin() + static_cast<std::ptrdiff_t>(opaqueRange.begin),
+                   batches.begin() + static_cast<std::ptrdiff_t>(opaqueRange.end),
+                   [](const Batch& a, const Batch& b) { return a.nearestDepth < b.nearestDepth; });
   const BatchRange outlineRange = AddOutlineBatches(view.outlines);
   const BatchRange transparentRange = AddBatches(view.transparent);
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
@@ -617,10 +628,7 @@ void GlBackend::Impl::DrawView(const RenderView& view, float time) {
   glDepthMask(GL_TRUE);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   switch (view.clearFlags) {
-  case CameraClearFlags::Skybox:
-    glClear(GL_DEPTH_BUFFER_BIT);
-    DrawSky(view);
-    break;
+  case CameraClearFlags::Skybox: glClear(GL_DEPTH_BUFFER_BIT); break;
   case CameraClearFlags::SolidColor:
     glClearColor(view.backgroundColor.r, view.backgroundColor.g, view.backgroundColor.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -639,6 +647,8 @@ void GlBackend::Impl::DrawView(const RenderView& view, float time) {
   glDisable(GL_BLEND);
   glUseProgram(lit.Id());
   DrawBatches(opaqueRange, true);
+  // The sky goes behind everything drawn so far and is shaded only where nothing covers it.
+  if (view.clearFlags == CameraClearFlags::Skybox) DrawSky(view);
 
   if (outlineRange.end > outlineRange.begin) {
     // Inverted hull: only the back faces of the pushed-out copy show, around the silhouette.
