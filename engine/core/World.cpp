@@ -181,8 +181,13 @@ void World::RunScene(std::unique_ptr<Scene> scene) {
   old.reset();
   m_activeScene = std::move(scene);
   m_activeScene->m_world = this;
-  // Roots may add roots in Awake; those activate as they are adopted.
-  for (size_t i = 0; i < m_activeScene->m_roots.size(); ++i) RefreshActive(*m_activeScene->m_roots[i]);
+  // Awake may add roots (activated as they are adopted), move a root to the persistent scene or
+  // destroy one, so walk a snapshot and skip what left.
+  std::vector<Ref<GameObject>> roots;
+  roots.reserve(m_activeScene->m_roots.size());
+  for (const auto& root : m_activeScene->m_roots) roots.emplace_back(root.get());
+  for (const Ref<GameObject>& root : roots)
+    if (GameObject* o = root.Get(); o && o->GetScene() == m_activeScene.get()) RefreshActive(*o);
 }
 
 void World::SwitchSceneAtEndOfFrame(std::unique_ptr<Scene> scene) { m_pendingScene = std::move(scene); }
@@ -222,7 +227,7 @@ void World::RefreshActive(GameObject& object) {
 
 void World::Activate(GameObject& object) {
   // Flags first for the whole subtree, so Awake sees a consistent hierarchy; then callbacks in order.
-  std::vector<GameObject*> order;
+  std::vector<Ref<GameObject>> order; // Refs: a callback may destroy objects further down the list
   std::vector<GameObject*> stack{&object};
   while (!stack.empty()) {
     GameObject* o = stack.back();
@@ -230,11 +235,12 @@ void World::Activate(GameObject& object) {
     const bool parentActive = o == &object || o->m_parent->m_activeInHierarchy;
     if (!o->m_activeSelf || !parentActive || o->m_destroyPending) continue;
     o->m_activeInHierarchy = true;
-    order.push_back(o);
+    order.emplace_back(o);
     for (auto it = o->m_children.rbegin(); it != o->m_children.rend(); ++it) stack.push_back(it->get());
   }
-  for (GameObject* o : order) {
-    Ref<GameObject> alive(o);
+  for (const Ref<GameObject>& alive : order) {
+    GameObject* o = alive.Get();
+    if (!o) continue;
     for (size_t i = 0; alive && o->m_activeInHierarchy && i < o->m_components.size(); ++i) {
       auto* b = dynamic_cast<Behaviour*>(o->m_components[i].get());
       if (!b) continue;

@@ -154,6 +154,27 @@ TEST_F(LifecycleTest, PersistentObjectsSurviveASceneSwitchAndOthersAreDestroyed)
   EXPECT_EQ(world.Find("Keep"), &keep);
 }
 
+TEST_F(LifecycleTest, RootsAfterOneThatMovesOrDestroysItselfInAwakeStillStart) {
+  struct Keeper : Behaviour {
+    void Awake() override { World::Current().DontDestroyOnLoad(GetGameObject()); }
+  };
+  struct SelfDestroyer : Behaviour {
+    void Awake() override { World::Current().DestroyImmediate(GetGameObject()); }
+  };
+  auto scene = std::make_unique<Scene>("Load");
+  scene->CreateObject("Keeper").AddComponent<Keeper>();
+  AddProbe(scene->CreateObject("Second"), "Second");
+  scene->CreateObject("Gone").AddComponent<SelfDestroyer>();
+  AddProbe(scene->CreateObject("Third"), "Third");
+  world.RunScene(std::move(scene));
+  Step(1, 0.001f);
+  EXPECT_EQ(journal, (std::vector<std::string>{"Second.Awake", "Second.OnEnable", "Third.Awake", "Third.OnEnable",
+                                               "Second.Start", "Third.Start", "Second.Update", "Third.Update",
+                                               "Second.LateUpdate", "Third.LateUpdate"}));
+  EXPECT_NE(world.Find("Keeper"), nullptr);
+  EXPECT_EQ(world.Find("Gone"), nullptr);
+}
+
 TEST_F(LifecycleTest, UpdateOfABehaviourEnabledDuringUpdateWaitsForItsStartNextFrame) {
   struct Enabler : Behaviour {
     Behaviour* other = nullptr;
