@@ -7,13 +7,39 @@
 #include <SDL.h>
 #include <fmt/format.h>
 
+#include <cstdlib>
+#include <string_view>
 #include <thread>
 
 namespace tq {
+namespace {
+
+bool IsSet(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value && *value;
+}
+
+// Without a window system SDL falls back to drawing off screen; that is not a display to show a
+// game on, unless someone asked for that driver by name.
+Result<void> CheckDisplay() {
+  if (IsSet("SDL_VIDEODRIVER")) return {};
+#if defined(__linux__) && !defined(__ANDROID__)
+  if (!IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY")) return Error{"no display: neither DISPLAY nor WAYLAND_DISPLAY is set"};
+#endif
+  return {};
+}
+
+} // namespace
 
 Result<std::unique_ptr<WindowHost>> WindowHost::Create(int width, int height, std::string title, EventHandler onEvent,
                                                        bool hidden) {
+  if (auto display = CheckDisplay(); !display) return Error{display.ErrorMessage()};
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return Error{fmt::format("no display: {}", SDL_GetError())};
+  const std::string_view driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (!IsSet("SDL_VIDEODRIVER") && (driver == "offscreen" || driver == "dummy")) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return Error{fmt::format("no display: only SDL's {} video driver is available", driver)};
+  }
   std::unique_ptr<WindowHost> host(new WindowHost());
   host->m_onEvent = std::move(onEvent);
 
