@@ -263,6 +263,27 @@ TEST_F(RendererGl, SmokePuffsShowAsSoftBillboards) {
   EXPECT_EQ(Brightness(At(image, 3, 3)), 0);
 }
 
+TEST_F(RendererGl, MeshesUploadOnceAndAgainOnlyWhenTheyChange) {
+  if (!HaveDisplay()) return;
+  OpenWindow();
+  StandardStage();
+  MeshRenderer& a = AddBox("A", {-1, 0, 0}, Paint(Color(0.5f, 0.5f, 0.5f)));
+  AddBox("B", {1, 0, 0}, Paint(Color(0.5f, 0.5f, 0.5f)));
+  Frame();
+  Frame();
+  EXPECT_EQ(m_backend->UploadedMeshCount(), 1) << "equal part lists share one mesh";
+  EXPECT_EQ(m_backend->MeshUploads(), 1);
+  Mesh& own = a.GetGameObject().GetComponent<MeshFilter>()->GetMesh();
+  Frame();
+  EXPECT_EQ(m_backend->MeshUploads(), 2) << "the own copy is a new mesh";
+  std::vector<glm::vec3> moved = own.Positions();
+  for (glm::vec3& p : moved) p *= 0.5f;
+  own.SetPositions(std::move(moved));
+  Frame();
+  Frame();
+  EXPECT_EQ(m_backend->MeshUploads(), 3) << "a changed revision uploads once more";
+}
+
 TEST_F(RendererGl, ReadBackFramesSaveAsPngTopRowFirst) {
   if (!HaveDisplay()) return;
   OpenWindow();
