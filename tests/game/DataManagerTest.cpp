@@ -10,6 +10,7 @@
 #include "game/frontend/SaveLoadData.h"
 #include "tests/game/SaveLoadDataFixture.h"
 
+#include <algorithm>
 #include <climits>
 #include <gtest/gtest.h>
 #include <memory>
@@ -57,6 +58,22 @@ TEST_F(DataManagerTest, NextLaunchLoadsTheFile) {
   EXPECT_EQ(log.Count("Default"), 0);
   EXPECT_EQ(manager.GetCoins(), 75);
   EXPECT_EQ(manager.Data, FileRecord());
+}
+
+TEST_F(DataManagerTest, RootsAfterTheManagerStillStart) {
+  std::vector<std::string> journal;
+  auto scene = std::make_unique<tq::Scene>("Garage");
+  scene->CreateObject("DataManager").AddComponent<DataManager>();
+  for (const char* name : {"Second", "Third"}) {
+    auto& probe = scene->CreateObject(name).AddComponent<tq::test::Probe>();
+    probe.journal = &journal;
+    probe.label = name;
+  }
+  world.RunScene(std::move(scene));
+  Step();
+  for (const char* expected : {"Second.Awake", "Third.Awake", "Second.Start", "Third.Start", "Third.Update"})
+    EXPECT_NE(std::find(journal.begin(), journal.end(), expected), journal.end()) << expected;
+  world.DestroyAll(); // before the journal goes
 }
 
 TEST_F(DataManagerTest, ALaterInstanceDestroysItsOwnObjectAndLeavesTheFirstAlone) {
