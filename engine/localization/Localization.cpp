@@ -209,9 +209,13 @@ std::optional<std::string> Localization::TryTranslate(std::string_view term) {
 std::string Localization::Translate(std::string_view term) {
   if (auto t = TryTranslate(term)) return *t;
   State& s = S();
-  if (s.warnedTerms.insert(std::string(term)).second)
+  if (!s.warnedTerms.insert(std::string(term)).second) return std::string(term);
+  const std::string current = CurrentCode();
+  if (current.empty() || current == kFallbackCode)
+    Log::Warning("Localization: no translation of term '{}' in '{}'; the term is shown as it is", term, kFallbackCode);
+  else
     Log::Warning("Localization: no translation of term '{}' in '{}' or '{}'; the term is shown as it is", term,
-                 CurrentCode(), kFallbackCode);
+                 current, kFallbackCode);
   return std::string(term);
 }
 

@@ -1,0 +1,211 @@
+// The shipped level scene: its wiring, and a mission played through its own buttons.
+
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/io/BuildList.h"
+#include "engine/io/DataFolder.h"
+#include "engine/io/PlayerPrefs.h"
+#include "engine/localization/Localization.h"
+#include "engine/reflect/TypeInfo.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Text.h"
+#include "game/core/Fading.h"
+#include "game/core/GameManager.h"
+#include "game/core/UIManager.h"
+#include "game/frontend/DataManager.h"
+#include "game/missions/Activity.h"
+#include "game/missions/ActivityManager.h"
+#include "tests/game/LevelFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace game_test {
+namespace {
+
+const std::filesystem::path kContent = std::filesystem::path(TORQWAY_SOURCE_DIR) / "content";
+
+class GarageSceneTest : public LevelFixture {
+protected:
+  GarageSceneTest() {
+    tq::DataFolder::SetCurrent(folder.Path());
+    tq::Localization::Reset();
+    EXPECT_TRUE(tq::Localization::LoadFolder(kContent / tq::Localization::kFolder));
+    auto build = tq::BuildList::Load(kContent);
+    EXPECT_TRUE(build) << build.ErrorMessage();
+    scenes = std::make_unique<tq::SceneManager>(std::move(build.Value()));
+    world.AddSystem(*scenes);
+  }
+  ~GarageSceneTest() override { tq::DataFolder::SetCurrent({}); }
+
+  void LoadGarage() {
+    ASSERT_TRUE(scenes->RunNow(scenes->Build().IndexOf("Garage")));
+  }
+  // An object of the running scene by path from its root, hidden ones included.
+  tq::GameObject* FindAny(std::string_view path) {
+    const auto slash = path.find('/');
+    tq::GameObject* root = world.Find(path.substr(0, slash));
+    if (!root || slash == std::string_view::npos) return root;
+    tq::Transform* t = root->GetTransform().Find(path.substr(slash + 1));
+    return t ? &t->GetGameObject() : nullptr;
+  }
+  tq::GameObject& Object(std::string_view path) {
+    tq::GameObject* o = FindAny(path);
+    if (!o) throw std::runtime_error("no object " + std::string(path));
+    return *o;
+  }
+  bool Shown(std::string_view path) {
+    tq::GameObject* o = world.Find(path);
+    return o && o->ActiveInHierarchy();
+  }
+  void Click(std::string_view path) {
+    tq::GameObject* o = world.Find(path);
+    ASSERT_NE(o, nullptr) << path << " is not shown";
+    o->GetComponent<tq::Button>()->onClick.Invoke();
+  }
+  // Steps until `done` holds, at most `frames` frames.
+  template <typename F> bool StepUntil(F done, int frames = 600) {
+    for (int i = 0; i < frames && !done(); ++i) Step(1, 1.0f / 60.0f);
+    return done();
+  }
+  static std::vector<std::string> Operations(const tq::EventList& list) {
+    std::vector<std::string> ops;
+    for (const auto& e : list.Entries()) ops.push_back(e.operation ? e.operation->name : "?");
+    return ops;
+  }
+};
+
+TEST_F(GarageSceneTest, GarageComesFirstInTheBuild) {
+  EXPECT_EQ(scenes->Build().IndexOf("Garage"), 0);
+}
+
+TEST_F(GarageSceneTest, TenMissionsEachWithATranslatedBriefARewardAndTheirOwnSkipAndFailButtons) {
+  LoadGarage();
+  Step(); // the init broadcast collects the missions
+  ActivityManager* manager = ActivityManager::Instance();
+  ASSERT_NE(manager, nullptr);
+  ASSERT_EQ(manager->Activity.size(), 10u);
+  for (const auto& mission : manager->Activity) {
+    ASSERT_TRUE(mission);
+    const std::string& name = mission->Name();
+    const Activity* a = mission->GetComponent<Activity>();
+    ASSERT_NE(a, nullptr) << name;
+    EXPECT_TRUE(tq::Localization::TryTranslate(a->LevelDiscription).has_value()) << a->LevelDiscription;
+    EXPECT_GT(a->Cash, 0) << name;
+    EXPECT_TRUE(a->PlayerInitPosition) << name;
+    EXPECT_FALSE(a->OnInit.Entries().empty()) << name;
+
+    const auto& skip = Object("HUD/Steps/" + name + "/Skip").GetComponent<tq::Button>()->onClick;
+    EXPECT_EQ(Operations(skip), std::vector<std::string>{"CurrentActivityComplete"}) << name;
+    const auto& fail = Object("HUD/Steps/" + name + "/Fail").GetComponent<tq::Button>()->onClick;
+    ASSERT_EQ(Operations(fail), std::vector<std::string>{"ActivityFailed"}) << name;
+    EXPECT_EQ(fail.Entries()[0].target.Get(), a) << name << ": its own mission fails";
+  }
+}
+
+TEST_F(GarageSceneTest, ALevelStartShowsTheBriefAndRevealsTheScene) {
+  LoadGarage();
+  Step();
+  EXPECT_EQ(LogCount("FirstDay Activity Start"), 2);
+  EXPECT_TRUE(Shown("HUD/BriefPanel"));
+  EXPECT_EQ(Object("HUD/BriefPanel/BriefText").GetComponent<tq::Text>()->GetText(),
+            tq::Localization::Translate("Brief_FirstDay"));
+  EXPECT_TRUE(Shown("HUD/Fader"));
+  ASSERT_TRUE(StepUntil([&] { return Shown("HUD/Steps/FirstDay"); }));
+  EXPECT_FALSE(Shown("HUD/Steps/OilChange"));
+  ASSERT_TRUE(StepUntil([&] { return !Object("HUD/Fader").GetComponent<tq::CanvasGroup>()->blocksRaycasts; }));
+  EXPECT_EQ(Object("HUD/Fader").GetComponent<tq::CanvasGroup>()->alpha, 0.0f);
+  Click("HUD/BriefPanel/Close");
+  EXPECT_FALSE(Shown("HUD/BriefPanel"));
+}
+
+TEST_F(GarageSceneTest, SkipThenNextPlaysTheNextMissionAfterTheReload) {
+  LoadGarage();
+  ASSERT_TRUE(StepUntil([&] { return Shown("HUD/Steps/FirstDay"); }));
+  Click("HUD/Steps/FirstDay/Skip");
+  EXPECT_TRUE(Shown("HUD/CompletePanel"));
+  EXPECT_FALSE(Shown("HUD/Steps/FirstDay"));
+  EXPECT_EQ(tq::PlayerPrefs::GetInt("coins"), 100);
+  EXPECT_EQ(Object("HUD/CompletePanel/RewardText").GetComponent<tq::Text>()->GetText(), "100 $");
+  EXPECT_EQ(LogCount("FirstDay Skip"), 2);
+
+  Click("HUD/CompletePanel/Next");
+  EXPECT_EQ(tq::PlayerPrefs::GetInt("Activity"), 1);
+  EXPECT_EQ(tq::PlayerPrefs::GetInt("Unlock_level"), 1);
+  EXPECT_TRUE(LogCount("Unlocked Level : 1") == 1);
+  ASSERT_TRUE(StepUntil([&] { return LogCount("OilChange Activity Start") > 0; }, 30));
+  EXPECT_TRUE(Shown("HUD/BriefPanel"));
+  EXPECT_FALSE(Shown("HUD/CompletePanel"));
+  EXPECT_EQ(ActivityManager::Instance()->CurrentActivity()->GetGameObject().Name(), "OilChange");
+}
+
+TEST_F(GarageSceneTest, TheDoubleRewardButtonPaysOnceAndHidesItself) {
+  LoadGarage();
+  ASSERT_TRUE(StepUntil([&] { return Shown("HUD/Steps/FirstDay"); }));
+  Click("HUD/Steps/FirstDay/Skip");
+  Click("HUD/CompletePanel/DoubleReward");
+  EXPECT_EQ(tq::PlayerPrefs::GetInt("coins"), 300);
+  EXPECT_EQ(Object("HUD/CompletePanel/RewardText").GetComponent<tq::Text>()->GetText(), "300 $");
+  EXPECT_FALSE(Shown("HUD/CompletePanel/DoubleReward"));
+}
+
+TEST_F(GarageSceneTest, GivingUpOpensTheFailedPanelAndTryAgainReloadsTheSameMission) {
+  tq::PlayerPrefs::SetInt("Activity", 3);
+  LoadGarage();
+  ASSERT_TRUE(StepUntil([&] { return Shown("HUD/Steps/DentRepair"); }));
+  Click("HUD/Steps/DentRepair/Fail");
+  EXPECT_TRUE(Shown("HUD/FailedPanel"));
+  EXPECT_FALSE(Shown("HUD/Steps/DentRepair"));
+  EXPECT_EQ(tq::PlayerPrefs::GetInt("coins"), 0);
+  Click("HUD/FailedPanel/Restart");
+  EXPECT_TRUE(Shown("HUD/Loading"));
+  log.Clear();
+  ASSERT_TRUE(StepUntil([&] { return LogCount("DentRepair Activity Start") > 0; }, 30));
+  EXPECT_FALSE(Shown("HUD/FailedPanel"));
+  EXPECT_EQ(tq::PlayerPrefs::GetInt("Activity"), 3);
+}
+
+TEST_F(GarageSceneTest, PauseAndResumeThroughThePausePanel) {
+  LoadGarage();
+  Step();
+  Click("HUD/PauseButton");
+  EXPECT_TRUE(Shown("HUD/PausePanel"));
+  EXPECT_FLOAT_EQ(tq::Time::TimeScale(), UIManager::kPauseTimeScale);
+  Click("HUD/PausePanel/Resume");
+  EXPECT_FALSE(Shown("HUD/PausePanel"));
+  EXPECT_FLOAT_EQ(tq::Time::TimeScale(), 1.0f);
+}
+
+TEST_F(GarageSceneTest, HomeWithoutTheMenuSceneLogsItAndTheLevelGoesOn) {
+  LoadGarage();
+  Step();
+  Click("HUD/PauseButton");
+  Click("HUD/PausePanel/Home");
+  EXPECT_TRUE(log.Contains(tq::LogLevel::Error, "'Menu'"));
+  Step(5);
+  EXPECT_TRUE(Shown("HUD/PausePanel"));
+  EXPECT_NE(GameManager::Instance(), nullptr);
+}
+
+TEST_F(GarageSceneTest, TheSaveKeeperSurvivesTheReloadAndIsNotDuplicated) {
+  LoadGarage();
+  Step();
+  DataManager* keeper = DataManager::Instance();
+  ASSERT_NE(keeper, nullptr);
+  ASSERT_TRUE(std::filesystem::exists(folder.Path() / "Gearloft.Data"));
+  ASSERT_TRUE(StepUntil([&] { return Shown("HUD/Steps/FirstDay"); }));
+  Click("HUD/Steps/FirstDay/Skip");
+  Click("HUD/CompletePanel/Next");
+  ASSERT_TRUE(StepUntil([&] { return LogCount("OilChange Activity Start") > 0; }, 30));
+  Step(2);
+  EXPECT_EQ(DataManager::Instance(), keeper);
+  int keepers = 0;
+  for (const auto& root : world.PersistentScene().Roots()) keepers += root->GetComponent<DataManager>() != nullptr;
+  for (const auto& root : world.ActiveScene().Roots()) keepers += root->GetComponent<DataManager>() != nullptr;
+  EXPECT_EQ(keepers, 1);
+}
+
+} // namespace
+} // namespace game_test
