@@ -95,7 +95,9 @@ void GameManager::FixedUpdate() {
 void GameManager::SetControlls(bool value) {
   tq::Behaviour* controller = Controller.Get();
   if (!controller) {
-    tq::Log::Warning("GameManager.SetControlls({}): the player has no {} to lock", value, kControllerType);
+    if (!m_warnedNoController)
+      tq::Log::Warning("GameManager.SetControlls: the player has no {} to lock (said once)", kControllerType);
+    m_warnedNoController = true;
     return;
   }
   const tq::TypeInfo* type = tq::TypeRegistry::Get().TypeOf(*controller);

@@ -96,4 +96,5 @@ private:
   static ManagerSlot<GameManager>& Slot();
 
   tq::Ref<tq::Behaviour> Controller; ///< the ControllerInputManager on Player's object
+  bool m_warnedNoController = false;
 };
