@@ -20,10 +20,9 @@ float Lead(int step) { return static_cast<float>(step) * 0.5f; }
 
 } // namespace
 
-glm::vec2 LayoutGroup::ChildSize(const GameObject& child, float scale, float innerCross) const {
+glm::vec2 LayoutGroup::ChildSize(const GameObject& child, glm::vec2 ownSize, float scale, float innerCross) const {
   const auto& rt = *child.GetComponent<RectTransform>();
-  const Rect parentLocal = RectSpace::Of(GetGameObject()).local;
-  glm::vec2 size = parentLocal.Size() * (rt.anchorMax - rt.anchorMin) + rt.sizeDelta;
+  glm::vec2 size = ownSize * (rt.anchorMax - rt.anchorMin) + rt.sizeDelta;
   const bool vertical = axis == LayoutAxis::Vertical;
   const int along = vertical ? 1 : 0, cross = vertical ? 0 : 1;
   const bool controlAlong = vertical ? childControlHeight : childControlWidth;
@@ -43,7 +42,7 @@ glm::vec2 LayoutGroup::PreferredSize(float scale) const {
   int count = 0;
   for (const auto& child : GetGameObject().Children()) {
     if (!child->ActiveSelf() || !child->GetComponent<RectTransform>()) continue;
-    const glm::vec2 size = ChildSize(*child, scale, innerCross);
+    const glm::vec2 size = ChildSize(*child, own.Size(), scale, innerCross);
     total[along] += size[along];
     total[cross] = std::max(total[cross], size[cross]);
     ++count;
@@ -64,7 +63,7 @@ void LayoutGroup::Arrange(float scale) {
   int count = 0;
   for (const auto& child : GetGameObject().Children()) {
     if (!child->ActiveSelf() || !child->GetComponent<RectTransform>()) continue;
-    totalAlong += ChildSize(*child, scale, innerCross)[along];
+    totalAlong += ChildSize(*child, own.Size(), scale, innerCross)[along];
     ++count;
   }
   if (count > 1) totalAlong += spacing * static_cast<float>(count - 1);
@@ -79,7 +78,7 @@ void LayoutGroup::Arrange(float scale) {
     if (!child->ActiveSelf()) continue;
     auto* rt = child->GetComponent<RectTransform>();
     if (!rt) continue;
-    const glm::vec2 size = ChildSize(*child, scale, innerCross);
+    const glm::vec2 size = ChildSize(*child, own.Size(), scale, innerCross);
     glm::vec2 corner;
     corner[along] = cursor;
     corner[cross] = start[cross] + (inner[cross] - size[cross]) * Lead(crossStep);

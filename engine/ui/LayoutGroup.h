@@ -35,7 +35,8 @@ public:
   void Arrange(float scale);
 
 private:
-  glm::vec2 ChildSize(const GameObject& child, float scale, float innerCross) const;
+  /// A child's size in the line; `ownSize` is this group's size, canvas units.
+  glm::vec2 ChildSize(const GameObject& child, glm::vec2 ownSize, float scale, float innerCross) const;
 };
 
 } // namespace tq
