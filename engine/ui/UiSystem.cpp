@@ -317,7 +317,8 @@ void UiSystem::Route(PointerState& state, const PointerSample& sample) {
           h->OnBeginDrag(e);
           // Someone else took the pointer over: the pressed widget is let go without a click.
           if (state.press.Get() != state.drag.Get()) {
-            if (PointerHandler* p = HandlerOf(state.press)) p->OnPointerUp(e);
+            if (PointerHandler* p = HandlerOf(state.press); p && p->HandlesPointer(PointerEventKind::Up))
+              p->OnPointerUp(e);
             state.press.Reset();
             state.eligibleForClick = false;
           }
