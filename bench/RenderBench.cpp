@@ -20,6 +20,7 @@
 #include "engine/render/RenderSystem.h"
 
 #include <SDL.h>
+#include <sys/resource.h>
 #include <benchmark/benchmark.h>
 
 #include <GL/gl.h>
@@ -30,6 +31,15 @@
 namespace {
 
 using namespace tq;
+
+// CPU seconds of every thread of the process: the software rasteriser's whole work, which (unlike
+// wall time) does not depend on what else the machine is doing.
+double ProcessCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 
 std::shared_ptr<Material> Paint(Color c, float gloss, float metallic, const char* shader = "Lit") {
   auto m = std::make_shared<Material>(shader);
@@ -174,11 +184,14 @@ void BM_GlWorkshopFrame(benchmark::State& state) {
       world.RunScene(std::move(scene));
       for (int i = 0; i < 30; ++i) world.RunFrame(1.0f / 60.0f);
       glFinish();
+      const double cpuBefore = ProcessCpuSeconds();
       for (auto _ : state) {
         world.RunFrame(1.0f / 60.0f);
         glFinish();
       }
       state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+      state.counters["cpu_ms/frame"] =
+          (ProcessCpuSeconds() - cpuBefore) * 1000.0 / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
       state.counters["draws"] = backend.Value()->DrawCalls();
       world.RemoveSystem(render);
       world.DestroyAll();
