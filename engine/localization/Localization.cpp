@@ -5,9 +5,8 @@
 #include "engine/io/Resources.h"
 #include "engine/io/Template.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <vector>
 
@@ -130,11 +129,15 @@ void Localization::AddLanguage(Language language) {
   const std::string keepCode = s.current >= 0 ? s.languages[s.current].code : std::string();
   auto& langs = s.languages;
   auto it = std::find_if(langs.begin(), langs.end(), [&](const Language& l) { return l.code == language.code; });
-  if (it != langs.end()) *it = std::move(language);
-  else langs.push_back(std::move(language));
+  if (it != langs.end())
+    *it = std::move(language);
+  else
+    langs.push_back(std::move(language));
   std::sort(langs.begin(), langs.end(), [](const Language& a, const Language& b) { return a.code < b.code; });
-  if (keepCode.empty()) ChooseStartLanguage();
-  else s.current = FindIndex(keepCode);
+  if (keepCode.empty())
+    ChooseStartLanguage();
+  else
+    s.current = FindIndex(keepCode);
 }
 
 void Localization::Reset() {
@@ -214,8 +217,8 @@ std::string Localization::Translate(std::string_view term) {
   if (current.empty() || current == kFallbackCode)
     Log::Warning("Localization: no translation of term '{}' in '{}'; the term is shown as it is", term, kFallbackCode);
   else
-    Log::Warning("Localization: no translation of term '{}' in '{}' or '{}'; the term is shown as it is", term,
-                 current, kFallbackCode);
+    Log::Warning("Localization: no translation of term '{}' in '{}' or '{}'; the term is shown as it is", term, current,
+                 kFallbackCode);
   return std::string(term);
 }
 

@@ -19,10 +19,9 @@
 
 #include "engine/core/Result.h"
 
-#include <nlohmann/json_fwd.hpp>
-
 #include <filesystem>
 #include <map>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>

@@ -20,6 +20,8 @@ void AddsCalling::Show_Rewarded_Ads() { RequestInterstitial("Show_Rewarded_Ads")
 void AddsCalling::Show_Rating() {
   tq::Log::Warning("AddsCalling.Show_Rating: the store page cannot be opened yet (no store settings or URL "
                    "opener in this build)");
-  if (GoogleAnalytics* sender = GoogleAnalytics::instance.Get()) sender->LogScreen("RU");
-  else tq::Log::Warning("AddsCalling.Show_Rating: no analytics sender, the screen hit \"RU\" is dropped");
+  if (GoogleAnalytics* sender = GoogleAnalytics::instance.Get())
+    sender->LogScreen("RU");
+  else
+    tq::Log::Warning("AddsCalling.Show_Rating: no analytics sender, the screen hit \"RU\" is dropped");
 }

@@ -133,8 +133,10 @@ void GameManager::RateUs() {
 void GameManager::TwoX() {
   const std::int32_t balance = CoinBalance::Add(kTwoXCoins);
   UIManager* ui = UIManager::Instance();
-  if (ui && ui->MissionRewardTxt) ui->MissionRewardTxt->SetText(CoinBalance::Label(balance));
-  else tq::Log::Warning("GameManager.TwoX: no reward label (UIManager.MissionRewardTxt) to show {} on", balance);
+  if (ui && ui->MissionRewardTxt)
+    ui->MissionRewardTxt->SetText(CoinBalance::Label(balance));
+  else
+    tq::Log::Warning("GameManager.TwoX: no reward label (UIManager.MissionRewardTxt) to show {} on", balance);
   try {
     AddsCalling::Show_Rewarded_Ads();
   } catch (...) {

@@ -31,11 +31,11 @@ public:
   /// Coins the double-reward button adds.
   static constexpr int kTwoXCoins = 200;
 
-  m_InitAll m_InitAllBehavior;     ///< managers' Init, fired once at the start step
-  TickUpdate m_TickUpdate;         ///< fired once per frame
+  m_InitAll m_InitAllBehavior;       ///< managers' Init, fired once at the start step
+  TickUpdate m_TickUpdate;           ///< fired once per frame
   FixedTickUpdate m_FixedTickUpdate; ///< fired once per physics step (nobody joins it in this game)
-  bool Mobile = false;             ///< running on a phone or tablet; set at the start step, read by nobody
-  tq::Ref<tq::GameObject> Player;  ///< the player character (scene configuration)
+  bool Mobile = false;               ///< running on a phone or tablet; set at the start step, read by nobody
+  tq::Ref<tq::GameObject> Player;    ///< the player character (scene configuration)
 
   /// The scene's hub, found on demand (nullptr in scenes without one).
   static GameManager* Instance();

@@ -15,10 +15,9 @@
 #include "game/core/CoinBalance.h"
 #include "game/core/GameManager.h"
 
-#include <fmt/format.h>
-
 #include <algorithm>
 #include <cmath>
+#include <fmt/format.h>
 
 namespace {
 
@@ -27,13 +26,17 @@ constexpr std::string_view kActivityKey = "Activity";
 constexpr float kLoadReadyProgress = 0.9f;
 
 void SetShown(const tq::Ref<tq::GameObject>& object, bool shown, std::string_view field) {
-  if (object) object->SetActive(shown);
-  else tq::Log::Error("UIManager: {} is not set in the scene", field);
+  if (object)
+    object->SetActive(shown);
+  else
+    tq::Log::Error("UIManager: {} is not set in the scene", field);
 }
 
 void SetLabel(const tq::Ref<tq::Text>& label, std::string_view text, std::string_view field) {
-  if (label) label->SetText(text);
-  else tq::Log::Error("UIManager: {} is not set in the scene", field);
+  if (label)
+    label->SetText(text);
+  else
+    tq::Log::Error("UIManager: {} is not set in the scene", field);
 }
 
 float MoveTowards(float current, float target, float maxDelta) {
@@ -74,10 +77,14 @@ GameManager* UIManager::Hub() {
 
 void UIManager::Init() {
   gameManager = GameManager::Instance();
-  if (ControlsGroup) ControlsGroup->SetAlpha(0.0f);
-  else tq::Log::Error("UIManager: ControlsGroup is not set in the scene");
-  if (ActionButton) ActionButton->GetGameObject().SetActive(false);
-  else tq::Log::Error("UIManager: ActionButton is not set in the scene");
+  if (ControlsGroup)
+    ControlsGroup->SetAlpha(0.0f);
+  else
+    tq::Log::Error("UIManager: ControlsGroup is not set in the scene");
+  if (ActionButton)
+    ActionButton->GetGameObject().SetActive(false);
+  else
+    tq::Log::Error("UIManager: ActionButton is not set in the scene");
 }
 
 void UIManager::TickUpdate() {
@@ -106,8 +113,10 @@ void UIManager::MissionFailed() {
 
 void UIManager::Focus(bool focus) {
   isFocus = focus;
-  if (GameManager* hub = Hub()) hub->SetControlls(!focus);
-  else tq::Log::Error("UIManager.Focus: the scene has no GameManager to pass the control lock to");
+  if (GameManager* hub = Hub())
+    hub->SetControlls(!focus);
+  else
+    tq::Log::Error("UIManager.Focus: the scene has no GameManager to pass the control lock to");
 }
 
 void UIManager::OtherCnt() {

@@ -35,22 +35,22 @@ public:
   static constexpr float kPauseTimeScale = 0.001f; ///< game time still creeps forward while paused
   static constexpr std::string_view kLevelScene = "Garage";
   static constexpr std::string_view kMenuScene = "Menu";
-  static constexpr int kLastActivity = 9;          ///< after it, Next picks a random 1..8
+  static constexpr int kLastActivity = 9; ///< after it, Next picks a random 1..8
 
   bool InitFromGameManager = true;
-  tq::Ref<tq::CanvasGroup> ControlsGroup;     ///< the on-screen controls; its alpha is the HUD fade
-  tq::Ref<tq::Button> ActionButton;           ///< context action button, hidden at set-up
+  tq::Ref<tq::CanvasGroup> ControlsGroup;        ///< the on-screen controls; its alpha is the HUD fade
+  tq::Ref<tq::Button> ActionButton;              ///< context action button, hidden at set-up
   std::vector<tq::Ref<tq::GameObject>> Controls; ///< hidden by OtherCnt
-  tq::Ref<tq::GameObject> SpeedGuide;         ///< speed-test guide (the speed test shows it)
-  tq::Ref<tq::GameObject> SpeedTestPanel;     ///< speed-test panel (the speed test shows it)
-  tq::Ref<tq::Text> MissionRewardTxt;         ///< coin balance on the complete panel
+  tq::Ref<tq::GameObject> SpeedGuide;            ///< speed-test guide (the speed test shows it)
+  tq::Ref<tq::GameObject> SpeedTestPanel;        ///< speed-test panel (the speed test shows it)
+  tq::Ref<tq::Text> MissionRewardTxt;            ///< coin balance on the complete panel
   tq::Ref<tq::GameObject> MissionCompletePanel;
   tq::Ref<tq::GameObject> MissionFailedPanel;
   tq::Ref<tq::GameObject> MissionBriefPanel;
   tq::Ref<tq::Text> MissionBriefText;
-  tq::Ref<tq::GameObject> Loading;            ///< the loading screen
-  tq::Ref<tq::Slider> LoadingSlider;          ///< loading progress, 0..1
-  tq::Ref<tq::Text> LoadingText;              ///< loading percentage, "45%"
+  tq::Ref<tq::GameObject> Loading;   ///< the loading screen
+  tq::Ref<tq::Slider> LoadingSlider; ///< loading progress, 0..1
+  tq::Ref<tq::Text> LoadingText;     ///< loading percentage, "45%"
 
   /// The scene's HUD, found on demand.
   static UIManager* Instance();

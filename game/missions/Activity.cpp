@@ -9,8 +9,10 @@
 
 namespace {
 void Report(const std::string& screen) {
-  if (GameManager* hub = GameManager::Instance()) hub->GoogleAnalytic(screen);
-  else tq::Log::Error("Activity: no GameManager to report '{}' to", screen);
+  if (GameManager* hub = GameManager::Instance())
+    hub->GoogleAnalytic(screen);
+  else
+    tq::Log::Error("Activity: no GameManager to report '{}' to", screen);
 }
 } // namespace
 

@@ -24,7 +24,7 @@ class UIManager;
 
 class Activity final : public tq::Behaviour {
 public:
-  std::string LevelDiscription;             ///< localisation term of the brief
+  std::string LevelDiscription;              ///< localisation term of the brief
   tq::Ref<tq::Transform> PlayerInitPosition; ///< where the player starts (optional)
   int Cash = 100;                            ///< coin reward
   float OnInitDelayTimer = 0.0f;             ///< seconds between set-up and OnInit

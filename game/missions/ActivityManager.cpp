@@ -44,8 +44,8 @@ int ActivityManager::PlayableIndex(int stored) const {
     tq::Log::Error("ActivityManager: there is no mission object to play (\"Activity\" = {})", stored);
     return -1;
   }
-  tq::Log::Warning("ActivityManager: \"Activity\" = {} has no mission object (there are {}); playing mission 0",
-                   stored, count);
+  tq::Log::Warning("ActivityManager: \"Activity\" = {} has no mission object (there are {}); playing mission 0", stored,
+                   count);
   return 0;
 }
 

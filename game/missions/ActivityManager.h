@@ -26,8 +26,8 @@ public:
   static constexpr std::string_view kUnlockKey = "Unlock_level";
 
   bool InitFromGameManager = true;
-  tq::Ref<tq::GameObject> Activities;             ///< parent of the missions, in mission order
-  std::vector<tq::Ref<tq::GameObject>> Activity;  ///< the missions, rebuilt at set-up
+  tq::Ref<tq::GameObject> Activities;            ///< parent of the missions, in mission order
+  std::vector<tq::Ref<tq::GameObject>> Activity; ///< the missions, rebuilt at set-up
 
   /// The claimed manager, or nullptr before its creation step. Never searches.
   static ActivityManager* Instance();

@@ -5,9 +5,8 @@
 #include "engine/core/Scene.h"
 #include "tests/support/WorldFixture.h"
 
-#include <gtest/gtest.h>
-
 #include <functional>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -95,8 +94,8 @@ TEST_F(BroadcastListTest, EntriesDifferByTargetAndByOperation) {
   Listener& b = Make("b");
   list.Append(Ping(a));
   list.Append(Entry::Of<&Listener::Pong>(a));
-  list.Remove(Ping(b));                          // same operation, other target
-  list.Remove(Entry::Of<&Listener::Pong>(b));    // same operation, other target
+  list.Remove(Ping(b));                       // same operation, other target
+  list.Remove(Entry::Of<&Listener::Pong>(b)); // same operation, other target
   EXPECT_EQ(list.Count(), 2u);
   list.Remove(Entry::Of<&Listener::Pong>(a));
   EXPECT_EQ(Pass(), (Calls{"a"}));

@@ -5,7 +5,6 @@
 #include "tests/support/WorldFixture.h"
 
 #include <gtest/gtest.h>
-
 #include <limits>
 
 namespace {
@@ -29,8 +28,7 @@ TEST_F(CoinBalanceTest, AddsToTheStoredBalanceWithoutALowerBoundAndWithoutWrappi
     std::int32_t expected;
   };
   const Case cases[] = {
-      {0, 150, 150},           {1150, 150, 1300},      {20, -50, -30},
-      {kMax - 10, 200, kMax},  {kMin + 5, -100, kMin}, {-30, 30, 0},
+      {0, 150, 150}, {1150, 150, 1300}, {20, -50, -30}, {kMax - 10, 200, kMax}, {kMin + 5, -100, kMin}, {-30, 30, 0},
   };
   for (const Case& c : cases) {
     tq::PlayerPrefs::SetInt(CoinBalance::kKey, c.balance);

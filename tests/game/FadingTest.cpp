@@ -6,7 +6,6 @@
 #include "tests/game/LevelFixture.h"
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
 namespace game_test {

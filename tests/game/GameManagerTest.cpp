@@ -11,7 +11,6 @@
 #include "tests/game/LevelFixture.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -203,7 +202,8 @@ TEST_F(GameManagerTest, TwoXPressedTwiceAddsFourHundredCoinsAndAsksForTwoAds) {
   EXPECT_EQ(tq::PlayerPrefs::GetInt("coins"), 450);
   EXPECT_EQ(h.reward->GetText(), "450 $");
   int adRequests = 0;
-  for (const auto& line : log.Lines()) adRequests += line.text.find("AddsCalling.Show_Rewarded_Ads") != std::string::npos;
+  for (const auto& line : log.Lines())
+    adRequests += line.text.find("AddsCalling.Show_Rewarded_Ads") != std::string::npos;
   EXPECT_EQ(adRequests, 2);
 }
 

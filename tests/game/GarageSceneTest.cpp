@@ -19,7 +19,6 @@
 #include "tests/game/LevelFixture.h"
 
 #include <gtest/gtest.h>
-
 #include <stdexcept>
 
 namespace game_test {
@@ -40,9 +39,7 @@ protected:
   }
   ~GarageSceneTest() override { tq::DataFolder::SetCurrent({}); }
 
-  void LoadGarage() {
-    ASSERT_TRUE(scenes->RunNow(scenes->Build().IndexOf("Garage")));
-  }
+  void LoadGarage() { ASSERT_TRUE(scenes->RunNow(scenes->Build().IndexOf("Garage"))); }
   // An object of the running scene by path from its root, hidden ones included.
   tq::GameObject* FindAny(std::string_view path) {
     const auto slash = path.find('/');
@@ -77,9 +74,7 @@ protected:
   }
 };
 
-TEST_F(GarageSceneTest, GarageComesFirstInTheBuild) {
-  EXPECT_EQ(scenes->Build().IndexOf("Garage"), 0);
-}
+TEST_F(GarageSceneTest, GarageComesFirstInTheBuild) { EXPECT_EQ(scenes->Build().IndexOf("Garage"), 0); }
 
 TEST_F(GarageSceneTest, TenMissionsEachWithATranslatedBriefARewardAndTheirOwnSkipAndFailButtons) {
   LoadGarage();

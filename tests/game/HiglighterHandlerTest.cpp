@@ -4,9 +4,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "tests/game/LevelFixture.h"
 
-#include <gtest/gtest.h>
-
 #include <array>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace game_test {

@@ -15,10 +15,9 @@
 #include "game/missions/Activity.h"
 #include "game/missions/ActivityManager.h"
 
-#include <nlohmann/json.hpp>
-
 #include <algorithm>
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 namespace game_test {
 
@@ -31,7 +30,8 @@ LevelFixture::LevelFixture() : prefs(folder.Path() / "prefs.json") {
   (void)registered;
   tq::PlayerPrefs::SetStore(&prefs);
   tq::Localization::Reset();
-  tq::Localization::AddLanguage({"en", "English", false, {{"Brief_0", "Change the front tyre"}, {"Brief_1", "Top up the oil"}}});
+  tq::Localization::AddLanguage(
+      {"en", "English", false, {{"Brief_0", "Change the front tyre"}, {"Brief_1", "Top up the oil"}}});
   m_scene = std::make_unique<tq::Scene>("Garage", 0);
 }
 

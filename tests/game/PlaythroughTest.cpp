@@ -4,17 +4,15 @@
 
 #include "tests/support/WorldFixture.h"
 
+#include <fcntl.h>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-
-#include <fcntl.h>
 #include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 extern char** environ;
@@ -72,8 +70,8 @@ int Lines(const std::string& text, const std::string& line) {
 class PlaythroughTest : public ::testing::Test {
 protected:
   Finished Play(std::vector<std::string> extra) {
-    std::vector<std::string> args{"--headless", "--scene", "Garage", "--frames", "300", "--seed", "7",
-                                  "--data-dir", data.Path().string()};
+    std::vector<std::string> args{"--headless", "--scene", "Garage",     "--frames",          "300",
+                                  "--seed",     "7",       "--data-dir", data.Path().string()};
     args.insert(args.end(), extra.begin(), extra.end());
     return Torqway(args, scratch.Path());
   }

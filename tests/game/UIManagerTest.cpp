@@ -11,7 +11,6 @@
 #include "tests/game/LevelFixture.h"
 
 #include <gtest/gtest.h>
-
 #include <set>
 
 namespace game_test {

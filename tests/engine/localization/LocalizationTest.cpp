@@ -6,10 +6,9 @@
 #include "engine/io/Resources.h"
 #include "tests/support/WorldFixture.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-
-#include <fstream>
 
 namespace tq {
 namespace {
