@@ -21,6 +21,7 @@
 #include "engine/io/Resources.h"
 #include "engine/io/SceneManager.h"
 #include "engine/io/Template.h"
+#include "engine/platform/Application.h"
 #include "engine/platform/DeviceId.h"
 #include "engine/platform/Screen.h"
 #include "engine/reflect/TypeRegistry.h"
@@ -186,7 +187,15 @@ int RunApp(int argc, char** argv, const AppConfig& config) {
     if (created) window = std::move(created.Value());
     else Log::Info("No display found: running headless ({})", created.ErrorMessage());
   }
-  if (window) input.EnableGamepads();
+  if (window) {
+    input.EnableGamepads();
+  } else {
+    // Nobody can look at a browser a headless run opens (and CI must never start one).
+    Application::SetUrlLauncher([](const std::string& url) {
+      Log::Info("Headless: not opening {}", url);
+      return true;
+    });
+  }
   std::unique_ptr<Host> headless;
   if (!window) headless = std::make_unique<HeadlessHost>(options.dt, !options.frames);
   Host& host = window ? static_cast<Host&>(*window) : *headless;

@@ -176,9 +176,9 @@ void World::EndFrame() {
 
 void World::RunScene(std::unique_ptr<Scene> scene) {
   assert(scene);
-  std::unique_ptr<Scene> old = std::move(m_activeScene);
-  TearDownScene(*old);
-  old.reset();
+  // The old scene stays the active one while its objects get OnDisable and OnDestroy, so those
+  // callbacks can still search it.
+  TearDownScene(*m_activeScene);
   m_activeScene = std::move(scene);
   m_activeScene->m_world = this;
   // Awake may add roots (activated as they are adopted), move a root to the persistent scene or

@@ -175,6 +175,18 @@ TEST_F(LifecycleTest, RootsAfterOneThatMovesOrDestroysItselfInAwakeStillStart) {
   EXPECT_EQ(world.Find("Gone"), nullptr);
 }
 
+TEST_F(LifecycleTest, TeardownCallbacksOfTheOldSceneCanStillSearchIt) {
+  struct Searcher : Behaviour {
+    std::string* seen = nullptr;
+    void OnDestroy() override { *seen = World::Current().ActiveScene().Name(); }
+  };
+  std::string seen;
+  ActiveScene().CreateObject("S").AddComponent<Searcher>().seen = &seen;
+  world.RunScene(std::make_unique<Scene>("Next"));
+  EXPECT_EQ(seen, "Untitled");
+  EXPECT_EQ(world.ActiveScene().Name(), "Next");
+}
+
 TEST_F(LifecycleTest, UpdateOfABehaviourEnabledDuringUpdateWaitsForItsStartNextFrame) {
   struct Enabler : Behaviour {
     Behaviour* other = nullptr;
