@@ -34,7 +34,8 @@ torqway_build() {
   root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
   cd "$root"
   if [ ! -f "build/$preset/build.ninja" ]; then
-    cmake --preset "$preset" >/dev/null
+    cmake --preset "$preset" >&2
   fi
-  cmake --build --preset "$preset" -- -j"$(nproc)"
+  # Build output goes to stderr so that commands such as --print-save keep a clean stdout.
+  cmake --build --preset "$preset" -- -j"$(nproc)" >&2
 }
