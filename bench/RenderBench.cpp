@@ -49,7 +49,7 @@ std::shared_ptr<Material> Paint(Color c, float gloss, float metallic, const char
   return m;
 }
 
-void Part(Scene& scene, const char* name, const ShapeSpec& shape, const std::shared_ptr<Material>& material,
+void Part(Scene& scene, const char* name, const ShapeRecipe& shape, const std::shared_ptr<Material>& material,
           glm::vec3 position, glm::vec3 euler = {}) {
   GameObject& go = scene.CreateObject(name);
   go.GetTransform().SetPosition(position);
@@ -66,40 +66,40 @@ void BuildWorkshop(Scene& scene, int parts) {
   const auto metal = Paint({0.62f, 0.63f, 0.65f}, 0.55f, 1.0f), blue = Paint({0.08f, 0.22f, 0.62f}, 0.6f, 0.1f);
   const auto glass = Paint({0.62f, 0.78f, 0.9f, 0.35f}, 0.95f, 0.0f, "Lit/Transparent");
 
-  ShapeSpec plane;
+  ShapeRecipe plane;
   plane.shape = ShapeKind::Plane;
   plane.size = {24, 1, 24};
   Part(scene, "Floor", plane, floor, {0, 0, 0});
-  ShapeSpec panel;
+  ShapeRecipe panel;
   panel.size = {24, 5, 0.2f};
   Part(scene, "BackWall", panel, wall, {0, 2.5f, 8});
   Part(scene, "SideWall", panel, wall, {-8, 2.5f, 0}, {0, 90, 0});
 
-  ShapeSpec body;
+  ShapeRecipe body;
   body.shape = ShapeKind::BevelledBox;
   body.size = {1.8f, 0.7f, 4.0f};
   body.bevel = 0.2f;
   Part(scene, "CarBody", body, red, {0, 0.75f, 2});
-  ShapeSpec window;
+  ShapeRecipe window;
   window.size = {1.5f, 0.5f, 0.05f};
   Part(scene, "Windscreen", window, glass, {0, 1.35f, 1.0f}, {25, 0, 0});
-  ShapeSpec wheel;
+  ShapeRecipe wheel;
   wheel.shape = ShapeKind::Cylinder;
   wheel.radius = 0.35f;
   wheel.height = 0.25f;
   wheel.rotation = {0, 0, 90};
   for (int i = 0; i < 4; ++i) Part(scene, "Wheel", wheel, rubber, {i % 2 ? 0.95f : -0.95f, 0.35f, i / 2 ? 3.3f : 0.7f});
 
-  ShapeSpec shelf;
+  ShapeRecipe shelf;
   shelf.size = {3.0f, 0.05f, 0.6f};
-  ShapeSpec box;
+  ShapeRecipe box;
   box.size = {0.3f, 0.25f, 0.3f};
-  ShapeSpec tin;
+  ShapeRecipe tin;
   tin.shape = ShapeKind::Cylinder;
   tin.radius = 0.08f;
   tin.height = 0.18f;
   tin.segments = 16;
-  ShapeSpec bolt;
+  ShapeRecipe bolt;
   bolt.shape = ShapeKind::Cylinder;
   bolt.radius = 0.03f;
   bolt.height = 0.08f;

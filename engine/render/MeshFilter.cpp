@@ -7,13 +7,13 @@
 
 namespace tq {
 
-std::shared_ptr<Mesh> BuildMeshSource(const AssetRef<Model>& model, const std::vector<ShapeSpec>& shapes,
+std::shared_ptr<Mesh> BuildMeshSource(const AssetRef<Model>& model, const std::vector<ShapeRecipe>& shapes,
                                       const std::string& name) {
   const bool hasModel = model && model.Get()->mesh;
   if (hasModel && shapes.empty()) return model.Get()->mesh;
-  if (!hasModel) return shapes.empty() ? nullptr : ShapeSpec::BuildShared(shapes, name);
+  if (!hasModel) return shapes.empty() ? nullptr : ShapeRecipe::BuildShared(shapes, name);
   auto mesh = std::make_shared<Mesh>(*model.Get()->mesh);
-  Mesh extra = ShapeSpec::BuildAll(shapes, name);
+  Mesh extra = ShapeRecipe::BuildAll(shapes, name);
   MeshBuilder::Append(*mesh, extra, glm::mat4(1.0f), -1);
   return mesh;
 }

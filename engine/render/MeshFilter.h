@@ -1,13 +1,13 @@
 #pragma once
 // Holds the mesh its object's MeshRenderer draws. In a scene file the mesh is either a named model
-// asset ("model": "Shelf", see Model) or a list of builder parts ("shapes": [...], see ShapeSpec);
+// asset ("model": "Shelf", see Model) or a list of builder parts ("shapes": [...], see ShapeRecipe);
 // with both, the model comes first and the parts are added to it.
 
 #include "engine/core/Component.h"
 #include "engine/reflect/AssetRef.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Model.h"
-#include "engine/render/ShapeSpec.h"
+#include "engine/render/ShapeRecipe.h"
 
 #include <memory>
 #include <vector>
@@ -19,7 +19,7 @@ public:
   /// Named model asset (optional).
   AssetRef<Model> model;
   /// Builder parts (optional); equal part lists share one mesh.
-  std::vector<ShapeSpec> shapes;
+  std::vector<ShapeRecipe> shapes;
 
   /// The mesh drawn: built from `model` and `shapes` on first use, possibly shared with other
   /// filters. Changing it changes every object that shares it; use GetMesh() for an own copy.
@@ -39,7 +39,7 @@ private:
 
 /// Builds the mesh a `model` plus `shapes` pair describes (shared where possible); nullptr when
 /// both are empty. MeshFilter and SkinnedMeshRenderer use it.
-std::shared_ptr<Mesh> BuildMeshSource(const AssetRef<Model>& model, const std::vector<ShapeSpec>& shapes,
+std::shared_ptr<Mesh> BuildMeshSource(const AssetRef<Model>& model, const std::vector<ShapeRecipe>& shapes,
                                       const std::string& name);
 
 } // namespace tq

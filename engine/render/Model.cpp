@@ -3,7 +3,7 @@
 #include "engine/io/Resources.h"
 #include "engine/io/Template.h"
 #include "engine/reflect/FieldCodec.h"
-#include "engine/render/ShapeSpec.h"
+#include "engine/render/ShapeRecipe.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -39,15 +39,15 @@ Result<std::shared_ptr<Model>> Model::Parse(const nlohmann::json& doc, const std
     return Error{fmt::format("{}: expected an object with a \"shapes\" list", source)};
   for (const auto& [key, value] : doc.items())
     if (key != "shapes") return Error{fmt::format("{}: /{}: unknown key (expected shapes)", source, key)};
-  std::vector<ShapeSpec> shapes;
+  std::vector<ShapeRecipe> shapes;
   ModelLoadContext ctx;
-  if (auto r = FieldCodec<std::vector<ShapeSpec>>::Read(shapes, doc["shapes"], ctx); !r)
+  if (auto r = FieldCodec<std::vector<ShapeRecipe>>::Read(shapes, doc["shapes"], ctx); !r)
     return Error{fmt::format("{}: {}", source, codec::Nest("/shapes", r.ErrorMessage()).message)};
   if (shapes.empty()) return Error{fmt::format("{}: /shapes: a model needs at least one shape", source)};
   for (size_t i = 0; i < shapes.size(); ++i)
     if (auto r = shapes[i].Validate(); !r) return Error{fmt::format("{}: /shapes/{}{}", source, i, r.ErrorMessage())};
   auto model = std::make_shared<Model>();
-  model->mesh = std::make_shared<Mesh>(ShapeSpec::BuildAll(shapes, "Model"));
+  model->mesh = std::make_shared<Mesh>(ShapeRecipe::BuildAll(shapes, "Model"));
   return model;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // A named mesh composed of builder parts, loaded from content/models/<name>.json and shared by
-// every MeshFilter that names it:  {"shapes": [<ShapeSpec>, ...]}
+// every MeshFilter that names it:  {"shapes": [<ShapeRecipe>, ...]}
 
 #include "engine/core/Asset.h"
 #include "engine/core/Result.h"

@@ -2,7 +2,7 @@
 
 #include "engine/io/Resources.h"
 #include "engine/reflect/TypeRegistry.h"
-#include "engine/render/BlendShapeSpec.h"
+#include "engine/render/BlendShapeRecipe.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
@@ -11,7 +11,7 @@
 #include "engine/render/Model.h"
 #include "engine/render/OutlineEffect.h"
 #include "engine/render/ParticleSystem.h"
-#include "engine/render/ShapeSpec.h"
+#include "engine/render/ShapeRecipe.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 
 #include <fmt/format.h>
@@ -38,32 +38,32 @@ void RegisterRecords(TypeRegistry& registry) {
   registry.RegisterEnum<ShapeKind>("ShapeKind", {{"box", 0}, {"bevelledBox", 1}, {"cylinder", 2}, {"tube", 3},
                                                  {"torus", 4}, {"sphere", 5}, {"capsule", 6}, {"plane", 7},
                                                  {"extrude", 8}, {"lathe", 9}});
-  registry.RegisterRecord<ShapeSpec>("ShapeSpec")
-      .Field("shape", &ShapeSpec::shape)
-      .Field("size", &ShapeSpec::size)
-      .Field("radius", &ShapeSpec::radius)
-      .Field("innerRadius", &ShapeSpec::innerRadius)
-      .Field("minorRadius", &ShapeSpec::minorRadius)
-      .Field("height", &ShapeSpec::height)
-      .Field("bevel", &ShapeSpec::bevel)
-      .Field("bevelSegments", &ShapeSpec::bevelSegments)
-      .Field("depth", &ShapeSpec::depth)
-      .Field("segments", &ShapeSpec::segments)
-      .Field("rings", &ShapeSpec::rings)
-      .Field("subdivisions", &ShapeSpec::subdivisions)
-      .Field("capped", &ShapeSpec::capped)
-      .Field("smoothAngle", &ShapeSpec::smoothAngle)
-      .Field("points", &ShapeSpec::points)
-      .Field("position", &ShapeSpec::position)
-      .Field("rotation", &ShapeSpec::rotation)
-      .Field("scale", &ShapeSpec::scale)
-      .Field("slot", &ShapeSpec::slot)
-      .Field("color", &ShapeSpec::color);
-  registry.RegisterRecord<BlendShapeSpec>("BlendShapeSpec")
-      .Field("name", &BlendShapeSpec::name)
-      .Field("center", &BlendShapeSpec::center)
-      .Field("radius", &BlendShapeSpec::radius)
-      .Field("offset", &BlendShapeSpec::offset);
+  registry.RegisterRecord<ShapeRecipe>("ShapeRecipe")
+      .Field("shape", &ShapeRecipe::shape)
+      .Field("size", &ShapeRecipe::size)
+      .Field("radius", &ShapeRecipe::radius)
+      .Field("innerRadius", &ShapeRecipe::innerRadius)
+      .Field("minorRadius", &ShapeRecipe::minorRadius)
+      .Field("height", &ShapeRecipe::height)
+      .Field("bevel", &ShapeRecipe::bevel)
+      .Field("bevelSegments", &ShapeRecipe::bevelSegments)
+      .Field("depth", &ShapeRecipe::depth)
+      .Field("segments", &ShapeRecipe::segments)
+      .Field("rings", &ShapeRecipe::rings)
+      .Field("subdivisions", &ShapeRecipe::subdivisions)
+      .Field("capped", &ShapeRecipe::capped)
+      .Field("smoothAngle", &ShapeRecipe::smoothAngle)
+      .Field("points", &ShapeRecipe::points)
+      .Field("position", &ShapeRecipe::position)
+      .Field("rotation", &ShapeRecipe::rotation)
+      .Field("scale", &ShapeRecipe::scale)
+      .Field("slot", &ShapeRecipe::slot)
+      .Field("color", &ShapeRecipe::color);
+  registry.RegisterRecord<BlendShapeRecipe>("BlendShapeRecipe")
+      .Field("name", &BlendShapeRecipe::name)
+      .Field("center", &BlendShapeRecipe::center)
+      .Field("radius", &BlendShapeRecipe::radius)
+      .Field("offset", &BlendShapeRecipe::offset);
   registry.RegisterEnum<CameraClearFlags>("CameraClearFlags",
                                           {{"Skybox", 0}, {"SolidColor", 1}, {"Depth", 2}, {"Nothing", 3}});
   registry.RegisterEnum<LightShadows>("LightShadows", {{"None", 0}, {"Hard", 1}, {"Soft", 2}});

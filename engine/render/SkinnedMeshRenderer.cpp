@@ -19,7 +19,7 @@ void SkinnedMeshRenderer::EnsureBase() {
   if (!blendShapes.empty()) {
     // The base may be shared with other objects; the added shapes belong to this renderer only.
     auto own = std::make_shared<Mesh>(*source);
-    for (const BlendShapeSpec& spec : blendShapes) own->AddBlendShape(spec.Make(*own));
+    for (const BlendShapeRecipe& spec : blendShapes) own->AddBlendShape(spec.Make(*own));
     source = std::move(own);
   }
   m_base = std::move(source);

@@ -6,10 +6,10 @@
 // it; `blendShapeWeights` are the starting weights by shape index.
 
 #include "engine/reflect/AssetRef.h"
-#include "engine/render/BlendShapeSpec.h"
+#include "engine/render/BlendShapeRecipe.h"
 #include "engine/render/Model.h"
 #include "engine/render/Renderer.h"
-#include "engine/render/ShapeSpec.h"
+#include "engine/render/ShapeRecipe.h"
 
 #include <memory>
 #include <string_view>
@@ -20,8 +20,8 @@ namespace tq {
 class SkinnedMeshRenderer final : public Renderer {
 public:
   AssetRef<Model> model;
-  std::vector<ShapeSpec> shapes;
-  std::vector<BlendShapeSpec> blendShapes;
+  std::vector<ShapeRecipe> shapes;
+  std::vector<BlendShapeRecipe> blendShapes;
   /// Starting weights, 0..100, by shape index.
   std::vector<float> blendShapeWeights;
 

@@ -51,7 +51,7 @@ TEST_F(RenderSystemFrames, OutlinesAreDrawnWhileTheEffectIsEnabledForTheObjectAn
   AddCamera({0, 0, -10}, {0, 0, 0});
   MeshRenderer& wheel = AddBox("Wheel", {0, 0, 0}, nullptr);
   GameObject& nut = Scene::CreateChild(wheel.GetGameObject(), "Nut");
-  nut.AddComponent<MeshFilter>().shapes = {ShapeSpec{}};
+  nut.AddComponent<MeshFilter>().shapes = {ShapeRecipe{}};
   nut.AddComponent<MeshRenderer>();
   AddBox("Other", {3, 0, 0}, nullptr);
   auto& outline = wheel.GetGameObject().AddComponent<OutlineEffect>();

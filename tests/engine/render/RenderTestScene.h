@@ -51,7 +51,7 @@ protected:
     GameObject& go = ActiveScene().CreateObject(std::move(name));
     go.SetLayer(layer);
     go.GetTransform().SetPosition(position);
-    ShapeSpec box;
+    ShapeRecipe box;
     box.size = glm::vec3(1.0f);
     go.AddComponent<MeshFilter>().shapes = {box};
     auto& renderer = go.AddComponent<MeshRenderer>();

@@ -89,12 +89,12 @@ TEST_F(SkinnedBlendShapes, DentFromSceneFieldsMovesOnlyNearbyVertices) {
   AddCamera({0, 3, -3}, {0, 0, 0});
   GameObject& go = ActiveScene().CreateObject("Door");
   auto& skinned = go.AddComponent<SkinnedMeshRenderer>();
-  ShapeSpec panel;
+  ShapeRecipe panel;
   panel.shape = ShapeKind::Plane;
   panel.size = {2.0f, 1.0f, 2.0f};
   panel.subdivisions = 8;
   skinned.shapes = {panel};
-  BlendShapeSpec dent;
+  BlendShapeRecipe dent;
   dent.name = "Dent";
   dent.center = {0, 0, 0};
   dent.radius = 0.5f;

@@ -207,7 +207,7 @@ TEST_F(RendererGl, ABoxCastsAShadowOnTheFloor) {
   sun.GetTransform().LookAt({0, -1, 0});
   sun.AddComponent<Light>().shadowStrength = 1.0f;
   GameObject& floor = ActiveScene().CreateObject("Floor");
-  ShapeSpec plane;
+  ShapeRecipe plane;
   plane.shape = ShapeKind::Plane;
   plane.size = {20, 1, 20};
   floor.AddComponent<MeshFilter>().shapes = {plane};

@@ -1,4 +1,4 @@
-#include "engine/render/ShapeSpec.h"
+#include "engine/render/ShapeRecipe.h"
 
 #include "engine/core/Transform.h"
 #include "engine/render/MeshBuilder.h"
@@ -20,7 +20,7 @@ Error Bad(std::string_view field, std::string_view why) { return Error{fmt::form
 
 } // namespace
 
-Result<void> ShapeSpec::Validate() const {
+Result<void> ShapeRecipe::Validate() const {
   if (!Finite(position)) return Bad("position", "must be finite");
   if (!Finite(rotation)) return Bad("rotation", "must be finite");
   if (!Finite(scale) || scale.x == 0.0f || scale.y == 0.0f || scale.z == 0.0f)
@@ -70,7 +70,7 @@ Result<void> ShapeSpec::Validate() const {
   return Bad("shape", "unknown shape");
 }
 
-Mesh ShapeSpec::Build() const {
+Mesh ShapeRecipe::Build() const {
   switch (shape) {
   case ShapeKind::Box: return MeshBuilder::Box(size);
   case ShapeKind::BevelledBox: return MeshBuilder::BevelledBox(size, bevel, bevelSegments);
@@ -86,13 +86,13 @@ Mesh ShapeSpec::Build() const {
   return Mesh();
 }
 
-glm::mat4 ShapeSpec::Matrix() const {
+glm::mat4 ShapeRecipe::Matrix() const {
   glm::mat4 m = glm::translate(glm::mat4(1.0f), position);
   m *= glm::mat4_cast(QuatFromEuler(rotation));
   return glm::scale(m, scale);
 }
 
-std::string ShapeSpec::Key() const {
+std::string ShapeRecipe::Key() const {
   std::string key = fmt::format("{}|{},{},{}|{},{},{},{},{},{}|{},{},{}|{}|{}|", static_cast<int>(shape), size.x, size.y,
                                 size.z, radius, innerRadius, minorRadius, height, bevel, depth, segments, rings,
                                 subdivisions, capped, smoothAngle);
@@ -103,9 +103,9 @@ std::string ShapeSpec::Key() const {
   return key;
 }
 
-Mesh ShapeSpec::BuildAll(std::span<const ShapeSpec> parts, const std::string& name) {
+Mesh ShapeRecipe::BuildAll(std::span<const ShapeRecipe> parts, const std::string& name) {
   Mesh mesh(name);
-  for (const ShapeSpec& part : parts) {
+  for (const ShapeRecipe& part : parts) {
     Mesh built = part.Build();
     if (part.color != Color::White()) built.SetColors(std::vector<Color>(built.VertexCount(), part.color));
     MeshBuilder::Append(mesh, built, part.Matrix(), part.slot);
@@ -113,12 +113,12 @@ Mesh ShapeSpec::BuildAll(std::span<const ShapeSpec> parts, const std::string& na
   return mesh;
 }
 
-std::shared_ptr<Mesh> ShapeSpec::BuildShared(std::span<const ShapeSpec> parts, const std::string& name) {
+std::shared_ptr<Mesh> ShapeRecipe::BuildShared(std::span<const ShapeRecipe> parts, const std::string& name) {
   // Scenes repeat the same parts many times (bolts, shelves); one mesh each keeps uploads and
   // draw batches few.
   static std::map<std::string, std::weak_ptr<Mesh>> cache;
   std::string key;
-  for (const ShapeSpec& part : parts) key += part.Key() + "\n";
+  for (const ShapeRecipe& part : parts) key += part.Key() + "\n";
   if (auto it = cache.find(key); it != cache.end())
     if (auto mesh = it->second.lock()) return mesh;
   auto mesh = std::make_shared<Mesh>(BuildAll(parts, name));

@@ -1,4 +1,4 @@
-#include "engine/render/BlendShapeSpec.h"
+#include "engine/render/BlendShapeRecipe.h"
 
 #include <glm/geometric.hpp>
 
@@ -6,7 +6,7 @@
 
 namespace tq {
 
-Result<void> BlendShapeSpec::Validate() const {
+Result<void> BlendShapeRecipe::Validate() const {
   if (name.empty()) return Error{"/name: a blend shape needs a name"};
   if (!std::isfinite(radius) || radius <= 0.0f) return Error{"/radius: must be positive metres"};
   for (int i = 0; i < 3; ++i)
@@ -14,7 +14,7 @@ Result<void> BlendShapeSpec::Validate() const {
   return {};
 }
 
-BlendShape BlendShapeSpec::Make(const Mesh& mesh) const {
+BlendShape BlendShapeRecipe::Make(const Mesh& mesh) const {
   BlendShape shape;
   shape.name = name;
   const auto& positions = mesh.Positions();

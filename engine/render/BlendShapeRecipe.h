@@ -13,7 +13,7 @@
 
 namespace tq {
 
-struct BlendShapeSpec {
+struct BlendShapeRecipe {
   using IsFieldRecord = void;
 
   std::string name;

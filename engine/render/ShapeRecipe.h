@@ -21,7 +21,7 @@ namespace tq {
 
 enum class ShapeKind { Box, BevelledBox, Cylinder, Tube, Torus, Sphere, Capsule, Plane, Extrude, Lathe };
 
-struct ShapeSpec {
+struct ShapeRecipe {
   using IsFieldRecord = void;
 
   ShapeKind shape = ShapeKind::Box;
@@ -56,9 +56,9 @@ struct ShapeSpec {
 
   /// Builds every part into one mesh named `name`. Equal part lists share one mesh; callers must
   /// copy it before changing it.
-  static std::shared_ptr<Mesh> BuildShared(std::span<const ShapeSpec> parts, const std::string& name);
+  static std::shared_ptr<Mesh> BuildShared(std::span<const ShapeRecipe> parts, const std::string& name);
   /// Builds every part into a fresh mesh.
-  static Mesh BuildAll(std::span<const ShapeSpec> parts, const std::string& name);
+  static Mesh BuildAll(std::span<const ShapeRecipe> parts, const std::string& name);
 };
 
 } // namespace tq
