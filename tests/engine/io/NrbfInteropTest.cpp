@@ -1,23 +1,16 @@
 // Save files exchanged with the real .NET BinaryFormatter (mono) in both directions. The peer
-// program, peer/Peer.cs, is compiled here with mcs into a fresh temporary folder, once as
-// Assembly-CSharp.exe (the library name our writer uses) and once as OtherGame.exe.
+// program, peer/Peer.cs, is compiled with mcs into a fresh temporary folder (tests/support/Programs.h),
+// once as Assembly-CSharp.exe (the library name our writer uses) and once as OtherGame.exe.
 
 #include "engine/io/Nrbf.h"
+#include "tests/support/Programs.h"
 
-#include <cerrno>
 #include <cstdint>
-#include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <iterator>
 #include <map>
 #include <optional>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace tq::nrbf {
@@ -90,110 +83,28 @@ const std::vector<SaveValues> kSaves = {
 
 // ---- running the peer ----
 
-struct Finished {
-  int exitCode = -1;
-  std::string output; // standard output
-  std::string errors; // standard error
-};
-
-std::optional<fs::path> FindOnPath(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  std::stringstream folders(path ? path : "");
-  for (std::string folder; std::getline(folders, folder, ':');) {
-    fs::path candidate = fs::path(folder.empty() ? "." : folder) / program;
-    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
-  }
-  return std::nullopt;
-}
-
-std::string Slurp(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
-
-// Runs a program without a shell, so no argument is ever interpreted.
-Finished RunProgram(const std::vector<std::string>& argv, const fs::path& scratch) {
-  Finished result;
-  fs::path errorsFile = scratch / "stderr.txt";
-  std::vector<char*> args;
-  for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
-  args.push_back(nullptr);
-  int errors = ::open(errorsFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  int pipeEnds[2];
-  if (errors < 0 || ::pipe(pipeEnds) != 0) return result;
-  pid_t child = ::fork();
-  if (child == 0) {
-    ::dup2(pipeEnds[1], STDOUT_FILENO);
-    ::dup2(errors, STDERR_FILENO);
-    ::close(pipeEnds[0]);
-    ::close(pipeEnds[1]);
-    ::execv(args[0], args.data());
-    ::_exit(127);
-  }
-  ::close(errors);
-  ::close(pipeEnds[1]);
-  char buffer[4096];
-  for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) != 0;) {
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) break;
-    result.output.append(buffer, static_cast<std::size_t>(n));
-  }
-  ::close(pipeEnds[0]);
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  result.errors = Slurp(errorsFile);
-  return result;
-}
+using tq::test::Finished;
+using tq::test::MonoPeer;
 
 class NrbfInterop : public testing::Test {
 protected:
-  static void SetUpTestSuite() {
-    s_problem.clear();
-    std::string pattern = (fs::temp_directory_path() / "nrbf-interop-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) {
-      s_problem = "cannot create a temporary folder";
-      return;
-    }
-    s_folder = pattern;
-    std::optional<fs::path> mcs = FindOnPath("mcs");
-    std::optional<fs::path> mono = FindOnPath("mono");
-    if (!mcs) s_problem += "mcs (the C# compiler) is not on PATH: install the Debian package mono-mcs. ";
-    if (!mono) s_problem += "mono is not on PATH: install the Debian package mono-runtime. ";
-    if (!s_problem.empty()) return;
-    s_mono = *mono;
-    fs::path source = fs::path(TORQWAY_SOURCE_DIR) / "tests/engine/io/peer/Peer.cs";
-    for (const char* name : {"Assembly-CSharp.exe", "OtherGame.exe"}) {
-      Finished built =
-          RunProgram({mcs->string(), "-nologo", "-out:" + (s_folder / name).string(), source.string()}, s_folder);
-      if (built.exitCode != 0) {
-        s_problem += std::string("mcs could not build ") + name + ": " + built.output + built.errors;
-        return;
-      }
-    }
+  void SetUp() override { ASSERT_TRUE(MonoPeer::Get().Problem().empty()) << MonoPeer::Get().Problem(); }
+  void TearDown() override {
+    for (const fs::path& f : m_files) fs::remove(f);
   }
-  static void TearDownTestSuite() {
-    if (!s_folder.empty()) fs::remove_all(s_folder);
-    s_folder.clear();
-  }
-  void SetUp() override { ASSERT_TRUE(s_problem.empty()) << s_problem; }
 
   // Runs the peer compiled under `program` with the given arguments.
   static Finished Peer(const char* program, const std::vector<std::string>& args) {
-    std::vector<std::string> argv = {s_mono.string(), (s_folder / program).string()};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return RunProgram(argv, s_folder);
+    return MonoPeer::Get().Run(program, args);
   }
-  static fs::path File(const std::string& name) { return s_folder / name; }
+  fs::path File(const std::string& name) { return m_files.emplace_back(MonoPeer::Get().Folder() / name); }
   static std::vector<uint8_t> Bytes(const fs::path& path) {
-    std::string text = Slurp(path);
+    std::string text = tq::test::Slurp(path);
     return {text.begin(), text.end()};
   }
 
-  static inline fs::path s_folder;
-  static inline fs::path s_mono;
-  static inline std::string s_problem;
+private:
+  std::vector<fs::path> m_files;
 };
 
 constexpr const char* kGame = "Assembly-CSharp.exe";
