@@ -67,15 +67,6 @@ bool IsValidUtf8(std::string_view s) {
   return true;
 }
 
-std::string UtcStamp() {
-  const std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
-  return text;
-}
-
 bool SameValue(const std::variant<std::int32_t, float, std::string>& a,
                const std::variant<std::int32_t, float, std::string>& b) {
   if (a.index() != b.index()) return false;
@@ -278,23 +269,17 @@ Result<void> PreferenceStore::ReadFile(const std::string& text) {
 }
 
 Result<void> PreferenceStore::SetAside(const std::string& reason) {
-  const std::string base = m_file.string() + ".damaged-" + UtcStamp();
-  std::string target = base;
-  std::error_code ec;
-  for (int n = 2; fs::exists(fs::symlink_status(target, ec)); ++n) target = base + "-" + std::to_string(n);
-
-  if (std::rename(m_file.c_str(), target.c_str()) != 0) {
-    const std::string why = ErrnoText(errno);
+  auto moved = AtomicFile::SetAside(m_file);
+  if (!moved) {
     m_writeBlocked = true;
     std::string message = fmt::format(
-        "preferences file '{}' {}; it could not be moved aside to '{}' ({}), so it is left untouched and "
-        "preferences will not be saved this run",
-        m_file.string(), reason, target, why);
+        "preferences file '{}' {}; {}, so it is left untouched and preferences will not be saved this run",
+        m_file.string(), reason, moved.ErrorMessage());
     Log::Error(message);
     return Error{std::move(message)};
   }
   Log::Warning("preferences file '{}' {}; it was moved aside to '{}' and the preferences start empty", m_file.string(),
-               reason, target);
+               reason, moved->string());
   return {};
 }
 

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -28,7 +29,27 @@ int WriteAll(int fd, std::string_view bytes) {
   return 0;
 }
 
+std::string UtcStamp() {
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
+  return text;
+}
+
 } // namespace
+
+Result<std::filesystem::path> AtomicFile::SetAside(const std::filesystem::path& file) {
+  const std::string base = file.string() + ".damaged-" + UtcStamp();
+  std::string target = base;
+  std::error_code ec;
+  for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(target, ec)); ++n)
+    target = base + "-" + std::to_string(n);
+  if (std::rename(file.c_str(), target.c_str()) != 0)
+    return Error{fmt::format("'{}' cannot be moved aside to '{}': {}", file.string(), target, std::strerror(errno))};
+  return std::filesystem::path(target);
+}
 
 Result<void> AtomicFile::Write(const std::filesystem::path& file, std::string_view bytes, Place place,
                                bool* alreadyExists) {

@@ -24,6 +24,10 @@ public:
   /// fails and sets `*alreadyExists`.
   static Result<void> Write(const std::filesystem::path& file, std::string_view bytes, Place place = Place::Replace,
                             bool* alreadyExists = nullptr);
+
+  /// Renames a damaged file aside to "<file>.damaged-<UTC time>" ("-2", "-3", ... when taken) so
+  /// that nothing overwrites it; returns the new path.
+  static Result<std::filesystem::path> SetAside(const std::filesystem::path& file);
 };
 
 } // namespace tq

@@ -1,5 +1,7 @@
 #include "game/frontend/SaveLoadData.h"
 
+#include "engine/platform/AtomicFile.h"
+
 #include "engine/core/Log.h"
 #include "engine/io/DataFolder.h"
 #include "engine/io/NrbfReader.h"
@@ -25,15 +27,6 @@ tq::Result<fs::path> CheckedPath() {
   fs::path path = SaveLoadData::Path();
   if (path.empty()) return tq::Error{std::string(SaveLoadData::fileName) + ": no data folder is set for this run"};
   return path;
-}
-
-std::string UtcStamp() {
-  const std::time_t now = std::time(nullptr);
-  std::tm utc{};
-  gmtime_r(&now, &utc);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
-  return text;
 }
 
 } // namespace
@@ -104,11 +97,7 @@ tq::Result<GameData> SaveLoadData::ReadData() {
 tq::Result<fs::path> SaveLoadData::SetAsideData() {
   tq::Result<fs::path> path = CheckedPath();
   if (!path) return tq::Error{path.ErrorMessage()};
-  const std::string base = path->string() + ".damaged-" + UtcStamp();
-  std::string target = base;
-  std::error_code error;
-  for (int n = 2; fs::exists(fs::symlink_status(target, error)); ++n) target = base + "-" + std::to_string(n);
-  if (std::rename(path->c_str(), target.c_str()) != 0)
-    return tq::Error{path->string() + ": cannot be moved aside to '" + target + "': " + std::strerror(errno)};
-  return fs::path(target);
+  auto moved = tq::AtomicFile::SetAside(*path);
+  if (!moved) return tq::Error{moved.ErrorMessage()};
+  return moved.Value();
 }
