@@ -37,6 +37,9 @@ int RunUnderVirtualDisplay() {
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
+  // Mesa's software GL driver keeps allocations to the end of the process; a sanitizer build would
+  // report them as our leaks.
+  setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
   pid_t pid = 0;
   if (posix_spawnp(&pid, "xvfb-run", nullptr, nullptr, argv.data(), environ) != 0) return -1;
   int status = 0;
