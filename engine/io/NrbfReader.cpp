@@ -640,4 +640,21 @@ Result<Graph> Reader::ReadFile(const std::filesystem::path& path, const ReadOpti
   return Read(bytes, source, options);
 }
 
+MemberTypeLookup Reader::MemberTypesFrom(const Graph& typed) {
+  std::map<std::string, std::vector<MemberType>> byClass;
+  for (const auto& [id, object] : typed.Objects()) {
+    if (const ClassRecord* record = std::get_if<ClassRecord>(&object)) {
+      std::vector<MemberType>& types = byClass[record->className];
+      types.clear();
+      for (const Member& member : record->members)
+        if (member.type) types.push_back(*member.type);
+    }
+  }
+  return [byClass](const ClassRecord& record) -> std::optional<std::vector<MemberType>> {
+    auto it = byClass.find(record.className);
+    if (it == byClass.end()) return std::nullopt;
+    return it->second;
+  };
+}
+
 } // namespace tq::nrbf

@@ -53,6 +53,9 @@ public:
                             const ReadOptions& options = {});
   /// Reads and parses a file; a missing, unreadable or oversized file is an error.
   static Result<Graph> ReadFile(const std::filesystem::path& path, const ReadOptions& options = {});
+  /// Member types by class name, learned from a stream written with them (for reading the same
+  /// classes from streams written without).
+  static MemberTypeLookup MemberTypesFrom(const Graph& typed);
 };
 
 } // namespace tq::nrbf

@@ -172,23 +172,6 @@ TEST_F(NrbfInterop, OtherLibraryNames) {
   EXPECT_NE(refused.exitCode, 0) << "OtherGame.exe loaded a file naming Assembly-CSharp";
 }
 
-// Member types for a stream written without them, from a typed stream of the same program.
-MemberTypeLookup TypesFrom(const Graph& typed) {
-  std::map<std::string, std::vector<MemberType>> byClass;
-  for (const auto& [id, object] : typed.Objects()) {
-    if (const ClassRecord* record = std::get_if<ClassRecord>(&object)) {
-      std::vector<MemberType>& types = byClass[record->className];
-      types.clear();
-      for (const Member& member : record->members) types.push_back(*member.type);
-    }
-  }
-  return [byClass](const ClassRecord& record) -> std::optional<std::vector<MemberType>> {
-    auto it = byClass.find(record.className);
-    if (it == byClass.end()) return std::nullopt;
-    return it->second;
-  };
-}
-
 // The sample graph uses every record kind; what we read and write again must be .NET's bytes
 // and must load in BinaryFormatter as the same objects.
 TEST_F(NrbfInterop, SampleGraphsRoundTripThroughUs) {
@@ -200,7 +183,7 @@ TEST_F(NrbfInterop, SampleGraphsRoundTripThroughUs) {
     Result<Graph> typed = Reader::ReadFile(typedFile);
     ASSERT_TRUE(typed.Ok()) << typed.ErrorMessage();
     ReadOptions options;
-    options.memberTypes = TypesFrom(*typed);
+    options.memberTypes = Reader::MemberTypesFrom(*typed);
     Result<Graph> untyped = Reader::ReadFile(untypedFile, options);
     ASSERT_TRUE(untyped.Ok()) << untyped.ErrorMessage();
 

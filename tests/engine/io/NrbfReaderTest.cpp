@@ -236,26 +236,9 @@ TEST_F(NrbfSample, Arrays) {
   EXPECT_TRUE(second->Find("Label")->value.IsNull());
 }
 
-// Member types of the records that carry none, taken from a typed stream of the same classes.
-MemberTypeLookup TypesFrom(const Graph& typed) {
-  std::map<std::string, std::vector<MemberType>> byClass;
-  for (const auto& [id, object] : typed.Objects()) {
-    if (const ClassRecord* record = std::get_if<ClassRecord>(&object)) {
-      std::vector<MemberType>& types = byClass[record->className];
-      types.clear();
-      for (const Member& member : record->members) types.push_back(*member.type);
-    }
-  }
-  return [byClass](const ClassRecord& record) -> std::optional<std::vector<MemberType>> {
-    auto it = byClass.find(record.className);
-    if (it == byClass.end()) return std::nullopt;
-    return it->second;
-  };
-}
-
 TEST_F(NrbfSample, UntypedStreamReadsWithKnownMemberTypes) {
   ReadOptions options;
-  options.memberTypes = TypesFrom(graph);
+  options.memberTypes = Reader::MemberTypesFrom(graph);
   Result<Graph> untyped = Parse(DataFile("SampleUntyped.bin"), options);
   ASSERT_TRUE(untyped.Ok()) << untyped.ErrorMessage();
   Graph expected = graph;

@@ -1,4 +1,5 @@
 #include "engine/io/PreferenceStore.h"
+#include "tests/support/Programs.h"
 
 #include "engine/core/Log.h"
 
@@ -22,12 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadBytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
+std::string ReadBytes(const fs::path& file) { return test::Slurp(file); }
 
 void WriteBytes(const fs::path& file, const std::string& bytes) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);

@@ -1,4 +1,5 @@
 #include "engine/platform/DeviceId.h"
+#include "tests/support/Programs.h"
 
 #include "engine/core/Log.h"
 
@@ -19,12 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string ReadBytes(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
+std::string ReadBytes(const fs::path& file) { return test::Slurp(file); }
 
 class DeviceIdTest : public ::testing::Test {
 protected:
