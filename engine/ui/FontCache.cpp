@@ -82,4 +82,17 @@ void FontCache::Clear() {
   cache.byFamily.clear();
 }
 
+Quad2D FontCache::ScreenQuad(const Font& font, const GlyphQuad& glyph, glm::vec2 origin, Color color) {
+  Quad2D quad;
+  quad.min = origin + glm::vec2(glyph.x0, glyph.y0);
+  quad.max = origin + glm::vec2(glyph.x1, glyph.y1);
+  // The page texture holds the atlas rows top first, so v runs as in the atlas: the glyph's
+  // bottom edge takes v1 and its top edge v0.
+  quad.uvMin = {glyph.uv.u0, glyph.uv.v1};
+  quad.uvMax = {glyph.uv.u1, glyph.uv.v0};
+  quad.color = color;
+  quad.texture = PageTexture(font, glyph.page);
+  return quad;
+}
+
 } // namespace tq

@@ -7,7 +7,9 @@
 // the atlas as it is (see Text). Textures are copied again only when their page changed.
 // Main thread only.
 
+#include "engine/render/DrawList2D.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/TextLayout.h"
 
 #include <memory>
 #include <string_view>
@@ -28,6 +30,9 @@ public:
   /// The R8 texture of `page` of the font's atlas, brought up to date with the page; the pointer
   /// stays valid until Clear().
   static const Texture* PageTexture(const Font& font, int page);
+  /// The screen quad of one laid-out glyph whose text rectangle starts at `origin` (pixels,
+  /// bottom-left, whole pixels keep glyphs texel for texel), tinted `color`.
+  static Quad2D ScreenQuad(const Font& font, const GlyphQuad& glyph, glm::vec2 origin, Color color);
   /// Forgets every font and texture (between tests).
   static void Clear();
 };

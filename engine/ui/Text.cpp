@@ -42,18 +42,7 @@ void Text::Populate(const RectSpace& space, const GraphicDrawContext& context) {
   // texel for texel on screen.
   const glm::vec2 origin(std::round(rect.x), std::round(rect.y));
   const Color c = DrawColor(context.alpha);
-  for (const GlyphQuad& g : m_result.quads) {
-    Quad2D quad;
-    quad.min = origin + glm::vec2(g.x0, g.y0);
-    quad.max = origin + glm::vec2(g.x1, g.y1);
-    // The page texture holds the atlas rows top first, so v runs as in the atlas: the glyph's
-    // bottom edge takes v1 and its top edge v0.
-    quad.uvMin = {g.uv.u0, g.uv.v1};
-    quad.uvMax = {g.uv.u1, g.uv.v0};
-    quad.color = c;
-    quad.texture = FontCache::PageTexture(*f, g.page);
-    Emit(context, quad);
-  }
+  for (const GlyphQuad& g : m_result.quads) Emit(context, FontCache::ScreenQuad(*f, g, origin, c));
 }
 
 std::optional<glm::vec2> Text::PreferredSize(float scale, float width) {

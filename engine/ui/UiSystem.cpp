@@ -435,16 +435,7 @@ void UiSystem::DrawImmediateText(const Rect& screenRect, std::string_view text, 
   settings.wrap = false;
   m_textLayout.Layout(*font, text, settings, m_textScratch);
   const glm::vec2 origin(std::round(screenRect.x), std::round(screenRect.y));
-  for (const GlyphQuad& g : m_textScratch.quads) {
-    Quad2D quad;
-    quad.min = origin + glm::vec2(g.x0, g.y0);
-    quad.max = origin + glm::vec2(g.x1, g.y1);
-    quad.uvMin = {g.uv.u0, g.uv.v1};
-    quad.uvMax = {g.uv.u1, g.uv.v0};
-    quad.color = color;
-    quad.texture = FontCache::PageTexture(*font, g.page);
-    m_immediate.Add(quad);
-  }
+  for (const GlyphQuad& g : m_textScratch.quads) m_immediate.Add(FontCache::ScreenQuad(*font, g, origin, color));
 }
 
 } // namespace tq
