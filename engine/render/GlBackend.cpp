@@ -107,12 +107,18 @@ glm::vec4 Vec(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 
 } // namespace
 
+// Variant bits of the lit program (see the defines in GlShaderSources.h).
+enum LitVariant : unsigned { kUnlit = 1, kReceiveShadows = 2, kHighlight = 4, kLitVariants = 8 };
+
+struct LitProgram {
+  GlProgram program;
+  int color = -1, emission = -1, highlight = -1, surface = -1;
+};
+
 struct GlBackend::Impl {
   int width = 1, height = 1;
-  GlProgram lit, depth, outline, sky, particle, overlay;
-  struct {
-    int color, emission, highlight, surface;
-  } litUniforms{};
+  LitProgram lit[kLitVariants];
+  GlProgram depth, outline, sky, particle, overlay;
   int outlineWidth = -1, outlineColor = -1;
   int skyInverse = -1, skyZenith = -1, skyHorizon = -1;
   int overlayScreen = -1, overlayMode = -1;
@@ -122,6 +128,8 @@ struct GlBackend::Impl {
   GLuint overlayVao = 0, overlayVbo = 0;
   GLuint targetFbo = 0, targetColor = 0, targetDepth = 0;
   GLuint shadowFbo = 0, shadowTexture = 0;
+  // One shadow texture, two ways to read it: hard (nearest) and soft (2x2 filtered comparison).
+  GLuint hardShadowSampler = 0, softShadowSampler = 0;
   GLuint whiteTexture = 0;
 
   std::unordered_map<const Mesh*, GpuMesh> meshes;
@@ -150,8 +158,11 @@ struct GlBackend::Impl {
 
   BatchRange AddBatches(const std::vector<DrawItem>& items);
   BatchRange AddOutlineBatches(const std::vector<OutlineItem>& items);
-  void DrawBatches(BatchRange range, bool withMaterials);
-  void ApplyMaterial(const Material& material, bool receiveShadows);
+  // Bound: the caller's program draws every batch; Lit*: each batch picks its lit variant.
+  enum class BatchShading { Bound, Lit, LitShadowed };
+  void DrawBatches(BatchRange range, BatchShading shading);
+  unsigned LitVariantOf(const Batch& batch, bool viewShadows) const;
+  void ApplyMaterial(const LitProgram& program, const Material& material);
   void BindInstances(const Batch& batch);
   void DrawView(const RenderView& view, float time);
   void DrawSky(const RenderView& view);
@@ -176,6 +187,8 @@ GlBackend::Impl::~Impl() {
   glDeleteRenderbuffers(1, &targetColor);
   glDeleteRenderbuffers(1, &targetDepth);
   glDeleteTextures(1, &shadowTexture);
+  const GLuint samplers[] = {hardShadowSampler, softShadowSampler};
+  glDeleteSamplers(2, samplers);
   glDeleteTextures(1, &whiteTexture);
 }
 
@@ -194,7 +207,6 @@ Result<void> GlBackend::Impl::Init() {
     std::string fragment;
   };
   const Source sources[] = {
-      {&lit, "lit", block + instance + std::string(glsl::kLitVertex), block + std::string(glsl::kLitFragment)},
       {&depth, "shadow depth", block + instance + std::string(glsl::kDepthVertex), std::string(glsl::kDepthFragment)},
       {&outline, "outline", block + instance + std::string(glsl::kOutlineVertex), std::string(glsl::kOutlineFragment)},
       {&sky, "sky", std::string(glsl::kSkyVertex), std::string(glsl::kSkyFragment)},
@@ -205,8 +217,26 @@ Result<void> GlBackend::Impl::Init() {
     if (auto r = build(*s.program, s.name, s.vertex, s.fragment); !r) return r;
     s.program->BindBlock("Frame", kFrameBinding);
   }
-  litUniforms = {lit.Uniform("u_color"), lit.Uniform("u_emission"), lit.Uniform("u_highlight"), lit.Uniform("u_surface")};
-  lit.BindSampler("u_shadowMap", kShadowUnit);
+  for (unsigned variant = 0; variant < kLitVariants; ++variant) {
+    if ((variant & kUnlit) && (variant & kReceiveShadows)) continue;
+    std::string defines;
+    if (variant & kUnlit) defines += "#define UNLIT\n";
+    if (variant & kReceiveShadows) defines += "#define RECEIVE_SHADOWS\n";
+    if (variant & kHighlight) defines += "#define HIGHLIGHT\n";
+    LitProgram& l = lit[variant];
+    const std::string name = fmt::format("lit{}{}{}", variant & kUnlit ? " unlit" : "", variant & kReceiveShadows ? " shadowed" : "",
+                                         variant & kHighlight ? " highlighted" : "");
+    if (auto r = build(l.program, name, defines + block + instance + std::string(glsl::kLitVertex),
+                       defines + block + std::string(glsl::kLitFragment));
+        !r)
+      return r;
+    l.program.BindBlock("Frame", kFrameBinding);
+    l.program.BindSampler("u_shadowMap", kShadowUnit);
+    l.color = l.program.Uniform("u_color");
+    l.emission = l.program.Uniform("u_emission");
+    l.highlight = l.program.Uniform("u_highlight");
+    l.surface = l.program.Uniform("u_surface");
+  }
   outlineWidth = outline.Uniform("u_width");
   outlineColor = outline.Uniform("u_outlineColor");
   skyInverse = sky.Uniform("u_inverseViewProjection");
@@ -266,17 +296,25 @@ Result<void> GlBackend::Impl::Init() {
   glVertexAttrib4f(kColor, 1.0f, 1.0f, 1.0f, 1.0f);
   glVertexAttrib3f(kSmoothNormal, 0.0f, 0.0f, 0.0f);
 
-  // Shadow map with hardware depth comparison; linear filtering gives 2x2 PCF per lookup.
+  // Shadow map with hardware depth comparison. Soft shadows read it through linear filtering,
+  // which compares 2x2 texels and blends them in a single lookup; more lookups per pixel cost a
+  // software renderer more than a third of its frame.
   glGenTextures(1, &shadowTexture);
   glBindTexture(GL_TEXTURE_2D, shadowTexture);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, RenderFrame::kShadowMapSize, RenderFrame::kShadowMapSize, 0,
                GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  for (GLuint* sampler : {&hardShadowSampler, &softShadowSampler}) {
+    glGenSamplers(1, sampler);
+    const GLint filter = sampler == &softShadowSampler ? GL_LINEAR : GL_NEAREST;
+    glSamplerParameteri(*sampler, GL_TEXTURE_MIN_FILTER, filter);
+    glSamplerParameteri(*sampler, GL_TEXTURE_MAG_FILTER, filter);
+    glSamplerParameteri(*sampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(*sampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(*sampler, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glSamplerParameteri(*sampler, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  }
   glGenFramebuffers(1, &shadowFbo);
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
@@ -489,22 +527,29 @@ void GlBackend::Impl::BindInstances(const Batch& batch) {
     glVertexAttribPointer(kModel + i, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4), reinterpret_cast<void*>(base + i * sizeof(glm::vec4)));
 }
 
-void GlBackend::Impl::ApplyMaterial(const Material& material, bool receiveShadows) {
+unsigned GlBackend::Impl::LitVariantOf(const Batch& batch, bool viewShadows) const {
+  const Material& material = *batch.material;
+  unsigned variant = 0;
+  if (material.Kind() != ShaderKind::Lit && material.Kind() != ShaderKind::LitTransparent) variant |= kUnlit;
+  else if (viewShadows && batch.receiveShadows) variant |= kReceiveShadows;
+  if (material.GetFloat("_Highlighted") > 0.0f) variant |= kHighlight;
+  return variant;
+}
+
+void GlBackend::Impl::ApplyMaterial(const LitProgram& program, const Material& material) {
   const Color color = material.GetColor("_Color");
   const Color emission = material.HasProperty("_EmissionColor") ? material.GetColor("_EmissionColor") : Color::Black();
   const Color glow = material.HasProperty("_HighlightColor") ? material.GetColor("_HighlightColor") : Color(1.0f, 0.82f, 0.35f);
   const float highlighted = std::clamp(material.GetFloat("_Highlighted"), 0.0f, 1.0f);
-  const bool litShader = material.Kind() == ShaderKind::Lit || material.Kind() == ShaderKind::LitTransparent;
-  glUniform4f(litUniforms.color, color.r, color.g, color.b, color.a);
-  glUniform4f(litUniforms.emission, emission.r, emission.g, emission.b, 0.0f);
-  glUniform4f(litUniforms.highlight, glow.r, glow.g, glow.b, highlighted);
-  glUniform4f(litUniforms.surface, material.GetFloat("_Glossiness"), material.GetFloat("_Metallic"),
-              receiveShadows ? 1.0f : 0.0f, litShader ? 1.0f : 0.0f);
+  glUniform4f(program.color, color.r, color.g, color.b, color.a);
+  glUniform4f(program.emission, emission.r, emission.g, emission.b, 0.0f);
+  glUniform4f(program.highlight, glow.r, glow.g, glow.b, highlighted);
+  glUniform4f(program.surface, material.GetFloat("_Glossiness"), material.GetFloat("_Metallic"), 0.0f, 0.0f);
 }
 
-void GlBackend::Impl::DrawBatches(BatchRange range, bool withMaterials) {
+void GlBackend::Impl::DrawBatches(BatchRange range, BatchShading shading) {
   const Material* currentMaterial = nullptr;
-  bool currentReceive = false;
+  const LitProgram* currentProgram = nullptr;
   GLuint boundVao = 0;
   for (size_t i = range.begin; i < range.end; ++i) {
     const Batch& b = batches[i];
@@ -515,10 +560,17 @@ void GlBackend::Impl::DrawBatches(BatchRange range, bool withMaterials) {
       glBindVertexArray(vao);
       boundVao = vao;
     }
-    if (withMaterials && (b.material != currentMaterial || b.receiveShadows != currentReceive)) {
-      ApplyMaterial(*b.material, b.receiveShadows);
-      currentMaterial = b.material;
-      currentReceive = b.receiveShadows;
+    if (shading != BatchShading::Bound) {
+      const LitProgram& program = lit[LitVariantOf(b, shading == BatchShading::LitShadowed)];
+      if (&program != currentProgram) {
+        glUseProgram(program.program.Id());
+        currentProgram = &program;
+        currentMaterial = nullptr;
+      }
+      if (b.material != currentMaterial) {
+        ApplyMaterial(program, *b.material);
+        currentMaterial = b.material;
+      }
     }
     if (b.outlineWidth > 0.0f) {
       glUniform1f(outlineWidth, b.outlineWidth);
@@ -595,8 +647,7 @@ void GlBackend::Impl::DrawView(const RenderView& view, float time) {
   if (!view.light.enabled) block.lightColor = glm::vec4(0.0f);
   block.ambientSky = Vec(view.ambientSky);
   block.ambientGround = Vec(view.ambientGround);
-  block.shadowParams = glm::vec4(0.75f / static_cast<float>(RenderFrame::kShadowMapSize), view.light.shadowDepthBias,
-                                 view.light.softShadows ? 1.0f : 0.0f, view.light.shadowNormalOffset);
+  block.shadowParams = glm::vec4(view.light.shadowDepthBias, view.light.shadowNormalOffset, 0.0f, 0.0f);
   block.viewport = glm::vec4(view.viewport);
   glBindBuffer(GL_UNIFORM_BUFFER, frameUbo);
   glBufferData(GL_UNIFORM_BUFFER, sizeof(FrameBlock), &block, GL_DYNAMIC_DRAW);
@@ -617,7 +668,7 @@ void GlBackend::Impl::DrawView(const RenderView& view, float time) {
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 2.0f);
     glUseProgram(depth.Id());
-    DrawBatches(shadowRange, false);
+    DrawBatches(shadowRange, BatchShading::Bound);
     glDisable(GL_POLYGON_OFFSET_FILL);
   }
 
@@ -639,14 +690,15 @@ void GlBackend::Impl::DrawView(const RenderView& view, float time) {
 
   glActiveTexture(GL_TEXTURE0 + kShadowUnit);
   glBindTexture(GL_TEXTURE_2D, shadowTexture);
+  glBindSampler(kShadowUnit, view.light.softShadows ? softShadowSampler : hardShadowSampler);
+  const BatchShading litShading = shadows ? BatchShading::LitShadowed : BatchShading::Lit;
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glDisable(GL_BLEND);
-  glUseProgram(lit.Id());
-  DrawBatches(opaqueRange, true);
+  DrawBatches(opaqueRange, litShading);
   // The sky goes behind everything drawn so far and is shaded only where nothing covers it.
   if (view.clearFlags == CameraClearFlags::Skybox) DrawSky(view);
 
@@ -654,7 +706,7 @@ void GlBackend::Impl::DrawView(const RenderView& view, float time) {
     // Inverted hull: only the back faces of the pushed-out copy show, around the silhouette.
     glCullFace(GL_FRONT);
     glUseProgram(outline.Id());
-    DrawBatches(outlineRange, false);
+    DrawBatches(outlineRange, BatchShading::Bound);
     glCullFace(GL_BACK);
   }
 
@@ -662,8 +714,7 @@ void GlBackend::Impl::DrawView(const RenderView& view, float time) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    glUseProgram(lit.Id());
-    DrawBatches(transparentRange, true);
+    DrawBatches(transparentRange, litShading);
   }
   DrawParticles(view);
   glDepthMask(GL_TRUE);

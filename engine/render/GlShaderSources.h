@@ -17,7 +17,7 @@ layout(std140) uniform Frame {
   vec4 u_lightColor;      // rgb: colour times intensity; a: shadow strength (0 = no shadows)
   vec4 u_ambientSky;
   vec4 u_ambientGround;
-  vec4 u_shadowParams;    // x: texel in uv, y: depth bias, z: soft (1) or hard (0), w: normal offset, metres
+  vec4 u_shadowParams;    // x: depth bias (0..1 units), y: normal offset (metres)
   vec4 u_viewport;        // x, y, width, height in pixels
 };
 )";
@@ -38,6 +38,11 @@ vec3 ToWorldNormal(mat4 model, vec3 n) {
 }
 )";
 
+// The lit program comes in variants chosen per draw by these defines, because a software
+// rasteriser runs both sides of every branch for every pixel:
+//   UNLIT            colour as given, no light
+//   RECEIVE_SHADOWS  one shadow-map lookup (the sampler's filter makes it hard or soft)
+//   HIGHLIGHT        the "_Highlighted" glow
 inline constexpr std::string_view kLitVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -45,7 +50,9 @@ layout(location = 3) in vec4 a_color;
 out vec3 v_worldPosition;
 out vec3 v_normal;
 out vec4 v_color;
+#ifdef RECEIVE_SHADOWS
 out vec4 v_shadowPosition;
+#endif
 void main() {
   mat4 model = ModelMatrix();
   vec4 world = model * vec4(a_position, 1.0);
@@ -53,8 +60,10 @@ void main() {
   v_worldPosition = world.xyz;
   v_normal = n;
   v_color = a_color;
+#ifdef RECEIVE_SHADOWS
   // Sampling the shadow map a little off the surface keeps it from shadowing itself.
-  v_shadowPosition = u_shadowViewProjection * vec4(world.xyz + n * u_shadowParams.w, 1.0);
+  v_shadowPosition = u_shadowViewProjection * vec4(world.xyz + n * u_shadowParams.y, 1.0);
+#endif
   gl_Position = u_viewProjection * world;
 }
 )";
@@ -63,60 +72,59 @@ inline constexpr std::string_view kLitFragment = R"(
 in vec3 v_worldPosition;
 in vec3 v_normal;
 in vec4 v_color;
-in vec4 v_shadowPosition;
 uniform vec4 u_color;
 uniform vec4 u_emission;
-uniform vec4 u_highlight;   // rgb: glow colour; a: 1 while highlighted
-uniform vec4 u_surface;     // x: glossiness, y: metallic, z: receives shadows, w: lit (1) or unlit (0)
-uniform highp sampler2DShadow u_shadowMap;
+uniform vec4 u_highlight;   // rgb: glow colour; a: how highlighted, 0..1
+uniform vec4 u_surface;     // x: glossiness, y: metallic
 layout(location = 0) out vec4 o_color;
 
+#ifdef RECEIVE_SHADOWS
+in vec4 v_shadowPosition;
+uniform highp sampler2DShadow u_shadowMap;
 float ShadowTerm() {
   vec3 p = v_shadowPosition.xyz / v_shadowPosition.w * 0.5 + 0.5;
   if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
-  p.z -= u_shadowParams.y;
-  if (u_shadowParams.z < 0.5) return texture(u_shadowMap, p);
-  float t = u_shadowParams.x;
-  float sum = texture(u_shadowMap, p + vec3(-t, -t, 0.0)) + texture(u_shadowMap, p + vec3(t, -t, 0.0)) +
-              texture(u_shadowMap, p + vec3(-t, t, 0.0)) + texture(u_shadowMap, p + vec3(t, t, 0.0));
-  return sum * 0.25;
+  p.z -= u_shadowParams.x;
+  return texture(u_shadowMap, p);
 }
+#endif
 
 void main() {
   vec4 base = u_color * v_color;
   vec3 n = normalize(v_normal);
   if (!gl_FrontFacing) n = -n;
   vec3 toCamera = normalize(u_cameraPosition.xyz - v_worldPosition);
-  vec3 color;
-  if (u_surface.w > 0.5) {
-    vec3 toLight = -u_lightDirection.xyz;
-    float diffuse = max(dot(n, toLight), 0.0) * u_lightDirection.w;
-    float shadow = 1.0;
-    if (u_lightColor.a > 0.0 && u_surface.z > 0.5 && diffuse > 0.0) shadow = mix(1.0, ShadowTerm(), u_lightColor.a);
-    vec3 ambient = mix(u_ambientGround.rgb, u_ambientSky.rgb, n.y * 0.5 + 0.5);
-    float gloss = clamp(u_surface.x, 0.0, 1.0);
-    float metallic = clamp(u_surface.y, 0.0, 1.0);
-    vec3 albedo = base.rgb * (1.0 - 0.75 * metallic);
-    vec3 specularColor = mix(vec3(0.04), base.rgb, metallic);
-    float power = exp2(gloss * 10.0 + 1.0);
-    vec3 halfway = normalize(toLight + toCamera);
-    float specular = pow(max(dot(n, halfway), 0.0), power) * (power + 8.0) / 25.0;
-    vec3 direct = u_lightColor.rgb * diffuse * shadow;
-    // No environment map: metals reflect a sky-to-floor gradient so they do not read as black.
-    vec3 reflected = reflect(-toCamera, n);
-    vec3 environment = mix(u_ambientGround.rgb, u_ambientSky.rgb * 1.8, smoothstep(-0.3, 0.5, reflected.y));
-    color = albedo * (ambient + direct) + specularColor * (direct * specular + environment * (0.3 + 0.7 * gloss));
-  } else {
-    color = base.rgb;
-  }
+#ifdef UNLIT
+  vec3 color = base.rgb;
+#else
+  vec3 toLight = -u_lightDirection.xyz;
+  float diffuse = max(dot(n, toLight), 0.0) * u_lightDirection.w;
+  float shadow = 1.0;
+#ifdef RECEIVE_SHADOWS
+  shadow = mix(1.0, ShadowTerm(), u_lightColor.a);
+#endif
+  vec3 ambient = mix(u_ambientGround.rgb, u_ambientSky.rgb, n.y * 0.5 + 0.5);
+  float gloss = clamp(u_surface.x, 0.0, 1.0);
+  float metallic = clamp(u_surface.y, 0.0, 1.0);
+  vec3 albedo = base.rgb * (1.0 - 0.75 * metallic);
+  vec3 specularColor = mix(vec3(0.04), base.rgb, metallic);
+  float power = exp2(gloss * 10.0 + 1.0);
+  vec3 halfway = normalize(toLight + toCamera);
+  float specular = pow(max(dot(n, halfway), 0.0), power) * (power + 8.0) / 25.0;
+  vec3 direct = u_lightColor.rgb * diffuse * shadow;
+  // No environment map: metals reflect a sky-to-floor gradient so they do not read as black.
+  vec3 reflected = reflect(-toCamera, n);
+  vec3 environment = mix(u_ambientGround.rgb, u_ambientSky.rgb * 1.8, smoothstep(-0.3, 0.5, reflected.y));
+  vec3 color = albedo * (ambient + direct) + specularColor * (direct * specular + environment * (0.3 + 0.7 * gloss));
+#endif
   color += u_emission.rgb;
-  if (u_highlight.a > 0.0) {
-    // A highlighted object brightens and gains a pulsing rim in the glow colour.
-    float rim = pow(1.0 - max(dot(n, toCamera), 0.0), 2.0);
-    float pulse = 0.85 + 0.15 * sin(u_cameraPosition.w * 5.0);
-    vec3 glow = color * 1.3 + u_highlight.rgb * (0.3 + 1.1 * rim) * pulse;
-    color = mix(color, glow, u_highlight.a);
-  }
+#ifdef HIGHLIGHT
+  // A highlighted object brightens and gains a pulsing rim in the glow colour.
+  float rim = pow(1.0 - max(dot(n, toCamera), 0.0), 2.0);
+  float pulse = 0.85 + 0.15 * sin(u_cameraPosition.w * 5.0);
+  vec3 glow = color * 1.3 + u_highlight.rgb * (0.3 + 1.1 * rim) * pulse;
+  color = mix(color, glow, u_highlight.a);
+#endif
   o_color = vec4(color, base.a);
 }
 )";
@@ -126,9 +134,9 @@ layout(location = 0) in vec3 a_position;
 void main() { gl_Position = u_shadowViewProjection * (ModelMatrix() * vec4(a_position, 1.0)); }
 )";
 
+// The shadow pass writes depth only.
 inline constexpr std::string_view kDepthFragment = R"(
-layout(location = 0) out vec4 o_color;
-void main() { o_color = vec4(1.0); }
+void main() {}
 )";
 
 inline constexpr std::string_view kOutlineVertex = R"(
