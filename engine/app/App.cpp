@@ -91,9 +91,11 @@ void RunFrames(World& world, Host& host, const AppOptions& options, FrameStats& 
   int frames = 0;
   while (!g_stopRequested && !world.QuitRequested()) {
     if (!host.PumpEvents()) break;
-    world.RunFrame(host.NextFrameDelta(world.TargetFrameRate()));
+    const float delta = host.NextFrameDelta(world.TargetFrameRate());
+    const auto workStart = FrameStats::Clock::now();
+    world.RunFrame(delta);
     host.Present();
-    stats.Mark();
+    stats.Mark(workStart);
     if (options.frames && ++frames >= *options.frames) break;
   }
 }

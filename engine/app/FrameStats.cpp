@@ -5,31 +5,39 @@
 #include <algorithm>
 
 namespace tq {
+namespace {
 
-void FrameStats::Mark() {
-  const auto now = std::chrono::steady_clock::now();
+double PercentileOf(std::vector<double> values, double p) {
+  if (values.empty()) return 0.0;
+  std::sort(values.begin(), values.end());
+  const size_t index = std::min(values.size() - 1, static_cast<size_t>(p / 100.0 * static_cast<double>(values.size())));
+  return values[index];
+}
+
+} // namespace
+
+void FrameStats::Mark(Clock::time_point workStart) {
+  const auto now = Clock::now();
+  m_workMs.push_back(std::chrono::duration<double, std::milli>(now - workStart).count());
   if (m_started) m_ms.push_back(std::chrono::duration<double, std::milli>(now - m_last).count());
   else {
     m_started = true;
     m_first = now;
     m_ms.reserve(4096);
+    m_workMs.reserve(4096);
   }
   m_last = now;
 }
 
-double FrameStats::Percentile(double p) const {
-  if (m_ms.empty()) return 0.0;
-  std::vector<double> sorted = m_ms;
-  std::sort(sorted.begin(), sorted.end());
-  const size_t index = std::min(sorted.size() - 1, static_cast<size_t>(p / 100.0 * static_cast<double>(sorted.size())));
-  return sorted[index];
-}
+double FrameStats::Percentile(double p) const { return PercentileOf(m_ms, p); }
+double FrameStats::WorkPercentile(double p) const { return PercentileOf(m_workMs, p); }
 
 std::string FrameStats::Summary() const {
   const double seconds = std::chrono::duration<double>(m_last - m_first).count();
   const double fps = seconds > 0 ? static_cast<double>(m_ms.size()) / seconds : 0.0;
-  return fmt::format("frames {}, median {:.2f} ms, p99 {:.2f} ms, {:.1f} fps", m_ms.size() + (m_started ? 1 : 0),
-                     Percentile(50), Percentile(99), fps);
+  return fmt::format("frames {}, median {:.2f} ms, p99 {:.2f} ms, {:.1f} fps; work median {:.2f} ms, p99 {:.2f} ms",
+                     m_ms.size() + (m_started ? 1 : 0), Percentile(50), Percentile(99), fps, WorkPercentile(50),
+                     WorkPercentile(99));
 }
 
 } // namespace tq

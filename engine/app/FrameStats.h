@@ -1,5 +1,7 @@
 #pragma once
-// Real frame times of a run, for --stats.
+// Frame times of a run, for --stats: the time from one shown frame to the next, and the part of it
+// spent working (the rest is the wait for the target frame rate), so a capped run still tells how
+// much room is left.
 
 #include <chrono>
 #include <string>
@@ -9,16 +11,21 @@ namespace tq {
 
 class FrameStats {
 public:
-  /// Call once per frame, after the frame is shown.
-  void Mark();
-  /// "frames N, median X ms, p99 Y ms, Z fps".
+  using Clock = std::chrono::steady_clock;
+
+  /// Call once per frame, after the frame is shown; `workStart` is when the frame's work began
+  /// (after the wait for the target frame rate).
+  void Mark(Clock::time_point workStart);
+  /// "frames N, median X ms, p99 Y ms, Z fps; work median A ms, p99 B ms".
   std::string Summary() const;
-  double Percentile(double p) const; // milliseconds
+  double Percentile(double p) const;     // frame time, milliseconds
+  double WorkPercentile(double p) const; // working time, milliseconds
 
 private:
   std::vector<double> m_ms;
-  std::chrono::steady_clock::time_point m_last{};
-  std::chrono::steady_clock::time_point m_first{};
+  std::vector<double> m_workMs;
+  Clock::time_point m_last{};
+  Clock::time_point m_first{};
   bool m_started = false;
 };
 

@@ -115,6 +115,15 @@ struct LitProgram {
   int color = -1, emission = -1, highlight = -1, surface = -1;
 };
 
+// The shadow maps of one view: the still casters' map, kept while their revision holds, and the
+// frame's map (the still map plus the moving casters), drawn only while something moves.
+struct ShadowTarget {
+  GLuint stillTexture = 0, stillFbo = 0;
+  GLuint frameTexture = 0, frameFbo = 0;
+  bool stillDrawn = false;
+  uint64_t stillRevision = 0;
+};
+
 struct GlBackend::Impl {
   int width = 1, height = 1;
   LitProgram lit[kLitVariants];
@@ -127,7 +136,7 @@ struct GlBackend::Impl {
   GLuint particleVao = 0, particleQuadVbo = 0, particleInstanceVbo = 0;
   GLuint overlayVao = 0, overlayVbo = 0;
   GLuint targetFbo = 0, targetColor = 0, targetDepth = 0;
-  GLuint shadowFbo = 0, shadowTexture = 0;
+  std::vector<ShadowTarget> shadowTargets;
   // One shadow texture, two ways to read it: hard (nearest) and soft (2x2 filtered comparison).
   GLuint hardShadowSampler = 0, softShadowSampler = 0;
   GLuint whiteTexture = 0;
@@ -156,7 +165,8 @@ struct GlBackend::Impl {
   GLuint EnsureTexture(const Texture& texture);
   void Sweep();
 
-  BatchRange AddBatches(const std::vector<DrawItem>& items);
+  // Depth-only batches join items of any material.
+  BatchRange AddBatches(const std::vector<DrawItem>& items, bool depthOnly = false);
   BatchRange AddOutlineBatches(const std::vector<OutlineItem>& items);
   // Bound: the caller's program draws every batch; Lit*: each batch picks its lit variant.
   enum class BatchShading { Bound, Lit, LitShadowed };
@@ -164,7 +174,11 @@ struct GlBackend::Impl {
   unsigned LitVariantOf(const Batch& batch, bool viewShadows) const;
   void ApplyMaterial(const LitProgram& program, const Material& material);
   void BindInstances(const Batch& batch);
-  void DrawView(const RenderView& view, float time);
+  ShadowTarget& ShadowTargetFor(size_t viewIndex);
+  bool CreateShadowMap(GLuint& texture, GLuint& fbo);
+  GLuint DrawShadowMaps(const RenderView& view, size_t viewIndex, BatchRange still, BatchRange moving);
+  void DrawShadowPass(GLuint fbo, BatchRange range, bool clear);
+  void DrawView(const RenderView& view, size_t viewIndex, float time);
   void DrawSky(const RenderView& view);
   void DrawParticles(const RenderView& view);
   void DrawOverlay(const DrawList2D& list);
@@ -183,10 +197,14 @@ GlBackend::Impl::~Impl() {
   const GLuint arrays[] = {emptyVao, particleVao, overlayVao};
   glDeleteVertexArrays(3, arrays);
   glDeleteFramebuffers(1, &targetFbo);
-  glDeleteFramebuffers(1, &shadowFbo);
+  for (const ShadowTarget& t : shadowTargets) {
+    const GLuint fbos[] = {t.stillFbo, t.frameFbo};
+    glDeleteFramebuffers(2, fbos);
+    const GLuint maps[] = {t.stillTexture, t.frameTexture};
+    glDeleteTextures(2, maps);
+  }
   glDeleteRenderbuffers(1, &targetColor);
   glDeleteRenderbuffers(1, &targetDepth);
-  glDeleteTextures(1, &shadowTexture);
   const GLuint samplers[] = {hardShadowSampler, softShadowSampler};
   glDeleteSamplers(2, samplers);
   glDeleteTextures(1, &whiteTexture);
@@ -296,15 +314,9 @@ Result<void> GlBackend::Impl::Init() {
   glVertexAttrib4f(kColor, 1.0f, 1.0f, 1.0f, 1.0f);
   glVertexAttrib3f(kSmoothNormal, 0.0f, 0.0f, 0.0f);
 
-  // Shadow map with hardware depth comparison. Soft shadows read it through linear filtering,
-  // which compares 2x2 texels and blends them in a single lookup; more lookups per pixel cost a
+  // Shadow maps are read with hardware depth comparison. Soft shadows use linear filtering, which
+  // compares 2x2 texels and blends them in a single lookup; more lookups per pixel cost a
   // software renderer more than a third of its frame.
-  glGenTextures(1, &shadowTexture);
-  glBindTexture(GL_TEXTURE_2D, shadowTexture);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, RenderFrame::kShadowMapSize, RenderFrame::kShadowMapSize, 0,
-               GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   for (GLuint* sampler : {&hardShadowSampler, &softShadowSampler}) {
     glGenSamplers(1, sampler);
     const GLint filter = sampler == &softShadowSampler ? GL_LINEAR : GL_NEAREST;
@@ -315,13 +327,8 @@ Result<void> GlBackend::Impl::Init() {
     glSamplerParameteri(*sampler, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glSamplerParameteri(*sampler, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
   }
-  glGenFramebuffers(1, &shadowFbo);
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture, 0);
-  const GLenum none = GL_NONE;
-  glDrawBuffers(1, &none);
-  glReadBuffer(GL_NONE);
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+  // The first view's still map is made now, so a driver that cannot draw one fails here.
+  if (!CreateShadowMap(ShadowTargetFor(0).stillTexture, ShadowTargetFor(0).stillFbo))
     return Error{"the shadow-map framebuffer is incomplete on this GL driver"};
 
   glGenFramebuffers(1, &targetFbo);
@@ -478,12 +485,12 @@ void GlBackend::Impl::Sweep() {
   }
 }
 
-BatchRange GlBackend::Impl::AddBatches(const std::vector<DrawItem>& items) {
+BatchRange GlBackend::Impl::AddBatches(const std::vector<DrawItem>& items, bool depthOnly) {
   BatchRange range{batches.size(), batches.size()};
   for (const DrawItem& item : items) {
     Batch* last = batches.size() > range.begin ? &batches.back() : nullptr;
     if (!last || last->mesh != item.mesh || last->indexStart != item.indexStart || last->indexCount != item.indexCount ||
-        last->material != item.material || last->receiveShadows != item.receiveShadows) {
+        (!depthOnly && (last->material != item.material || last->receiveShadows != item.receiveShadows))) {
       Batch b;
       b.mesh = item.mesh;
       b.indexStart = item.indexStart;
@@ -619,11 +626,76 @@ void GlBackend::Impl::DrawParticles(const RenderView& view) {
   ++drawCalls;
 }
 
-void GlBackend::Impl::DrawView(const RenderView& view, float time) {
+ShadowTarget& GlBackend::Impl::ShadowTargetFor(size_t viewIndex) {
+  if (shadowTargets.size() <= viewIndex) shadowTargets.resize(viewIndex + 1);
+  return shadowTargets[viewIndex];
+}
+
+bool GlBackend::Impl::CreateShadowMap(GLuint& texture, GLuint& fbo) {
+  if (fbo) return true;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, RenderFrame::kShadowMapSize, RenderFrame::kShadowMapSize, 0,
+               GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glGenFramebuffers(1, &fbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
+  const GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
+  return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+}
+
+void GlBackend::Impl::DrawShadowPass(GLuint fbo, BatchRange range, bool clear) {
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+  glViewport(0, 0, RenderFrame::kShadowMapSize, RenderFrame::kShadowMapSize);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  if (clear) glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_BLEND);
+  // Thin parts (planes, panels) must cast from both sides.
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 2.0f);
+  glUseProgram(depth.Id());
+  DrawBatches(range, BatchShading::Bound);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+// Returns the texture the view's surfaces read their shadows from.
+GLuint GlBackend::Impl::DrawShadowMaps(const RenderView& view, size_t viewIndex, BatchRange still, BatchRange moving) {
+  ShadowTarget& target = ShadowTargetFor(viewIndex);
+  CreateShadowMap(target.stillTexture, target.stillFbo);
+  if (!target.stillDrawn || target.stillRevision != view.light.stillCastersRevision) {
+    DrawShadowPass(target.stillFbo, still, true);
+    target.stillDrawn = true;
+    target.stillRevision = view.light.stillCastersRevision;
+  }
+  if (moving.end == moving.begin) return target.stillTexture;
+  CreateShadowMap(target.frameTexture, target.frameFbo);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, target.stillFbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target.frameFbo);
+  glDisable(GL_SCISSOR_TEST);
+  constexpr int size = RenderFrame::kShadowMapSize;
+  glBlitFramebuffer(0, 0, size, size, 0, 0, size, size, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+  DrawShadowPass(target.frameFbo, moving, false);
+  return target.frameTexture;
+}
+
+void GlBackend::Impl::DrawView(const RenderView& view, size_t viewIndex, float time) {
   batches.clear();
   instances.clear();
-  const bool shadows = view.light.enabled && view.light.shadows && !view.shadowCasters.empty();
-  const BatchRange shadowRange = shadows ? AddBatches(view.shadowCasters) : BatchRange{};
+  const bool shadows = view.light.enabled && view.light.shadows &&
+                       (!view.shadowCasters.empty() || !view.movingShadowCasters.empty());
+  ShadowTarget* target = shadows ? &ShadowTargetFor(viewIndex) : nullptr;
+  // The still casters are batched only when their map is drawn again.
+  const bool stillDue = target && (!target->stillDrawn || target->stillRevision != view.light.stillCastersRevision);
+  const BatchRange stillRange = stillDue ? AddBatches(view.shadowCasters, true) : BatchRange{};
+  const BatchRange movingRange = shadows ? AddBatches(view.movingShadowCasters, true) : BatchRange{};
   const BatchRange opaqueRange = AddBatches(view.opaque);
   // Nearest batches first, so the depth test spares the shading of what they hide (fill rate is
   // what a software renderer runs out of); the floor and the walls usually come last.
@@ -654,23 +726,7 @@ void GlBackend::Impl::DrawView(const RenderView& view, float time) {
 
   // Both our views flip Z (see Camera::ViewMatrix), which turns front faces clockwise.
   glFrontFace(GL_CW);
-  if (shadows) {
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-    glViewport(0, 0, RenderFrame::kShadowMapSize, RenderFrame::kShadowMapSize);
-    glDisable(GL_SCISSOR_TEST);
-    glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDisable(GL_BLEND);
-    // Thin parts (planes, panels) must cast from both sides.
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 2.0f);
-    glUseProgram(depth.Id());
-    DrawBatches(shadowRange, BatchShading::Bound);
-    glDisable(GL_POLYGON_OFFSET_FILL);
-  }
+  const GLuint shadowMap = shadows ? DrawShadowMaps(view, viewIndex, stillRange, movingRange) : 0;
 
   glBindFramebuffer(GL_FRAMEBUFFER, targetFbo);
   glViewport(view.viewport.x, view.viewport.y, view.viewport.z, view.viewport.w);
@@ -689,7 +745,7 @@ void GlBackend::Impl::DrawView(const RenderView& view, float time) {
   }
 
   glActiveTexture(GL_TEXTURE0 + kShadowUnit);
-  glBindTexture(GL_TEXTURE_2D, shadowTexture);
+  glBindTexture(GL_TEXTURE_2D, shadowMap);
   glBindSampler(kShadowUnit, view.light.softShadows ? softShadowSampler : hardShadowSampler);
   const BatchShading litShading = shadows ? BatchShading::LitShadowed : BatchShading::Lit;
   glEnable(GL_DEPTH_TEST);
@@ -821,7 +877,7 @@ void GlBackend::Render(const RenderFrame& frame) {
   // Parts of the screen no camera covers stay black, as on a phone.
   glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  for (size_t i = 0; i < frame.viewCount && i < frame.views.size(); ++i) gl.DrawView(frame.views[i], frame.time);
+  for (size_t i = 0; i < frame.viewCount && i < frame.views.size(); ++i) gl.DrawView(frame.views[i], i, frame.time);
   if (frame.overlay) gl.DrawOverlay(*frame.overlay);
   glBindVertexArray(0);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);

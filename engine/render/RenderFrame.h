@@ -48,6 +48,8 @@ struct LightData {
   float shadowDepthBias = 0.0005f;        ///< subtracted from the shadow-map depth (0..1 units)
   float shadowNormalOffset = 0.05f;       ///< metres the lookup moves off the surface
   glm::mat4 shadowViewProjection{1.0f};   ///< world to the shadow map's clip space
+  /// Changes whenever RenderView::shadowCasters (the still casters) would draw a different map.
+  uint64_t stillCastersRevision = 0;
 };
 
 struct RenderView {
@@ -64,7 +66,8 @@ struct RenderView {
   LightData light;
   std::vector<DrawItem> opaque;       ///< sorted by shader, material, mesh
   std::vector<DrawItem> transparent;  ///< sorted back to front
-  std::vector<DrawItem> shadowCasters;///< sorted by mesh
+  std::vector<DrawItem> shadowCasters;      ///< casters standing still, sorted by mesh
+  std::vector<DrawItem> movingShadowCasters;///< casters that moved lately, sorted by mesh
   std::vector<OutlineItem> outlines;
   std::vector<ParticleLook> particles;///< sorted back to front
 
@@ -72,6 +75,7 @@ struct RenderView {
     opaque.clear();
     transparent.clear();
     shadowCasters.clear();
+    movingShadowCasters.clear();
     outlines.clear();
     particles.clear();
   }

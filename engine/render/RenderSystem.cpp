@@ -99,14 +99,42 @@ bool InShadowBox(const ShadowBox& box, const glm::vec3& worldCentre, float radiu
          p.z >= box.centre.z - r && p.z <= box.centre.z + r + kCasterReach;
 }
 
-void AddItems(const Renderer& renderer, const Mesh& mesh, const glm::mat4& model, float viewDepth, RenderView& view,
-              bool forShadow) {
+// Sub-meshes that cast shadows: those with triangles and an opaque material.
+std::uint64_t CastMask(const Renderer& renderer, const Mesh& mesh) {
+  std::uint64_t mask = 0;
+  const size_t count = std::min<size_t>(mesh.SubMeshCount(), 64);
+  for (size_t s = 0; s < count; ++s) {
+    const SubMesh sub = mesh.GetSubMesh(s);
+    if (sub.indexCount > 0 && !renderer.DrawnMaterial(sub.materialSlot).IsTransparent()) mask |= std::uint64_t{1} << s;
+  }
+  return mask;
+}
+
+void AddShadowItems(const Mesh& mesh, const glm::mat4& model, std::uint64_t castMask, std::vector<DrawItem>& out) {
+  for (size_t s = 0; s < 64 && castMask >> s; ++s) {
+    if (!(castMask >> s & 1)) continue;
+    const SubMesh sub = mesh.GetSubMesh(s);
+    DrawItem item;
+    item.mesh = &mesh;
+    item.indexStart = sub.indexStart;
+    item.indexCount = sub.indexCount;
+    item.model = model;
+    out.push_back(item);
+  }
+}
+
+void SortByMesh(std::vector<DrawItem>& items) {
+  std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+    return a.mesh != b.mesh ? a.mesh < b.mesh : a.indexStart < b.indexStart;
+  });
+}
+
+void AddItems(const Renderer& renderer, const Mesh& mesh, const glm::mat4& model, float viewDepth, RenderView& view) {
   const size_t count = mesh.SubMeshCount();
   for (size_t s = 0; s < count; ++s) {
     const SubMesh sub = mesh.GetSubMesh(s);
     if (sub.indexCount == 0) continue;
     const Material& material = renderer.DrawnMaterial(sub.materialSlot);
-    if (forShadow && material.IsTransparent()) continue;
     DrawItem item;
     item.mesh = &mesh;
     item.indexStart = sub.indexStart;
@@ -115,8 +143,7 @@ void AddItems(const Renderer& renderer, const Mesh& mesh, const glm::mat4& model
     item.model = model;
     item.receiveShadows = renderer.receiveShadows;
     item.viewDepth = viewDepth;
-    if (forShadow) view.shadowCasters.push_back(item);
-    else if (material.IsTransparent()) view.transparent.push_back(item);
+    if (material.IsTransparent()) view.transparent.push_back(item);
     else view.opaque.push_back(item);
   }
 }
@@ -167,7 +194,8 @@ void RenderSystem::Gather(World& world) {
   std::stable_sort(m_cameras.begin(), m_cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
 }
 
-void RenderSystem::AddShadowCasters(const Camera& camera, RenderView& view, float shadowDistance, float biasTexels) {
+void RenderSystem::AddShadowCasters(const Camera& camera, RenderView& view, ShadowCasterCache& cache, float shadowDistance,
+                                    float biasTexels) {
   const ShadowBox box = FitShadow(camera, view.light.direction, shadowDistance, RenderFrame::kShadowMapSize);
   const glm::vec3& c = box.centre;
   const float r = box.radius;
@@ -176,17 +204,21 @@ void RenderSystem::AddShadowCasters(const Camera& camera, RenderView& view, floa
   const float texel = 2.0f * r / static_cast<float>(RenderFrame::kShadowMapSize);
   view.light.shadowDepthBias = biasTexels * texel / (2.0f * r + kCasterReach);
   view.light.shadowNormalOffset = texel * 1.5f;
+  cache.Begin(view.light.shadowViewProjection);
   for (const RendererEntry& e : m_renderers) {
     if (!e.renderer->castShadows || !camera.cullingMask.Contains(e.layer)) continue;
     if (!InShadowBox(box, e.centre, e.radius)) continue;
-    AddItems(*e.renderer, *e.mesh, e.model, 0.0f, view, true);
+    const std::uint64_t mask = CastMask(*e.renderer, *e.mesh);
+    if (!mask) continue;
+    const bool still = cache.IsStill(e.renderer->InstanceId(), e.mesh, e.model, mask);
+    AddShadowItems(*e.mesh, e.model, mask, still ? view.shadowCasters : view.movingShadowCasters);
   }
-  std::sort(view.shadowCasters.begin(), view.shadowCasters.end(), [](const DrawItem& a, const DrawItem& b) {
-    return a.mesh != b.mesh ? a.mesh < b.mesh : a.indexStart < b.indexStart;
-  });
+  view.light.stillCastersRevision = cache.End();
+  SortByMesh(view.shadowCasters);
+  SortByMesh(view.movingShadowCasters);
 }
 
-void RenderSystem::BuildView(const Camera& camera, RenderView& view) {
+void RenderSystem::BuildView(const Camera& camera, RenderView& view, ShadowCasterCache& shadowCache) {
   view.Clear();
   view.view = camera.ViewMatrix();
   view.projection = camera.ProjectionMatrix();
@@ -212,7 +244,8 @@ void RenderSystem::BuildView(const Camera& camera, RenderView& view) {
     view.light.shadows = light->shadows != LightShadows::None;
     view.light.softShadows = light->shadows == LightShadows::Soft;
     view.light.shadowStrength = std::clamp(light->shadowStrength, 0.0f, 1.0f);
-    if (view.light.shadows) AddShadowCasters(camera, view, light->shadowDistance, std::max(0.0f, light->shadowBias));
+    if (view.light.shadows)
+      AddShadowCasters(camera, view, shadowCache, light->shadowDistance, std::max(0.0f, light->shadowBias));
   }
 
   const Frustum frustum(view.projection * view.view);
@@ -222,7 +255,7 @@ void RenderSystem::BuildView(const Camera& camera, RenderView& view) {
     if (!camera.WithinCullDistance(e.layer, e.centre)) continue;
     if (!frustum.Intersects(e.centre, e.radius)) continue;
     const float depth = glm::dot(e.centre - view.cameraPosition, forward);
-    AddItems(*e.renderer, *e.mesh, e.model, depth, view, false);
+    AddItems(*e.renderer, *e.mesh, e.model, depth, view);
     if (e.outline && e.outline->outlineWidth > 0.0f)
       view.outlines.push_back({e.mesh.get(), e.model, e.outline->outlineColor, e.outline->outlineWidth});
   }
@@ -260,8 +293,9 @@ void RenderSystem::OnRender(World& world) {
   m_frame.meshes.clear();
   for (const RendererEntry& e : m_renderers) m_frame.meshes.push_back(e.mesh);
   if (m_frame.views.size() < m_cameras.size()) m_frame.views.resize(m_cameras.size());
+  if (m_shadowCaches.size() < m_cameras.size()) m_shadowCaches.resize(m_cameras.size());
   m_frame.viewCount = m_cameras.size();
-  for (size_t i = 0; i < m_cameras.size(); ++i) BuildView(*m_cameras[i], m_frame.views[i]);
+  for (size_t i = 0; i < m_cameras.size(); ++i) BuildView(*m_cameras[i], m_frame.views[i], m_shadowCaches[i]);
   m_backend.Render(m_frame);
   // Meshes stay referenced only for the frame; renderers own them.
   m_renderers.clear();

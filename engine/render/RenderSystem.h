@@ -10,6 +10,7 @@
 #include "engine/render/DrawList2D.h"
 #include "engine/render/RenderBackend.h"
 #include "engine/render/RenderFrame.h"
+#include "engine/render/ShadowCasterCache.h"
 
 #include <memory>
 #include <vector>
@@ -51,8 +52,9 @@ private:
 
   void Gather(World& world);
   void GatherObject(const GameObject& object, const OutlineEffect* outline);
-  void BuildView(const Camera& camera, RenderView& view);
-  void AddShadowCasters(const Camera& camera, RenderView& view, float shadowDistance, float biasTexels);
+  void BuildView(const Camera& camera, RenderView& view, ShadowCasterCache& shadowCache);
+  void AddShadowCasters(const Camera& camera, RenderView& view, ShadowCasterCache& cache, float shadowDistance,
+                        float biasTexels);
 
   RenderBackend& m_backend;
   const DrawList2D* m_overlay = nullptr;
@@ -60,6 +62,7 @@ private:
   std::vector<const Camera*> m_cameras;
   std::vector<const Light*> m_lights;
   std::vector<RendererEntry> m_renderers;
+  std::vector<ShadowCasterCache> m_shadowCaches; ///< one per view
   std::vector<const ParticleSystem*> m_particleSystems;
   std::vector<ParticleLook> m_looks;
 };

@@ -7,6 +7,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/OutlineEffect.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/ShadowCasterCache.h"
 
 #include <SDL.h>
 #include <spawn.h>
@@ -223,6 +224,47 @@ TEST_F(RendererGl, ABoxCastsAShadowOnTheFloor) {
   const int shaded = Brightness(At(image, static_cast<int>(under.x), static_cast<int>(under.y)));
   const int lit = Brightness(At(image, static_cast<int>(open.x), static_cast<int>(open.y)));
   EXPECT_LT(shaded + 100, lit) << "floor under the box " << shaded << ", open floor " << lit;
+}
+
+// The shadow map of things standing still is kept from frame to frame: a box that moves, stops
+// and goes away must take its shadow along every time.
+TEST_F(RendererGl, AShadowFollowsItsBoxAsItMovesStopsAndGoesAway) {
+  if (!HaveDisplay()) return;
+  OpenWindow();
+  Camera& camera = AddCamera({0, 6, -0.01f}, {0, 0, 0});
+  camera.clearFlags = CameraClearFlags::SolidColor;
+  GameObject& sun = ActiveScene().CreateObject("Sun");
+  sun.GetTransform().LookAt({0, -1, 0});
+  sun.AddComponent<Light>().shadowStrength = 1.0f;
+  GameObject& floor = ActiveScene().CreateObject("Floor");
+  ShapeRecipe plane;
+  plane.shape = ShapeKind::Plane;
+  plane.size = {20, 1, 20};
+  floor.AddComponent<MeshFilter>().shapes = {plane};
+  auto& floorRenderer = floor.AddComponent<MeshRenderer>();
+  floorRenderer.SetSharedMaterial(0, Paint(Color::White()));
+  floorRenderer.castShadows = false;
+  Transform& box = AddBox("Box", {1.5f, 2.0f, 0}, Paint(Color::White())).GetTransform();
+  box.SetLocalScale(glm::vec3(0.6f));
+  const auto floorAt = [&](const Image& image, float x) {
+    const glm::vec3 p = camera.WorldToScreenPoint({x, 0, 0});
+    return Brightness(At(image, static_cast<int>(p.x), static_cast<int>(p.y)));
+  };
+  const int lit = floorAt(Frame(), -1.5f);
+  ASSERT_LT(floorAt(Frame(), 1.5f) + 100, lit) << "the box starts casting at x = 1.5";
+
+  box.SetPosition({-1.5f, 2.0f, 0});
+  Image image = Frame();
+  EXPECT_LT(floorAt(image, -1.5f) + 100, lit) << "moving: the shadow came along";
+  EXPECT_NEAR(floorAt(image, 1.5f), lit, 10) << "moving: nothing stayed behind";
+
+  Step(ShadowCasterCache::kSettleFrames + 2);
+  image = Frame();
+  EXPECT_LT(floorAt(image, -1.5f) + 100, lit) << "settled: the kept map has it at its new place";
+  EXPECT_NEAR(floorAt(image, 1.5f), lit, 10);
+
+  box.GetGameObject().SetActive(false);
+  EXPECT_NEAR(floorAt(Frame(), -1.5f), lit, 10) << "gone: no shadow is left";
 }
 
 TEST_F(RendererGl, OutlinesShowAroundTheObjectWhileEnabled) {

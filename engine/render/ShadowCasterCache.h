@@ -1,0 +1,60 @@
+#pragma once
+// Sorts the shadow casters of one view into those standing still and those moving, so a backend
+// can keep the still ones' shadow map from frame to frame and draw only the moving ones again.
+// Drawing every caster into the shadow map each frame costs a software renderer about a third of
+// its frame; in a workshop most things stand still most of the time.
+//
+// A caster is still once its mesh, transform and cast sub-meshes have stayed the same for
+// kSettleFrames frames; one that changes is moving at once. Casters seen for the first time count
+// as still (most of a new scene is scenery). StillRevision() changes whenever the still map has to
+// be drawn again: a still caster moved, went away or settled, or the shadow projection changed.
+//
+//   cache.Begin(shadowViewProjection);
+//   for (each caster) (cache.IsStill(id, mesh, model, castMask) ? still : moving).push_back(...);
+//   view.light.stillCastersRevision = cache.End();
+
+#include "engine/render/Mesh.h"
+
+#include <glm/mat4x4.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+namespace tq {
+
+class ShadowCasterCache {
+public:
+  /// Frames (at 60 per second, half a second) a moved caster stays with the moving ones.
+  static constexpr int kSettleFrames = 30;
+
+  /// Starts a frame whose shadow map is drawn with `shadowViewProjection`.
+  void Begin(const glm::mat4& shadowViewProjection);
+  /// Records caster `id` (the renderer's instance id) as drawn with `mesh` at `model`, casting the
+  /// sub-meshes in the bit mask `castMask`; true when it belongs to the still map.
+  bool IsStill(std::uint64_t id, const std::shared_ptr<const Mesh>& mesh, const glm::mat4& model, std::uint64_t castMask);
+  /// Ends the frame, forgetting casters not seen in it; returns the still map's revision.
+  std::uint64_t End();
+
+  std::uint64_t StillRevision() const { return m_revision; }
+
+private:
+  struct Record {
+    // Weak, so a new mesh at a freed one's address is never taken for it.
+    std::weak_ptr<const Mesh> mesh;
+    std::uint64_t meshRevision = 0;
+    std::uint64_t castMask = 0;
+    glm::mat4 model{1.0f};
+    std::uint64_t lastFrame = 0;
+    int stillFrames = 0;
+    bool inStillMap = false;
+  };
+
+  std::unordered_map<std::uint64_t, Record> m_records;
+  glm::mat4 m_projection{0.0f};
+  std::uint64_t m_frame = 0;
+  std::uint64_t m_revision = 1;
+  bool m_dirty = true;
+};
+
+} // namespace tq

@@ -1,0 +1,111 @@
+// Which shadow casters stand still (drawn once into a kept map) and when that map must be drawn
+// again.
+
+#include "engine/render/MeshBuilder.h"
+#include "engine/render/ShadowCasterCache.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tq::test {
+namespace {
+
+constexpr std::uint64_t kWhole = 1;
+
+glm::mat4 At(float x) { return glm::translate(glm::mat4(1.0f), {x, 0, 0}); }
+
+// A cache and what it is fed: one mesh, a shadow projection, casters by id and place.
+struct Stage {
+  // One frame with the given casters (id, model); returns the still map's revision.
+  std::uint64_t Frame(const std::vector<std::pair<std::uint64_t, glm::mat4>>& casters, std::vector<bool>* still = nullptr) {
+    cache.Begin(projection);
+    for (const auto& [id, model] : casters) {
+      const bool s = cache.IsStill(id, mesh, model, kWhole);
+      if (still) still->push_back(s);
+    }
+    return cache.End();
+  }
+  ShadowCasterCache cache;
+  glm::mat4 projection = glm::ortho(-10.0f, 10.0f, -10.0f, 10.0f, 0.0f, 50.0f);
+  std::shared_ptr<Mesh> mesh = std::make_shared<Mesh>(MeshBuilder::Box({1, 1, 1}));
+};
+
+class ShadowCasterCacheTest : public ::testing::Test, protected Stage {};
+
+TEST_F(ShadowCasterCacheTest, NewCastersAreStillAndTheirMapIsDrawnOnce) {
+  std::vector<bool> still;
+  const auto first = Frame({{1, At(0)}, {2, At(3)}}, &still);
+  EXPECT_EQ(still, (std::vector<bool>{true, true}));
+  EXPECT_EQ(Frame({{1, At(0)}, {2, At(3)}}), first) << "nothing changed, the kept map holds";
+  EXPECT_EQ(Frame({{1, At(0)}, {2, At(3)}}), first);
+}
+
+TEST_F(ShadowCasterCacheTest, AMovingCasterLeavesTheStillMapOnceAndSettlesBackAfterItStops) {
+  const auto start = Frame({{1, At(0)}, {2, At(3)}});
+  std::vector<bool> still;
+  const auto moved = Frame({{1, At(0.1f)}, {2, At(3)}}, &still);
+  EXPECT_EQ(still, (std::vector<bool>{false, true}));
+  EXPECT_NE(moved, start) << "the still map must lose the caster that moved";
+  EXPECT_EQ(Frame({{1, At(0.2f)}, {2, At(3)}}), moved) << "moving on draws only the moving caster";
+  // Standing still from here on: it rejoins the still map after the settling frames, not before.
+  for (int i = 1; i < ShadowCasterCache::kSettleFrames; ++i) {
+    still.clear();
+    ASSERT_EQ(Frame({{1, At(0.2f)}, {2, At(3)}}, &still), moved) << "frame " << i;
+    ASSERT_FALSE(still[0]) << "frame " << i;
+  }
+  still.clear();
+  const auto settled = Frame({{1, At(0.2f)}, {2, At(3)}}, &still);
+  EXPECT_TRUE(still[0]);
+  EXPECT_NE(settled, moved) << "the still map is drawn again with the caster at its new place";
+  EXPECT_EQ(Frame({{1, At(0.2f)}, {2, At(3)}}), settled);
+}
+
+TEST_F(ShadowCasterCacheTest, WhatRedrawsTheStillMap) {
+  struct Case {
+    std::string name;
+    std::function<void(Stage&)> change;
+    bool redraws;
+  };
+  auto other = std::make_shared<Mesh>(MeshBuilder::Box({1, 1, 1}));
+  const std::vector<Case> cases = {
+      {"shadow projection", [](Stage& t) { t.projection[3][0] += 0.5f; }, true},
+      {"an edit of the same mesh", [](Stage& t) {
+         std::vector<glm::vec3> p = t.mesh->Positions();
+         for (glm::vec3& v : p) v *= 2.0f;
+         t.mesh->SetPositions(std::move(p));
+       }, true},
+      {"another mesh", [other](Stage& t) { t.mesh = other; }, true},
+      {"nothing", [](Stage&) {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Stage t;
+    const auto before = t.Frame({{1, At(0)}});
+    c.change(t);
+    EXPECT_EQ(t.Frame({{1, At(0)}}) != before, c.redraws);
+  }
+}
+
+TEST_F(ShadowCasterCacheTest, ACastMaskChangeCountsAsAChange) {
+  cache.Begin(projection);
+  ASSERT_TRUE(cache.IsStill(1, mesh, At(0), 0b11));
+  const auto before = cache.End();
+  cache.Begin(projection);
+  EXPECT_FALSE(cache.IsStill(1, mesh, At(0), 0b01)) << "a sub-mesh turned transparent";
+  EXPECT_NE(cache.End(), before);
+}
+
+TEST_F(ShadowCasterCacheTest, AStillCasterThatGoesAwayRedrawsTheMapAMovingOneDoesNot) {
+  Frame({{1, At(0)}, {2, At(3)}});
+  const auto moving = Frame({{1, At(1)}, {2, At(3)}});
+  EXPECT_EQ(Frame({{2, At(3)}}), moving) << "the moving caster was not in the still map";
+  EXPECT_NE(Frame({}), moving) << "the still caster was";
+}
+
+} // namespace
+} // namespace tq::test
