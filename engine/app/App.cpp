@@ -226,6 +226,7 @@ int RunApp(int argc, char** argv, const AppConfig& config) {
     InstallSignalHandlers();
 
     FrameStats stats;
+    if (!options.screenshot.empty()) host.KeepShownFrames();
     if (scenes.RunNow(startIndex)) {
       RunFrames(world, host, options, stats);
       if (!options.screenshot.empty()) {

@@ -18,7 +18,11 @@ public:
   virtual float NextFrameDelta(int targetFrameRate) = 0;
   /// Shows the frame that was just drawn.
   virtual void Present() = 0;
-  /// Writes the last drawn frame as a PNG of the drawable's size.
+  /// From now on every shown frame is kept for SaveScreenshot (a window's back buffer is gone once
+  /// it is shown, and keeping costs a read-back per frame).
+  virtual void KeepShownFrames() {}
+  /// Writes the last shown frame (or the frame just drawn, when none was kept) as a PNG of the
+  /// drawable's size.
   virtual Result<void> SaveScreenshot(const std::filesystem::path& file) = 0;
   /// True when frames are really drawn (a window and a GL context exist).
   virtual bool Draws() const = 0;

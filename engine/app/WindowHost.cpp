@@ -47,8 +47,8 @@ Result<std::unique_ptr<WindowHost>> WindowHost::Create(int width, int height, st
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  // The backend draws into its own framebuffer; the window's only receives finished frames.
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+  // The backend draws straight into the window's buffers.
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -134,15 +134,22 @@ float WindowHost::NextFrameDelta(int targetFrameRate) {
 }
 
 void WindowHost::Present() {
-  const glm::ivec2 size = DrawableSize();
-  m_backend->BlitToDefaultFramebuffer(size.x, size.y);
+  if (m_keepShownFrames) {
+    auto pixels = m_backend->ReadPixels();
+    if (pixels) m_shownFrame = std::move(pixels.Value());
+    else m_shownFrameError = pixels.ErrorMessage();
+  }
   SDL_GL_SwapWindow(m_window);
 }
 
 Result<void> WindowHost::SaveScreenshot(const std::filesystem::path& file) {
-  auto pixels = m_backend->ReadPixels();
-  if (!pixels) return Error{fmt::format("screenshot {}: {}", file.string(), pixels.ErrorMessage())};
-  if (auto r = pixels.Value().SavePng(file); !r) return Error{r.ErrorMessage()};
+  if (!m_shownFrame) {
+    if (!m_shownFrameError.empty()) return Error{fmt::format("screenshot {}: {}", file.string(), m_shownFrameError)};
+    auto pixels = m_backend->ReadPixels();
+    if (!pixels) return Error{fmt::format("screenshot {}: {}", file.string(), pixels.ErrorMessage())};
+    m_shownFrame = std::move(pixels.Value());
+  }
+  if (auto r = m_shownFrame->SavePng(file); !r) return Error{r.ErrorMessage()};
   return {};
 }
 

@@ -3,7 +3,7 @@
 //
 // It owns the GL backend the render system draws through (WindowHost::Backend()), so the
 // backend lives exactly as long as the context. Frames are paced by sleeping to the target frame
-// rate (vsync is off); Present copies the backend's frame into the window and swaps.
+// rate (vsync is off); the backend draws into the window's back buffer and Present swaps it in.
 //
 //   auto host = WindowHost::Create(1280, 720, "Torqway", [&](const SDL_Event& e) { input.Feed(e); });
 //   if (!host) { Log::Info("No display found: running headless"); ... }
@@ -11,12 +11,14 @@
 
 #include "engine/app/Host.h"
 #include "engine/core/Result.h"
+#include "engine/render/Image.h"
 
 #include <glm/vec2.hpp>
 
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 union SDL_Event;
@@ -45,9 +47,10 @@ public:
   /// Sleeps until 1/targetFrameRate s after the previous frame (no wait for -1 or 0); returns the
   /// real seconds since the previous frame.
   float NextFrameDelta(int targetFrameRate) override;
-  /// Copies the frame just drawn into the window and swaps buffers.
+  /// Shows the frame just drawn (swaps buffers), keeping a copy first when asked to.
   void Present() override;
-  /// Writes the last drawn frame (the backend's framebuffer, as the window shows it) as a PNG.
+  void KeepShownFrames() override { m_keepShownFrames = true; }
+  /// Writes the last kept frame, or else the frame just drawn, as a PNG.
   Result<void> SaveScreenshot(const std::filesystem::path& file) override;
   bool Draws() const override { return true; }
 
@@ -65,6 +68,9 @@ private:
   std::unique_ptr<GlBackend> m_backend;
   EventHandler m_onEvent;
   bool m_closed = false;
+  bool m_keepShownFrames = false;
+  std::optional<Image> m_shownFrame;
+  std::string m_shownFrameError;
   bool m_firstFrame = true;
   std::chrono::steady_clock::time_point m_lastFrame{};
 };

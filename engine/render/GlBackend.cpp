@@ -122,6 +122,7 @@ struct ShadowTarget {
   GLuint frameTexture = 0, frameFbo = 0;
   bool stillDrawn = false;
   uint64_t stillRevision = 0;
+  GLint stillFilter = GL_NEAREST, frameFilter = GL_NEAREST; // as last set on each texture
 };
 
 struct GlBackend::Impl {
@@ -135,10 +136,7 @@ struct GlBackend::Impl {
   GLuint frameUbo = 0, instanceVbo = 0, emptyVao = 0;
   GLuint particleVao = 0, particleQuadVbo = 0, particleInstanceVbo = 0;
   GLuint overlayVao = 0, overlayVbo = 0;
-  GLuint targetFbo = 0, targetColor = 0, targetDepth = 0;
   std::vector<ShadowTarget> shadowTargets;
-  // One shadow texture, two ways to read it: hard (nearest) and soft (2x2 filtered comparison).
-  GLuint hardShadowSampler = 0, softShadowSampler = 0;
   GLuint whiteTexture = 0;
 
   std::unordered_map<const Mesh*, GpuMesh> meshes;
@@ -154,12 +152,12 @@ struct GlBackend::Impl {
   std::vector<ParticleInstance> particles;
   std::vector<OverlayVertex> overlayVertices;
   uint64_t framesDrawn = 0;
+  bool drawnAtThisSize = false;
   int drawCalls = 0;
   bool reportedError = false;
 
   ~Impl();
   Result<void> Init();
-  void ResizeTarget();
   GpuMesh* Ensure(const std::shared_ptr<const Mesh>& mesh);
   void Upload(GpuMesh& gpu, const Mesh& mesh);
   GLuint EnsureTexture(const Texture& texture);
@@ -178,7 +176,7 @@ struct GlBackend::Impl {
   bool CreateShadowMap(GLuint& texture, GLuint& fbo);
   GLuint DrawShadowMaps(const RenderView& view, size_t viewIndex, BatchRange still, BatchRange moving);
   void DrawShadowPass(GLuint fbo, BatchRange range, bool clear);
-  void DrawView(const RenderView& view, size_t viewIndex, float time);
+  void DrawView(const RenderView& view, size_t viewIndex, float time, bool alreadyCleared);
   void DrawSky(const RenderView& view);
   void DrawParticles(const RenderView& view);
   void DrawOverlay(const DrawList2D& list);
@@ -196,17 +194,12 @@ GlBackend::Impl::~Impl() {
   glDeleteBuffers(5, buffers);
   const GLuint arrays[] = {emptyVao, particleVao, overlayVao};
   glDeleteVertexArrays(3, arrays);
-  glDeleteFramebuffers(1, &targetFbo);
   for (const ShadowTarget& t : shadowTargets) {
     const GLuint fbos[] = {t.stillFbo, t.frameFbo};
     glDeleteFramebuffers(2, fbos);
     const GLuint maps[] = {t.stillTexture, t.frameTexture};
     glDeleteTextures(2, maps);
   }
-  glDeleteRenderbuffers(1, &targetColor);
-  glDeleteRenderbuffers(1, &targetDepth);
-  const GLuint samplers[] = {hardShadowSampler, softShadowSampler};
-  glDeleteSamplers(2, samplers);
   glDeleteTextures(1, &whiteTexture);
 }
 
@@ -314,43 +307,16 @@ Result<void> GlBackend::Impl::Init() {
   glVertexAttrib4f(kColor, 1.0f, 1.0f, 1.0f, 1.0f);
   glVertexAttrib3f(kSmoothNormal, 0.0f, 0.0f, 0.0f);
 
-  // Shadow maps are read with hardware depth comparison. Soft shadows use linear filtering, which
-  // compares 2x2 texels and blends them in a single lookup; more lookups per pixel cost a
-  // software renderer more than a third of its frame.
-  for (GLuint* sampler : {&hardShadowSampler, &softShadowSampler}) {
-    glGenSamplers(1, sampler);
-    const GLint filter = sampler == &softShadowSampler ? GL_LINEAR : GL_NEAREST;
-    glSamplerParameteri(*sampler, GL_TEXTURE_MIN_FILTER, filter);
-    glSamplerParameteri(*sampler, GL_TEXTURE_MAG_FILTER, filter);
-    glSamplerParameteri(*sampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glSamplerParameteri(*sampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glSamplerParameteri(*sampler, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glSamplerParameteri(*sampler, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-  }
   // The first view's still map is made now, so a driver that cannot draw one fails here.
   if (!CreateShadowMap(ShadowTargetFor(0).stillTexture, ShadowTargetFor(0).stillFbo))
     return Error{"the shadow-map framebuffer is incomplete on this GL driver"};
 
-  glGenFramebuffers(1, &targetFbo);
-  glGenRenderbuffers(1, &targetColor);
-  glGenRenderbuffers(1, &targetDepth);
-  ResizeTarget();
-  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-    return Error{"the frame's framebuffer is incomplete on this GL driver"};
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  GLint depthBits = 0;
+  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
+  if (depthBits <= 0) return Error{"the window has no depth buffer"};
   CheckErrors();
   return {};
-}
-
-void GlBackend::Impl::ResizeTarget() {
-  glBindRenderbuffer(GL_RENDERBUFFER, targetColor);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-  glBindRenderbuffer(GL_RENDERBUFFER, targetDepth);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
-  glBindFramebuffer(GL_FRAMEBUFFER, targetFbo);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, targetColor);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, targetDepth);
-  framesDrawn = 0;
 }
 
 void GlBackend::Impl::Upload(GpuMesh& gpu, const Mesh& mesh) {
@@ -637,8 +603,15 @@ bool GlBackend::Impl::CreateShadowMap(GLuint& texture, GLuint& fbo) {
   glBindTexture(GL_TEXTURE_2D, texture);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, RenderFrame::kShadowMapSize, RenderFrame::kShadowMapSize, 0,
                GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  // Read with hardware depth comparison: nearest for hard shadows; linear for soft ones, which
+  // compares 2x2 texels and blends them in one lookup (each further lookup per pixel costs a
+  // software renderer about a tenth of its frame).
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
   glGenFramebuffers(1, &fbo);
   glBindFramebuffer(GL_FRAMEBUFFER, fbo);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
@@ -686,7 +659,7 @@ GLuint GlBackend::Impl::DrawShadowMaps(const RenderView& view, size_t viewIndex,
   return target.frameTexture;
 }
 
-void GlBackend::Impl::DrawView(const RenderView& view, size_t viewIndex, float time) {
+void GlBackend::Impl::DrawView(const RenderView& view, size_t viewIndex, float time, bool alreadyCleared) {
   batches.clear();
   instances.clear();
   const bool shadows = view.light.enabled && view.light.shadows &&
@@ -728,13 +701,13 @@ void GlBackend::Impl::DrawView(const RenderView& view, size_t viewIndex, float t
   glFrontFace(GL_CW);
   const GLuint shadowMap = shadows ? DrawShadowMaps(view, viewIndex, stillRange, movingRange) : 0;
 
-  glBindFramebuffer(GL_FRAMEBUFFER, targetFbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(view.viewport.x, view.viewport.y, view.viewport.z, view.viewport.w);
   glScissor(view.viewport.x, view.viewport.y, view.viewport.z, view.viewport.w);
   glEnable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  switch (view.clearFlags) {
+  switch (alreadyCleared ? CameraClearFlags::Nothing : view.clearFlags) {
   case CameraClearFlags::Skybox: glClear(GL_DEPTH_BUFFER_BIT); break;
   case CameraClearFlags::SolidColor:
     glClearColor(view.backgroundColor.r, view.backgroundColor.g, view.backgroundColor.b, 1.0f);
@@ -746,7 +719,15 @@ void GlBackend::Impl::DrawView(const RenderView& view, size_t viewIndex, float t
 
   glActiveTexture(GL_TEXTURE0 + kShadowUnit);
   glBindTexture(GL_TEXTURE_2D, shadowMap);
-  glBindSampler(kShadowUnit, view.light.softShadows ? softShadowSampler : hardShadowSampler);
+  if (target) {
+    GLint& filter = shadowMap == target->frameTexture ? target->frameFilter : target->stillFilter;
+    const GLint wanted = view.light.softShadows ? GL_LINEAR : GL_NEAREST;
+    if (filter != wanted) {
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, wanted);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, wanted);
+      filter = wanted;
+    }
+  }
   const BatchShading litShading = shadows ? BatchShading::LitShadowed : BatchShading::Lit;
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -789,7 +770,7 @@ void GlBackend::Impl::DrawOverlay(const DrawList2D& list) {
         e{{q.min.x, q.max.y}, {q.uvMin.x, q.uvMax.y}, c};
     overlayVertices.insert(overlayVertices.end(), {a, b, d, a, d, e});
   }
-  glBindFramebuffer(GL_FRAMEBUFFER, targetFbo);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, width, height);
   glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
@@ -862,35 +843,38 @@ void GlBackend::Resize(int width, int height) {
   if (width == m_impl->width && height == m_impl->height) return;
   m_impl->width = width;
   m_impl->height = height;
-  m_impl->ResizeTarget();
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  m_impl->drawnAtThisSize = false;
 }
 
 void GlBackend::Render(const RenderFrame& frame) {
   Impl& gl = *m_impl;
   gl.drawCalls = 0;
   for (const auto& mesh : frame.meshes) gl.Ensure(mesh);
-  glBindFramebuffer(GL_FRAMEBUFFER, gl.targetFbo);
+  const size_t views = std::min(frame.viewCount, frame.views.size());
+  // A first view over the whole target is cleared with the frame: one clear instead of two.
+  const bool firstCoversAll = views > 0 && frame.views[0].viewport == glm::ivec4(0, 0, gl.width, gl.height);
+  Color background = Color::Black(); // parts of the screen no camera covers stay black, as on a phone
+  if (firstCoversAll && frame.views[0].clearFlags == CameraClearFlags::SolidColor) background = frame.views[0].backgroundColor;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glDisable(GL_SCISSOR_TEST);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDepthMask(GL_TRUE);
-  // Parts of the screen no camera covers stay black, as on a phone.
-  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  glClearColor(background.r, background.g, background.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  for (size_t i = 0; i < frame.viewCount && i < frame.views.size(); ++i) gl.DrawView(frame.views[i], i, frame.time);
+  for (size_t i = 0; i < views; ++i) gl.DrawView(frame.views[i], i, frame.time, i == 0 && firstCoversAll);
   if (frame.overlay) gl.DrawOverlay(*frame.overlay);
   glBindVertexArray(0);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  gl.drawnAtThisSize = true;
   if (++gl.framesDrawn % 120 == 0) gl.Sweep();
   gl.CheckErrors();
 }
 
 Result<Image> GlBackend::ReadPixels() {
   Impl& gl = *m_impl;
-  if (gl.framesDrawn == 0) return Error{"no frame has been drawn yet at this size, so there is nothing to read"};
+  if (!gl.drawnAtThisSize) return Error{"no frame has been drawn yet at this size, so there is nothing to read"};
   Image image(gl.width, gl.height);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, gl.targetFbo);
-  glReadBuffer(GL_COLOR_ATTACHMENT0);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glReadBuffer(GL_BACK);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, gl.width, gl.height, GL_RGBA, GL_UNSIGNED_BYTE, image.MutableBytes().data());
   glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
@@ -899,16 +883,6 @@ Result<Image> GlBackend::ReadPixels() {
   auto bytes = image.MutableBytes();
   for (size_t i = 3; i < bytes.size(); i += 4) bytes[i] = 255;
   return image;
-}
-
-void GlBackend::BlitToDefaultFramebuffer(int width, int height) {
-  Impl& gl = *m_impl;
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, gl.targetFbo);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  glDisable(GL_SCISSOR_TEST);
-  const bool same = width == gl.width && height == gl.height;
-  glBlitFramebuffer(0, 0, gl.width, gl.height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, same ? GL_NEAREST : GL_LINEAR);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 int GlBackend::DrawCalls() const { return m_impl->drawCalls; }

@@ -1,7 +1,7 @@
 #pragma once
-// The OpenGL 3.3 core backend. It draws each frame into its own framebuffer (so the last frame
-// can be read back at any time, and a hidden window draws too) which the window host copies to
-// the window when it presents.
+// The OpenGL 3.3 core backend. It draws each frame straight into the window's back buffer (a copy
+// through a framebuffer of our own cost a software renderer a full-screen pass per frame), so the
+// frame can be read back until the window host presents it.
 //
 // Per view: shadow map (one directional light), sky, opaque objects instanced by mesh and
 // material, outline hulls, transparent objects back to front, smoke billboards; then the 2D
@@ -17,7 +17,8 @@ namespace tq {
 class GlBackend final : public RenderBackend {
 public:
   /// Compiles the shaders and makes the GPU objects for a `width` x `height` target. Needs a
-  /// current OpenGL 3.3 core context; the error names the failing shader and the driver's log.
+  /// current OpenGL 3.3 core context whose window has a depth buffer; the error names the failing
+  /// shader and the driver's log.
   static Result<std::unique_ptr<GlBackend>> Create(int width, int height);
   /// Frees every GPU object; the context must still be current.
   ~GlBackend() override;
@@ -29,11 +30,9 @@ public:
   /// New target size in pixels (the window host calls it when the drawable size changes).
   void Resize(int width, int height);
   void Render(const RenderFrame& frame) override;
-  /// The last drawn frame, top row first, alpha 255.
+  /// The frame just drawn, top row first, alpha 255; only until the window shows it (after a
+  /// buffer swap the back buffer's content is undefined).
   Result<Image> ReadPixels() override;
-  /// Copies the last frame into the default framebuffer of `width` x `height` pixels (the
-  /// window's back buffer). The window host calls it before swapping.
-  void BlitToDefaultFramebuffer(int width, int height);
 
   /// Draw calls of the last frame (statistics).
   int DrawCalls() const;

@@ -59,12 +59,13 @@ protected:
     return false;
   }
 
-  // A hidden window with a GL 3.3 core context; the backend draws into its own framebuffer.
+  // A hidden window with a GL 3.3 core context and a depth buffer, which the backend draws into.
   void OpenWindow() {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     m_window = SDL_CreateWindow("torqway test", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     ASSERT_NE(m_window, nullptr) << SDL_GetError();
     m_context = SDL_GL_CreateContext(m_window);
