@@ -3,6 +3,7 @@
 // under xvfb-run to measure the software renderer).
 
 #include "bench/AllocationCounter.h"
+#include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -127,6 +128,17 @@ void BuildWorkshop(Scene& scene, int parts) {
   eye.AddComponent<Camera>();
 }
 
+// Turns its object about the vertical axis every frame: the wheels of a car being driven, so their
+// shadows are drawn again each frame.
+class Spinner final : public Behaviour {
+public:
+  void Update() override {
+    glm::vec3 euler = GetTransform().LocalEulerAngles();
+    euler.y += 3.0f;
+    GetTransform().SetLocalEulerAngles(euler);
+  }
+};
+
 // Builds frames but draws nothing: the render system's own cost.
 class CountingBackend final : public RenderBackend {
 public:
@@ -158,6 +170,7 @@ void BM_RenderFrameBuild(benchmark::State& state) {
 BENCHMARK(BM_RenderFrameBuild)->Arg(100)->Arg(300)->Unit(benchmark::kMicrosecond);
 
 // Whole frames at 1280x720 through the GL backend, finished on the GPU (llvmpipe under Xvfb).
+// Arguments: meshes in the workshop, and whether the car's wheels turn (moving shadow casters).
 void BM_GlWorkshopFrame(benchmark::State& state) {
   const char* display = std::getenv("DISPLAY");
   if (!display || !*display || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -182,6 +195,9 @@ void BM_GlWorkshopFrame(benchmark::State& state) {
       world.AddSystem(render);
       auto scene = std::make_unique<Scene>("Workshop");
       BuildWorkshop(*scene, static_cast<int>(state.range(0)));
+      if (state.range(1))
+        for (const auto& root : scene->Roots())
+          if (root->Name() == "Wheel") root->AddComponent<Spinner>();
       world.RunScene(std::move(scene));
       for (int i = 0; i < 30; ++i) world.RunFrame(1.0f / 60.0f);
       glFinish();
@@ -203,6 +219,11 @@ void BM_GlWorkshopFrame(benchmark::State& state) {
   if (window) SDL_DestroyWindow(window);
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
-BENCHMARK(BM_GlWorkshopFrame)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_GlWorkshopFrame)
+    ->ArgsProduct({{100, 300}, {0, 1}})
+    ->ArgNames({"meshes", "moving"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
 
 } // namespace

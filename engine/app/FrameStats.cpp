@@ -16,8 +16,8 @@ double PercentileOf(std::vector<double> values, double p) {
 
 } // namespace
 
-void FrameStats::Mark(Clock::time_point workStart) {
-  const auto now = Clock::now();
+void FrameStats::Mark(Clock::time_point workStart, Clock::time_point shown) {
+  const auto now = shown;
   m_workMs.push_back(std::chrono::duration<double, std::milli>(now - workStart).count());
   if (m_started) m_ms.push_back(std::chrono::duration<double, std::milli>(now - m_last).count());
   else {

@@ -13,9 +13,9 @@ class FrameStats {
 public:
   using Clock = std::chrono::steady_clock;
 
-  /// Call once per frame, after the frame is shown; `workStart` is when the frame's work began
-  /// (after the wait for the target frame rate).
-  void Mark(Clock::time_point workStart);
+  /// Call once per frame, when the frame is shown (`shown`); `workStart` is when the frame's work
+  /// began (after the wait for the target frame rate).
+  void Mark(Clock::time_point workStart, Clock::time_point shown = Clock::now());
   /// "frames N, median X ms, p99 Y ms, Z fps; work median A ms, p99 B ms".
   std::string Summary() const;
   double Percentile(double p) const;     // frame time, milliseconds
