@@ -176,7 +176,7 @@ struct GlBackend::Impl {
   bool CreateShadowMap(GLuint& texture, GLuint& fbo);
   GLuint DrawShadowMaps(const RenderView& view, size_t viewIndex, BatchRange still, BatchRange moving);
   void DrawShadowPass(GLuint fbo, BatchRange range, bool clear);
-  void DrawView(const RenderView& view, size_t viewIndex, float time, bool alreadyCleared);
+  void DrawView(const RenderView& view, size_t viewIndex, float time, bool clearsWholeFrame);
   void DrawSky(const RenderView& view);
   void DrawParticles(const RenderView& view);
   void DrawOverlay(const DrawList2D& list);
@@ -659,7 +659,7 @@ GLuint GlBackend::Impl::DrawShadowMaps(const RenderView& view, size_t viewIndex,
   return target.frameTexture;
 }
 
-void GlBackend::Impl::DrawView(const RenderView& view, size_t viewIndex, float time, bool alreadyCleared) {
+void GlBackend::Impl::DrawView(const RenderView& view, size_t viewIndex, float time, bool clearsWholeFrame) {
   batches.clear();
   instances.clear();
   const bool shadows = view.light.enabled && view.light.shadows &&
@@ -707,7 +707,14 @@ void GlBackend::Impl::DrawView(const RenderView& view, size_t viewIndex, float t
   glEnable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  switch (alreadyCleared ? CameraClearFlags::Nothing : view.clearFlags) {
+  if (clearsWholeFrame) {
+    // Colour and depth at once, after the shadow maps: a tiled renderer then starts the frame
+    // from the clear instead of flushing a frame that holds nothing else.
+    const Color c = view.clearFlags == CameraClearFlags::SolidColor ? view.backgroundColor : Color::Black();
+    glClearColor(c.r, c.g, c.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
+  switch (clearsWholeFrame ? CameraClearFlags::Nothing : view.clearFlags) {
   case CameraClearFlags::Skybox: glClear(GL_DEPTH_BUFFER_BIT); break;
   case CameraClearFlags::SolidColor:
     glClearColor(view.backgroundColor.r, view.backgroundColor.g, view.backgroundColor.b, 1.0f);
@@ -851,16 +858,17 @@ void GlBackend::Render(const RenderFrame& frame) {
   gl.drawCalls = 0;
   for (const auto& mesh : frame.meshes) gl.Ensure(mesh);
   const size_t views = std::min(frame.viewCount, frame.views.size());
-  // A first view over the whole target is cleared with the frame: one clear instead of two.
+  // A first view over the whole target clears the frame itself: one clear instead of two.
   const bool firstCoversAll = views > 0 && frame.views[0].viewport == glm::ivec4(0, 0, gl.width, gl.height);
-  Color background = Color::Black(); // parts of the screen no camera covers stay black, as on a phone
-  if (firstCoversAll && frame.views[0].clearFlags == CameraClearFlags::SolidColor) background = frame.views[0].backgroundColor;
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glDisable(GL_SCISSOR_TEST);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glDepthMask(GL_TRUE);
-  glClearColor(background.r, background.g, background.b, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (!firstCoversAll) {
+    // Parts of the screen no camera covers stay black, as on a phone.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
   for (size_t i = 0; i < views; ++i) gl.DrawView(frame.views[i], i, frame.time, i == 0 && firstCoversAll);
   if (frame.overlay) gl.DrawOverlay(*frame.overlay);
   glBindVertexArray(0);

@@ -128,6 +128,43 @@ TEST_F(RendererGl, ALitRedBoxIsRedInTheMiddle) {
   EXPECT_EQ(Brightness(At(image, 2, 2)), 0) << "the background stays black";
 }
 
+// The first camera usually covers the screen and clears it with the frame; one that covers part
+// of it leaves the rest black, and a second camera clears only its own rectangle.
+TEST_F(RendererGl, CamerasClearTheirOwnRectanglesAndTheRestStaysBlack) {
+  if (!HaveDisplay()) return;
+  OpenWindow();
+  struct Case {
+    const char* name;
+    glm::vec4 firstRect;
+    Rgba8 left, right;
+  };
+  const Case cases[] = {
+      {"whole screen", {0, 0, 1, 1}, {255, 0, 0, 255}, {255, 0, 0, 255}},
+      {"left half", {0, 0, 0.5f, 1}, {255, 0, 0, 255}, {0, 0, 0, 255}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    world.DestroyAll();
+    Camera& camera = AddCamera({0, 0, -5}, {0, 0, 0});
+    camera.clearFlags = CameraClearFlags::SolidColor;
+    camera.backgroundColor = Color(1, 0, 0);
+    camera.rect = c.firstRect;
+    const Image image = Frame();
+    EXPECT_EQ(At(image, 10, kHeight / 2), c.left);
+    EXPECT_EQ(At(image, kWidth - 10, kHeight / 2), c.right);
+  }
+  // A second camera over the top-right quarter, drawn after the first, clears only its corner.
+  Camera& corner = AddCamera({0, 0, -5}, {0, 0, 0}, "Corner");
+  corner.depth = 1;
+  corner.clearFlags = CameraClearFlags::SolidColor;
+  corner.backgroundColor = Color(0, 0, 1);
+  corner.rect = {0.5f, 0.5f, 0.5f, 0.5f};
+  const Image image = Frame();
+  EXPECT_EQ(At(image, 10, 10), (Rgba8{255, 0, 0, 255})) << "the first camera's half";
+  EXPECT_EQ(At(image, kWidth - 10, kHeight - 10), (Rgba8{0, 0, 255, 255})) << "the corner camera";
+  EXPECT_EQ(At(image, kWidth - 10, 10), (Rgba8{0, 0, 0, 255})) << "no camera";
+}
+
 TEST_F(RendererGl, AHighlightedBoxIsBrighterThanTheSameBoxPlain) {
   if (!HaveDisplay()) return;
   OpenWindow();
