@@ -79,15 +79,23 @@ ShadowBox FitShadow(const Camera& camera, const glm::vec3& direction, float dist
   centre /= 8.0f;
   float radius = 0.0f;
   for (const glm::vec3& c : corners) radius = std::max(radius, glm::length(c - centre));
-  // A radius and a centre that move in whole texels keep shadow edges from crawling.
+  // The box moves in steps of a sixteenth of its width, so the kept map of still
+  // casters stays valid while the camera moves within a step (and, a step being whole texels,
+  // shadow edges do not crawl). It is wider by a step than the slice needs, so the slice stays
+  // covered wherever the centre rounds to. The radius moves in eighths of a metre.
   radius = std::ceil(radius * 8.0f) / 8.0f;
   ShadowBox box;
   box.lightView = LightView(direction);
-  box.radius = radius;
+  box.radius = radius * 8.0f / 7.0f;
+  const float step = box.radius / 8.0f;
+  const float texel = 2.0f * box.radius / static_cast<float>(mapSize);
   glm::vec3 c = glm::vec3(box.lightView * glm::vec4(centre, 1));
-  const float texel = 2.0f * radius / static_cast<float>(mapSize);
-  c.x = std::floor(c.x / texel) * texel;
-  c.y = std::floor(c.y / texel) * texel;
+  c.x = std::round(c.x / step) * step;
+  c.y = std::round(c.y / step) * step;
+  c.z = std::round(c.z / step) * step;
+  // Whole texels even where floating point rounding of the step is not.
+  c.x = std::round(c.x / texel) * texel;
+  c.y = std::round(c.y / texel) * texel;
   box.centre = c;
   return box;
 }

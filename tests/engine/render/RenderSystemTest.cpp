@@ -90,6 +90,36 @@ TEST_F(RenderSystemFrames, ShadowCastersFollowTheLightAndTheCastShadowsFlag) {
   EXPECT_FALSE(View().light.enabled);
 }
 
+// The shadow map of still casters is kept while its projection holds: a camera that moves a
+// little keeps it, one that moves far gets a new one, and what it sees stays covered.
+TEST_F(RenderSystemFrames, TheShadowProjectionHoldsWhileTheCameraMovesALittle) {
+  Camera& camera = AddCamera({0, 2, -8}, {0, 0, 0});
+  GameObject& sun = ActiveScene().CreateObject("Sun");
+  sun.GetTransform().SetEulerAngles({60, 20, 0});
+  sun.AddComponent<Light>();
+  AddBox("Caster", {0, 0.5f, 0}, nullptr);
+  Step();
+  const glm::mat4 start = View().light.shadowViewProjection;
+  const uint64_t revision = View().light.stillCastersRevision;
+  int held = 0;
+  for (int i = 1; i <= 40; ++i) {
+    // Walking pace: 2 cm a frame along x.
+    camera.GetTransform().SetPosition({0.02f * static_cast<float>(i), 2, -8});
+    Step();
+    if (View().light.shadowViewProjection == start) ++held;
+    // The caster in front of the camera stays inside the map.
+    const glm::vec4 clip = View().light.shadowViewProjection * glm::vec4(0, 0.5f, 0, 1);
+    ASSERT_LE(std::abs(clip.x / clip.w), 1.0f) << "frame " << i;
+    ASSERT_LE(std::abs(clip.y / clip.w), 1.0f) << "frame " << i;
+  }
+  EXPECT_GE(held, 20) << "most small moves keep the kept map";
+  EXPECT_EQ(View().light.stillCastersRevision == revision, View().light.shadowViewProjection == start);
+  camera.GetTransform().SetPosition({6, 2, -8});
+  Step();
+  EXPECT_NE(View().light.shadowViewProjection, start) << "a long way off, the box follows";
+  EXPECT_NE(View().light.stillCastersRevision, revision);
+}
+
 TEST(RenderSystemNull, DrawsNothingAndRefusesScreenshotsWithAReason) {
   World world;
   NullBackend null;
