@@ -44,6 +44,7 @@ struct GpuMesh {
   GLuint vao = 0, vbo = 0, ibo = 0;
   uint64_t revision = 0;
   int uploads = 0;
+  Bounds bounds; // of the uploaded positions
 };
 
 struct Batch {
@@ -116,12 +117,17 @@ struct LitProgram {
 };
 
 // The shadow maps of one view: the still casters' map, kept while their revision holds, and the
-// frame's map (the still map plus the moving casters), drawn only while something moves.
+// frame's map (the still map plus the moving casters), drawn only while something moves. The
+// frame's map is brought back to the still map only where the moving casters were drawn last
+// time, not copied whole each frame.
 struct ShadowTarget {
   GLuint stillTexture = 0, stillFbo = 0;
   GLuint frameTexture = 0, frameFbo = 0;
   bool stillDrawn = false;
   uint64_t stillRevision = 0;
+  bool frameDrawn = false;
+  uint64_t frameRevision = 0;     // still map revision the frame's map was made from
+  glm::ivec4 frameExtra{0};       // texels x0, y0, x1, y1 the moving casters covered in it
   GLint stillFilter = GL_NEAREST, frameFilter = GL_NEAREST; // as last set on each texture
 };
 
@@ -176,6 +182,7 @@ struct GlBackend::Impl {
   bool CreateShadowMap(GLuint& texture, GLuint& fbo);
   GLuint DrawShadowMaps(const RenderView& view, size_t viewIndex, BatchRange still, BatchRange moving);
   void DrawShadowPass(GLuint fbo, BatchRange range, bool clear);
+  glm::ivec4 ShadowFootprint(const glm::mat4& shadowViewProjection, BatchRange range) const;
   void DrawView(const RenderView& view, size_t viewIndex, float time, bool clearsWholeFrame);
   void DrawSky(const RenderView& view);
   void DrawParticles(const RenderView& view);
@@ -362,6 +369,7 @@ void GlBackend::Impl::Upload(GpuMesh& gpu, const Mesh& mesh) {
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.IndexCount() * sizeof(uint32_t)),
                mesh.Indices().data(), usage);
   glBindVertexArray(0);
+  gpu.bounds = mesh.ComputeBounds();
   gpu.revision = mesh.Revision();
   ++gpu.uploads;
   ++meshUploads;
@@ -650,13 +658,48 @@ GLuint GlBackend::Impl::DrawShadowMaps(const RenderView& view, size_t viewIndex,
   }
   if (moving.end == moving.begin) return target.stillTexture;
   CreateShadowMap(target.frameTexture, target.frameFbo);
-  glBindFramebuffer(GL_READ_FRAMEBUFFER, target.stillFbo);
-  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target.frameFbo);
-  glDisable(GL_SCISSOR_TEST);
   constexpr int size = RenderFrame::kShadowMapSize;
-  glBlitFramebuffer(0, 0, size, size, 0, 0, size, size, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+  const bool whole = !target.frameDrawn || target.frameRevision != target.stillRevision;
+  const glm::ivec4 restore = whole ? glm::ivec4(0, 0, size, size) : target.frameExtra;
+  if (restore.z > restore.x && restore.w > restore.y) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target.stillFbo);
+    glActiveTexture(GL_TEXTURE0 + kShadowUnit);
+    glBindTexture(GL_TEXTURE_2D, target.frameTexture);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, restore.x, restore.y, restore.x, restore.y, restore.z - restore.x,
+                        restore.w - restore.y);
+  }
   DrawShadowPass(target.frameFbo, moving, false);
+  target.frameDrawn = true;
+  target.frameRevision = target.stillRevision;
+  target.frameExtra = ShadowFootprint(view.light.shadowViewProjection, moving);
   return target.frameTexture;
+}
+
+// Texels of the shadow map the batches in `range` may cover (x0, y0, x1, y1, clamped to the map).
+glm::ivec4 GlBackend::Impl::ShadowFootprint(const glm::mat4& shadowViewProjection, BatchRange range) const {
+  constexpr int size = RenderFrame::kShadowMapSize;
+  glm::vec2 lo(static_cast<float>(size)), hi(0.0f);
+  for (size_t i = range.begin; i < range.end; ++i) {
+    const Batch& b = batches[i];
+    auto found = meshes.find(b.mesh);
+    if (found == meshes.end()) continue;
+    const Bounds& bounds = found->second.bounds;
+    for (uint32_t k = 0; k < b.instanceCount; ++k) {
+      const glm::mat4 toMap = shadowViewProjection * instances[b.firstInstance + k];
+      for (int corner = 0; corner < 8; ++corner) {
+        const glm::vec3 p((corner & 1) ? bounds.max.x : bounds.min.x, (corner & 2) ? bounds.max.y : bounds.min.y,
+                          (corner & 4) ? bounds.max.z : bounds.min.z);
+        const glm::vec4 clip = toMap * glm::vec4(p, 1.0f);
+        const glm::vec2 texel = (glm::vec2(clip) / clip.w * 0.5f + 0.5f) * static_cast<float>(size);
+        lo = glm::min(lo, texel);
+        hi = glm::max(hi, texel);
+      }
+    }
+  }
+  // A texel of margin for rasterisation rounding.
+  const glm::ivec2 a = glm::clamp(glm::ivec2(glm::floor(lo)) - 1, 0, size);
+  const glm::ivec2 z = glm::clamp(glm::ivec2(glm::ceil(hi)) + 1, 0, size);
+  return {a.x, a.y, z.x, z.y};
 }
 
 void GlBackend::Impl::DrawView(const RenderView& view, size_t viewIndex, float time, bool clearsWholeFrame) {

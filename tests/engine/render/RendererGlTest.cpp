@@ -288,21 +288,26 @@ TEST_F(RendererGl, AShadowFollowsItsBoxAsItMovesStopsAndGoesAway) {
     const glm::vec3 p = camera.WorldToScreenPoint({x, 0, 0});
     return Brightness(At(image, static_cast<int>(p.x), static_cast<int>(p.y)));
   };
-  const int lit = floorAt(Frame(), -1.5f);
+  const int lit = floorAt(Frame(), -3.0f);
   ASSERT_LT(floorAt(Frame(), 1.5f) + 100, lit) << "the box starts casting at x = 1.5";
 
   box.SetPosition({-1.5f, 2.0f, 0});
   Image image = Frame();
   EXPECT_LT(floorAt(image, -1.5f) + 100, lit) << "moving: the shadow came along";
   EXPECT_NEAR(floorAt(image, 1.5f), lit, 10) << "moving: nothing stayed behind";
+  box.SetPosition({-3.0f, 2.0f, 0});
+  image = Frame();
+  EXPECT_LT(floorAt(image, -3.0f) + 100, lit) << "moving on";
+  EXPECT_NEAR(floorAt(image, -1.5f), lit, 10) << "moving on: the last frame's shadow is gone";
 
   Step(ShadowCasterCache::kSettleFrames + 2);
   image = Frame();
-  EXPECT_LT(floorAt(image, -1.5f) + 100, lit) << "settled: the kept map has it at its new place";
+  EXPECT_LT(floorAt(image, -3.0f) + 100, lit) << "settled: the kept map has it at its new place";
+  EXPECT_NEAR(floorAt(image, -1.5f), lit, 10);
   EXPECT_NEAR(floorAt(image, 1.5f), lit, 10);
 
   box.GetGameObject().SetActive(false);
-  EXPECT_NEAR(floorAt(Frame(), -1.5f), lit, 10) << "gone: no shadow is left";
+  EXPECT_NEAR(floorAt(Frame(), -3.0f), lit, 10) << "gone: no shadow is left";
 }
 
 TEST_F(RendererGl, OutlinesShowAroundTheObjectWhileEnabled) {
