@@ -3,9 +3,11 @@
 // through a framebuffer of our own cost a software renderer a full-screen pass per frame), so the
 // frame can be read back until the window host presents it.
 //
-// Per view: shadow map (one directional light), sky, opaque objects instanced by mesh and
-// material, outline hulls, transparent objects back to front, smoke billboards; then the 2D
-// overlay with alpha blending and scissor clipping.
+// Per view: shadow maps (one directional light; the still casters' map is kept while their
+// revision holds, the moving casters are added on a copy), sky, opaque objects instanced by mesh
+// and material, nearest first, each with the lit shader variant it needs, outline hulls,
+// transparent objects back to front, smoke billboards; then the 2D overlay with alpha blending
+// and scissor clipping.
 
 #include "engine/core/Result.h"
 #include "engine/render/RenderBackend.h"
