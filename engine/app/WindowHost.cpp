@@ -53,8 +53,16 @@ Result<std::unique_ptr<WindowHost>> WindowHost::Create(int width, int height, st
 
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   flags |= hidden ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN;
-  host->m_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(width, 1),
-                                    std::max(height, 1), flags);
+  const auto open = [&] {
+    return SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, std::max(width, 1),
+                            std::max(height, 1), flags);
+  };
+  host->m_window = open();
+  if (!host->m_window) {
+    // Some displays offer no 24-bit depth buffer; 16 bits still draw the workshop.
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+    host->m_window = open();
+  }
   if (!host->m_window) return Error{fmt::format("no window could be opened: {}", SDL_GetError())};
   host->m_context = SDL_GL_CreateContext(host->m_window);
   if (!host->m_context) return Error{fmt::format("no OpenGL 3.3 core context: {}", SDL_GetError())};
