@@ -180,7 +180,7 @@ struct GlBackend::Impl {
   void BindInstances(const Batch& batch);
   ShadowTarget& ShadowTargetFor(size_t viewIndex);
   bool CreateShadowMap(GLuint& texture, GLuint& fbo);
-  GLuint DrawShadowMaps(const RenderView& view, size_t viewIndex, BatchRange still, BatchRange moving);
+  GLuint DrawShadowMaps(const RenderView& view, ShadowTarget& target, bool stillDue, BatchRange still, BatchRange moving);
   void DrawShadowPass(GLuint fbo, BatchRange range, bool clear);
   glm::ivec4 ShadowFootprint(const glm::mat4& shadowViewProjection, BatchRange range) const;
   void DrawView(const RenderView& view, size_t viewIndex, float time, bool clearsWholeFrame);
@@ -648,10 +648,10 @@ void GlBackend::Impl::DrawShadowPass(GLuint fbo, BatchRange range, bool clear) {
 }
 
 // Returns the texture the view's surfaces read their shadows from.
-GLuint GlBackend::Impl::DrawShadowMaps(const RenderView& view, size_t viewIndex, BatchRange still, BatchRange moving) {
-  ShadowTarget& target = ShadowTargetFor(viewIndex);
+GLuint GlBackend::Impl::DrawShadowMaps(const RenderView& view, ShadowTarget& target, bool stillDue, BatchRange still,
+                                       BatchRange moving) {
   CreateShadowMap(target.stillTexture, target.stillFbo);
-  if (!target.stillDrawn || target.stillRevision != view.light.stillCastersRevision) {
+  if (stillDue) {
     DrawShadowPass(target.stillFbo, still, true);
     target.stillDrawn = true;
     target.stillRevision = view.light.stillCastersRevision;
@@ -742,7 +742,7 @@ void GlBackend::Impl::DrawView(const RenderView& view, size_t viewIndex, float t
 
   // Both our views flip Z (see Camera::ViewMatrix), which turns front faces clockwise.
   glFrontFace(GL_CW);
-  const GLuint shadowMap = shadows ? DrawShadowMaps(view, viewIndex, stillRange, movingRange) : 0;
+  const GLuint shadowMap = target ? DrawShadowMaps(view, *target, stillDue, stillRange, movingRange) : 0;
 
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(view.viewport.x, view.viewport.y, view.viewport.z, view.viewport.w);

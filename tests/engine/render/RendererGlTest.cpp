@@ -99,6 +99,30 @@ protected:
     return camera;
   }
 
+  // A camera 6 m above the origin looking down on a white 20 m floor (which casts no shadow),
+  // lit straight from above with full-strength shadows.
+  Camera& FloorUnderTheSun() {
+    Camera& camera = AddCamera({0, 6, -0.01f}, {0, 0, 0});
+    camera.clearFlags = CameraClearFlags::SolidColor;
+    GameObject& sun = ActiveScene().CreateObject("Sun");
+    sun.GetTransform().LookAt({0, -1, 0});
+    sun.AddComponent<Light>().shadowStrength = 1.0f;
+    GameObject& floor = ActiveScene().CreateObject("Floor");
+    ShapeRecipe plane;
+    plane.shape = ShapeKind::Plane;
+    plane.size = {20, 1, 20};
+    floor.AddComponent<MeshFilter>().shapes = {plane};
+    auto& renderer = floor.AddComponent<MeshRenderer>();
+    renderer.SetSharedMaterial(0, Paint(Color::White()));
+    renderer.castShadows = false;
+    return camera;
+  }
+  // Brightness of the floor at (x, 0, 0) as `camera` shows it in `image`.
+  static int FloorAt(const Image& image, const Camera& camera, float x) {
+    const glm::vec3 p = camera.WorldToScreenPoint({x, 0, 0});
+    return Brightness(At(image, static_cast<int>(p.x), static_cast<int>(p.y)));
+  }
+
   Image Frame() {
     Step();
     auto pixels = m_gl->ReadPixels();
@@ -243,24 +267,12 @@ TEST_F(RendererGl, CoverageTexturesTintByTheQuadColourAndBlend) {
 TEST_F(RendererGl, ABoxCastsAShadowOnTheFloor) {
   if (!HaveDisplay()) return;
   OpenWindow();
-  Camera& camera = AddCamera({0, 6, -0.01f}, {0, 0, 0});
-  camera.clearFlags = CameraClearFlags::SolidColor;
-  GameObject& sun = ActiveScene().CreateObject("Sun");
-  sun.GetTransform().LookAt({0, -1, 0});
-  sun.AddComponent<Light>().shadowStrength = 1.0f;
-  GameObject& floor = ActiveScene().CreateObject("Floor");
-  ShapeRecipe plane;
-  plane.shape = ShapeKind::Plane;
-  plane.size = {20, 1, 20};
-  floor.AddComponent<MeshFilter>().shapes = {plane};
-  floor.AddComponent<MeshRenderer>().SetSharedMaterial(0, Paint(Color::White()));
+  const Camera& camera = FloorUnderTheSun();
   // A small box hovering over the floor right of the centre, seen from above.
   AddBox("Box", {1.5f, 2.0f, 0}, Paint(Color::White())).GetTransform().SetLocalScale(glm::vec3(0.6f));
   const Image image = Frame();
-  const glm::vec3 under = camera.WorldToScreenPoint({1.5f, 0, 0});
-  const glm::vec3 open = camera.WorldToScreenPoint({-1.5f, 0, 0});
-  const int shaded = Brightness(At(image, static_cast<int>(under.x), static_cast<int>(under.y)));
-  const int lit = Brightness(At(image, static_cast<int>(open.x), static_cast<int>(open.y)));
+  const int shaded = FloorAt(image, camera, 1.5f);
+  const int lit = FloorAt(image, camera, -1.5f);
   EXPECT_LT(shaded + 100, lit) << "floor under the box " << shaded << ", open floor " << lit;
 }
 
@@ -269,25 +281,10 @@ TEST_F(RendererGl, ABoxCastsAShadowOnTheFloor) {
 TEST_F(RendererGl, AShadowFollowsItsBoxAsItMovesStopsAndGoesAway) {
   if (!HaveDisplay()) return;
   OpenWindow();
-  Camera& camera = AddCamera({0, 6, -0.01f}, {0, 0, 0});
-  camera.clearFlags = CameraClearFlags::SolidColor;
-  GameObject& sun = ActiveScene().CreateObject("Sun");
-  sun.GetTransform().LookAt({0, -1, 0});
-  sun.AddComponent<Light>().shadowStrength = 1.0f;
-  GameObject& floor = ActiveScene().CreateObject("Floor");
-  ShapeRecipe plane;
-  plane.shape = ShapeKind::Plane;
-  plane.size = {20, 1, 20};
-  floor.AddComponent<MeshFilter>().shapes = {plane};
-  auto& floorRenderer = floor.AddComponent<MeshRenderer>();
-  floorRenderer.SetSharedMaterial(0, Paint(Color::White()));
-  floorRenderer.castShadows = false;
+  const Camera& camera = FloorUnderTheSun();
   Transform& box = AddBox("Box", {1.5f, 2.0f, 0}, Paint(Color::White())).GetTransform();
   box.SetLocalScale(glm::vec3(0.6f));
-  const auto floorAt = [&](const Image& image, float x) {
-    const glm::vec3 p = camera.WorldToScreenPoint({x, 0, 0});
-    return Brightness(At(image, static_cast<int>(p.x), static_cast<int>(p.y)));
-  };
+  const auto floorAt = [&](const Image& image, float x) { return FloorAt(image, camera, x); };
   const int lit = floorAt(Frame(), -3.0f);
   ASSERT_LT(floorAt(Frame(), 1.5f) + 100, lit) << "the box starts casting at x = 1.5";
 
