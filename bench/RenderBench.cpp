@@ -154,7 +154,7 @@ void BM_RenderFrameBuild(benchmark::State& state) {
   World world;
   CountingBackend backend;
   RenderSystem render(backend);
-  world.AddSystem(render);
+  world.AddSystem(render, SystemRank::Render);
   auto scene = std::make_unique<Scene>("Workshop");
   BuildWorkshop(*scene, static_cast<int>(state.range(0)));
   world.RunScene(std::move(scene));
@@ -192,7 +192,7 @@ void BM_GlWorkshopFrame(benchmark::State& state) {
     {
       World world;
       RenderSystem render(*backend.Value());
-      world.AddSystem(render);
+      world.AddSystem(render, SystemRank::Render);
       auto scene = std::make_unique<Scene>("Workshop");
       BuildWorkshop(*scene, static_cast<int>(state.range(0)));
       if (state.range(1))

@@ -216,13 +216,13 @@ int RunApp(int argc, char** argv, const AppConfig& config) {
     // In frame order: scripted input is injected before the input system reads the frame's
     // events; scene loads advance; the UI routes pointers, then lays out and builds its quads in
     // OnRender before the renderer draws them; preferences are written at the very end.
-    if (script) world.AddSystem(*script);
-    world.AddSystem(input);
-    world.AddSystem(scenes);
-    world.AddSystem(ui);
-    world.AddSystem(render);
-    world.AddSystem(audio);
-    world.AddSystem(preferenceSystem);
+    if (script) world.AddSystem(*script, SystemRank::ScriptedInput);
+    world.AddSystem(input, SystemRank::Input);
+    world.AddSystem(scenes, SystemRank::Scenes);
+    world.AddSystem(ui, SystemRank::Ui);
+    world.AddSystem(render, SystemRank::Render);
+    world.AddSystem(audio, SystemRank::Audio);
+    world.AddSystem(preferenceSystem, SystemRank::Preferences);
     InstallSignalHandlers();
 
     FrameStats stats;

@@ -7,6 +7,7 @@ namespace tq {
 
 class GameObject;
 class Transform;
+class World;
 
 class Component : public Object {
 public:
@@ -14,6 +15,8 @@ public:
 
   GameObject& GetGameObject() const { return *m_gameObject; }
   Transform& GetTransform() const;
+  /// The world running this component's scene; nullptr while the scene is not running.
+  World* GetWorld() const;
 
 protected:
   Component() = default;

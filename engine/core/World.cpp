@@ -379,11 +379,38 @@ void World::DestroyImmediate(Component& component) {
 // ---------------------------------------------------------------------------------------------
 // Systems and application
 
-void World::AddSystem(FrameSystem& system) {
-  if (std::find(m_systems.begin(), m_systems.end(), &system) == m_systems.end()) m_systems.push_back(&system);
+void World::InsertSystem(FrameSystem& system, SystemRank rank) {
+  if (std::find(m_systems.begin(), m_systems.end(), &system) != m_systems.end()) return;
+  // After every system of the same rank: equal ranks keep the order they were added in.
+  const auto at = std::upper_bound(m_systemRanks.begin(), m_systemRanks.end(), rank);
+  const auto index = at - m_systemRanks.begin();
+  m_systemRanks.insert(at, rank);
+  m_systems.insert(m_systems.begin() + index, &system);
 }
 
-void World::RemoveSystem(FrameSystem& system) { std::erase(m_systems, &system); }
+void World::RemoveSystem(FrameSystem& system) {
+  const auto it = std::find(m_systems.begin(), m_systems.end(), &system);
+  if (it == m_systems.end()) return;
+  m_systemRanks.erase(m_systemRanks.begin() + (it - m_systems.begin()));
+  m_systems.erase(it);
+  for (auto& [type, service] : m_services)
+    if (service == static_cast<void*>(&system)) service = nullptr;
+}
+
+void World::SetService(std::type_index type, void* service) {
+  for (auto& [t, s] : m_services)
+    if (t == type) {
+      s = service;
+      return;
+    }
+  m_services.emplace_back(type, service);
+}
+
+void* World::FindService(std::type_index type) const {
+  for (const auto& [t, s] : m_services)
+    if (t == type) return s;
+  return nullptr;
+}
 
 void World::SetApplicationPaused(bool paused) {
   ForEachStarted([paused](Behaviour& b) { b.OnApplicationPause(paused); });

@@ -7,12 +7,16 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SystemRank.h"
 
+#include <cassert>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <utility>
 #include <vector>
 
 namespace tq {
@@ -78,9 +82,37 @@ public:
   void DestroyImmediate(GameObject& object);
   void DestroyImmediate(Component& component);
 
-  // Frame systems (not owned; must outlive their registration).
-  void AddSystem(FrameSystem& system);
+  // Frame systems run in every phase in the order of their rank (SystemRank.h), whatever the
+  // order they were added in. A system is also a service of the world under its own type.
+  /// Creates a system the world owns and runs at `rank`; returns it.
+  template <typename T, typename... Args> T& AddSystem(SystemRank rank, Args&&... args) {
+    auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+    T& system = *owned;
+    m_ownedSystems.push_back(std::move(owned));
+    AddSystem(system, rank);
+    return system;
+  }
+  /// Runs a system owned elsewhere at `rank`; it must outlive its registration.
+  template <typename T> void AddSystem(T& system, SystemRank rank) {
+    InsertSystem(system, rank);
+    Provide<T>(system);
+  }
   void RemoveSystem(FrameSystem& system);
+
+  // Services: the world's systems and the objects it hands out (time, preferences, screen...).
+  /// Makes `service` reachable as Get<T>() in this world; it must outlive the world or be
+  /// withdrawn. Providing a second T replaces the first.
+  template <typename T> void Provide(T& service) { SetService(typeid(T), &service); }
+  /// Withdraws the T service, if any.
+  template <typename T> void Withdraw() { SetService(typeid(T), nullptr); }
+  /// The T service of this world, or nullptr when it has none.
+  template <typename T> T* TryGet() const { return static_cast<T*>(FindService(typeid(T))); }
+  /// The T service of this world; asserts it exists.
+  template <typename T> T& Get() const {
+    T* service = TryGet<T>();
+    assert(service && "the world has no such service");
+    return *service;
+  }
 
   // Application
   /// Frame rate the window host should hold; -1 = as fast as possible.
@@ -114,6 +146,9 @@ public:
   size_t RoutineCount() const;
 
 private:
+  void InsertSystem(FrameSystem& system, SystemRank rank);
+  void SetService(std::type_index type, void* service);
+  void* FindService(std::type_index type) const;
   void BeginFrame(float realDelta);
   void RunInputSystems();
   void RunPendingStarts();
@@ -158,7 +193,10 @@ private:
     bool fired = false;
   };
   std::vector<DelayedCall> m_delayedCalls;
-  std::vector<FrameSystem*> m_systems;
+  std::vector<FrameSystem*> m_systems; // sorted by rank
+  std::vector<SystemRank> m_systemRanks; // beside m_systems
+  std::vector<std::unique_ptr<FrameSystem>> m_ownedSystems;
+  std::vector<std::pair<std::type_index, void*>> m_services;
 
   int m_targetFrameRate = -1;
   bool m_quitRequested = false;

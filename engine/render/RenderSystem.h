@@ -4,7 +4,7 @@
 //
 //   GlBackend& gl = windowHost->Backend();   // or a NullBackend when headless
 //   RenderSystem render(gl);
-//   world.AddSystem(render);
+//   world.AddSystem(render, SystemRank::Render);
 
 #include "engine/core/FrameSystem.h"
 #include "engine/render/DrawList2D.h"

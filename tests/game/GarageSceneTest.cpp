@@ -35,7 +35,7 @@ protected:
     auto build = tq::BuildList::Load(kContent);
     EXPECT_TRUE(build) << build.ErrorMessage();
     scenes = std::make_unique<tq::SceneManager>(std::move(build.Value()));
-    world.AddSystem(*scenes);
+    world.AddSystem(*scenes, tq::SystemRank::Scenes);
   }
   ~GarageSceneTest() override { tq::DataFolder::SetCurrent({}); }
 

@@ -134,7 +134,7 @@ void LevelFixture::UseBuild(const std::vector<std::string>& sceneNames) {
   auto build = tq::BuildList::Load(root);
   ASSERT_TRUE(build) << build.ErrorMessage();
   scenes = std::make_unique<tq::SceneManager>(std::move(build.Value()));
-  world.AddSystem(*scenes);
+  world.AddSystem(*scenes, tq::SystemRank::Scenes);
 }
 
 int LevelFixture::LogIndexOf(std::string_view text, int from) const {

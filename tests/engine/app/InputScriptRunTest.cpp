@@ -55,8 +55,8 @@ protected:
     auto r = InputScript::Parse(nlohmann::json::parse(json), "run.json");
     ASSERT_TRUE(r) << r.ErrorMessage();
     m_script = std::make_unique<InputScript>(std::move(r.Value()));
-    world.AddSystem(*m_script); // before the input system, so injections count this frame
-    world.AddSystem(input);
+    world.AddSystem(*m_script, SystemRank::ScriptedInput);
+    world.AddSystem(input, SystemRank::Input);
     Step(frames);
   }
 

@@ -58,7 +58,7 @@ protected:
 TEST_F(AudioSystemTest, WithoutAnAudioDriverItSaysSoOnceAndSourcesStillKeepTime) {
   AudioDriver driver("no-such-driver");
   AudioSystem audio;
-  world.AddSystem(audio);
+  world.AddSystem(audio, SystemRank::Audio);
   EXPECT_FALSE(audio.HasDevice());
   ASSERT_EQ(log.Lines().size(), 1u);
   EXPECT_EQ(log.Lines()[0].level, LogLevel::Info);
@@ -76,7 +76,7 @@ TEST_F(AudioSystemTest, WithoutAnAudioDriverItSaysSoOnceAndSourcesStillKeepTime)
 
 TEST_F(AudioSystemTest, ASilentRunLoopsForeverAndStopsOnDisable) {
   AudioSystem audio(AudioSystem::Output::Silent);
-  world.AddSystem(audio);
+  world.AddSystem(audio, SystemRank::Audio);
   AudioSource& hum = AddSource(AudioSynth::EngineHum(), false, true);
   EXPECT_FALSE(hum.IsPlaying()) << "playOnAwake off";
   hum.Play();
@@ -94,7 +94,7 @@ TEST_F(AudioSystemTest, ASilentRunLoopsForeverAndStopsOnDisable) {
 
 TEST_F(AudioSystemTest, PitchSetAfterPlayReachesTheVoiceOnTheNextFrame) {
   AudioSystem audio(AudioSystem::Output::Silent);
-  world.AddSystem(audio);
+  world.AddSystem(audio, SystemRank::Audio);
   AudioSource& ratchet = AddSource(AudioSynth::Ratchet());
   ratchet.Play();
   ratchet.pitch = 3.0f; // 0.4 s of sound in about 0.13 s
@@ -106,7 +106,7 @@ TEST_F(AudioSystemTest, PitchSetAfterPlayReachesTheVoiceOnTheNextFrame) {
 TEST_F(AudioSystemTest, OnTheDummyDriverTheDeviceMixesAndVoicesEnd) {
   AudioDriver driver("dummy");
   AudioSystem audio;
-  world.AddSystem(audio);
+  world.AddSystem(audio, SystemRank::Audio);
   ASSERT_TRUE(audio.HasDevice());
   EXPECT_GT(audio.OutputRate(), 0);
   AudioSource& click = AddSource(AudioSynth::Click());

@@ -139,7 +139,7 @@ public:
 
 TEST_F(AxisButtonTest, OnScreenButtonWentDownForTheRestOfItsFrameOnly) {
   Presser presser;
-  world.AddSystem(presser);
+  world.AddSystem(presser, SystemRank::Ui); // as the on-screen controls, after the devices
   presser.action = [] { VirtualInput::SetButton("Jump", true); };
   Step();
   EXPECT_TRUE(Input::GetButtonDown("Jump"));

@@ -17,7 +17,7 @@ class InputFixture : public WorldFixture {
 protected:
   InputFixture() {
     Screen::Set(800, 600, 96.0f);
-    world.AddSystem(input);
+    world.AddSystem(input, SystemRank::Input);
   }
   ~InputFixture() override { world.RemoveSystem(input); }
 

@@ -124,7 +124,7 @@ TEST(RenderSystemNull, DrawsNothingAndRefusesScreenshotsWithAReason) {
   World world;
   NullBackend null;
   RenderSystem render(null);
-  world.AddSystem(render);
+  world.AddSystem(render, SystemRank::Render);
   world.ActiveScene().CreateObject("Camera").AddComponent<Camera>();
   world.RunFrame(0.02f);
   EXPECT_EQ(render.LastFrame().viewCount, 0u);

@@ -35,7 +35,7 @@ protected:
   RenderFixture() {
     RegisterRenderTypes();
     Screen::Set(320, 240, 96.0f);
-    world.AddSystem(render);
+    world.AddSystem(render, SystemRank::Render);
   }
   ~RenderFixture() override { world.RemoveSystem(render); }
 

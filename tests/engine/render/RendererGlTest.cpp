@@ -76,7 +76,7 @@ protected:
     Screen::Set(kWidth, kHeight, 96.0f);
     m_gl = std::make_unique<RenderSystem>(*m_backend);
     world.RemoveSystem(render);
-    world.AddSystem(*m_gl);
+    world.AddSystem(*m_gl, SystemRank::Render);
   }
   void TearDown() override {
     if (m_gl) world.RemoveSystem(*m_gl);

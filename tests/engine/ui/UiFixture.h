@@ -33,8 +33,8 @@ protected:
     RegisterUiTypes();
     Screen::Set(1920, 1080, 96.0f);
     VirtualInput::Clear();
-    world.AddSystem(input);
-    world.AddSystem(ui);
+    world.AddSystem(input, SystemRank::Input);
+    world.AddSystem(ui, SystemRank::Ui);
   }
   ~UiFixture() override {
     world.RemoveSystem(ui);

@@ -11,7 +11,7 @@ namespace {
 
 class GuideTest : public LevelFixture {
 protected:
-  GuideTest() { world.AddSystem(input); }
+  GuideTest() { world.AddSystem(input, tq::SystemRank::Input); }
   ~GuideTest() override { world.RemoveSystem(input); }
 
   Guide& AddGuide(const std::string& name, const std::string& key, bool active = false) {
