@@ -1,6 +1,7 @@
 #include "engine/app/App.h"
 
 #include "engine/app/ContentCheck.h"
+#include "engine/app/Engine.h"
 #include "engine/app/EventTimer.h"
 #include "engine/app/FrameStats.h"
 #include "engine/app/HeadlessHost.h"
@@ -86,18 +87,14 @@ std::filesystem::path ContentRoot(const AppOptions& options, const AppConfig& co
   return config.defaultContentDir;
 }
 
-// Runs frames until the game quits, the window closes, a signal arrives or --frames is reached.
-void RunFrames(World& world, Host& host, const AppOptions& options, FrameStats& stats) {
-  int frames = 0;
-  while (!g_stopRequested && !world.QuitRequested()) {
-    if (!host.PumpEvents()) break;
-    const float delta = host.NextFrameDelta(world.TargetFrameRate());
-    const auto workStart = FrameStats::Clock::now();
-    world.RunFrame(delta);
-    host.Present();
-    stats.Mark(workStart);
-    if (options.frames && ++frames >= *options.frames) break;
-  }
+// A game command (--print-save) runs in a world of its own that knows the run's folders, so it
+// reads the same files a game would.
+int RunCommand(const AppCommand& command, const AppOptions& options, const std::filesystem::path& content,
+               const std::filesystem::path& dataFolder) {
+  World world;
+  Resources::SetContentRoot(content);
+  DataFolder::SetCurrent(dataFolder);
+  return command.run(options);
 }
 
 } // namespace
@@ -129,7 +126,6 @@ int RunApp(int argc, char** argv, const AppConfig& config) {
   RegisterEngineTypes();
   if (config.registerTypes) config.registerTypes();
   const std::filesystem::path content = ContentRoot(options, config);
-  Resources::SetContentRoot(content);
   if (options.check) return RunCheck(content);
 
   auto dataFolder = DataFolder::Prepare(options.dataDir);
@@ -137,113 +133,64 @@ int RunApp(int argc, char** argv, const AppConfig& config) {
     Log::Error(dataFolder.ErrorMessage());
     return 1;
   }
-  DataFolder::SetCurrent(dataFolder.Value());
   for (const auto& flag : options.commands) {
     if (flag == "--print-prefs") return PrintPrefs(dataFolder.Value());
     for (const auto& c : commands)
-      if (c.flag == flag && c.run) return c.run(options);
+      if (c.flag == flag && c.run) return RunCommand(c, options, content, dataFolder.Value());
   }
 
-  auto build = BuildList::Load(content);
-  if (!build) {
-    Log::Error(build.ErrorMessage());
-    return 1;
-  }
-  int startIndex = 0;
-  if (!options.scene.empty()) {
-    startIndex = build->IndexOf(options.scene);
-    if (startIndex < 0) {
-      std::fprintf(stderr, "torqway: --scene: '%s' is not in the build (%s)\n", options.scene.c_str(),
-                   (content / "build.json").c_str());
-      return 2;
-    }
-  }
-  if (build->Count() == 0) {
-    Log::Error("{}: the build lists no scenes", (content / "build.json").string());
-    return 1;
-  }
-
-  Random::Seed(options.seed ? *options.seed : std::random_device{}());
-  PreferenceStore prefs(dataFolder.Value() / "prefs.json");
-  if (auto r = prefs.Load(); !r) Log::Warning(r.ErrorMessage());
-  PlayerPrefs::SetStore(&prefs);
-  if (auto id = DeviceId::LoadOrCreate(dataFolder.Value()); !id) Log::Warning(id.ErrorMessage());
-
-  std::optional<InputScript> script;
+  EngineSetup setup;
+  setup.content = content;
+  setup.dataFolder = dataFolder.Value();
+  setup.window = !options.headless;
+  setup.width = options.width;
+  setup.height = options.height;
+  setup.dt = options.dt;
+  setup.realTimeHeadless = !options.frames;
+  setup.touch = options.touch;
+  setup.seed = options.seed;
+  setup.keepShownFrames = !options.screenshot.empty();
   if (!options.inputScript.empty()) {
     auto loaded = InputScript::Load(options.inputScript);
     if (!loaded) {
       std::fprintf(stderr, "torqway: --input: %s\n", loaded.ErrorMessage().c_str());
       return 2;
     }
-    script.emplace(std::move(loaded.Value()));
+    setup.script.emplace(std::move(loaded.Value()));
   }
-
-  Screen::Set(options.width, options.height, 96.0f);
-  InputSystem input;
-  input.SetTouchEmulation(options.touch);
-  std::unique_ptr<WindowHost> window;
-  if (!options.headless) {
-    auto created = WindowHost::Create(options.width, options.height, "Torqway",
-                                      [&input](const SDL_Event& e) { input.HandleEvent(e); });
-    if (created) window = std::move(created.Value());
-    else Log::Info("No display found: running headless ({})", created.ErrorMessage());
-  }
-  if (window) {
-    input.EnableGamepads();
-  } else {
-    // Nobody can look at a browser a headless run opens (and CI must never start one).
-    Application::SetUrlLauncher([](const std::string& url) {
-      Log::Info("Headless: not opening {}", url);
-      return true;
-    });
-  }
-  std::unique_ptr<Host> headless;
-  if (!window) headless = std::make_unique<HeadlessHost>(options.dt, !options.frames);
-  Host& host = window ? static_cast<Host&>(*window) : *headless;
-  NullBackend nullBackend;
-  RenderBackend& backend = window ? static_cast<RenderBackend&>(window->Backend()) : nullBackend;
-
-  int exitCode = 0;
-  {
-    World world;
-    SceneManager scenes(std::move(build.Value()));
-    UiSystem ui;
-    RenderSystem render(backend);
-    render.SetOverlay(&ui.DrawList());
-    AudioSystem audio(window ? AudioSystem::Output::Device : AudioSystem::Output::Silent);
-    PreferenceSystem preferenceSystem(prefs);
-    // In frame order: scripted input is injected before the input system reads the frame's
-    // events; scene loads advance; the UI routes pointers, then lays out and builds its quads in
-    // OnRender before the renderer draws them; preferences are written at the very end.
-    if (script) world.AddSystem(*script, SystemRank::ScriptedInput);
-    world.AddSystem(input, SystemRank::Input);
-    world.AddSystem(scenes, SystemRank::Scenes);
-    world.AddSystem(ui, SystemRank::Ui);
-    world.AddSystem(render, SystemRank::Render);
-    world.AddSystem(audio, SystemRank::Audio);
-    world.AddSystem(preferenceSystem, SystemRank::Preferences);
-    InstallSignalHandlers();
-
-    FrameStats stats;
-    if (!options.screenshot.empty()) host.KeepShownFrames();
-    if (scenes.RunNow(startIndex)) {
-      RunFrames(world, host, options, stats);
-      if (!options.screenshot.empty()) {
-        if (auto shot = host.SaveScreenshot(options.screenshot); !shot) {
-          Log::Error(shot.ErrorMessage());
-          exitCode = 1;
-        }
-      }
-    } else {
-      exitCode = 1;
+  int startIndex = 0;
+  if (!options.scene.empty()) {
+    auto build = BuildList::Load(content);
+    startIndex = build ? build->IndexOf(options.scene) : -1;
+    if (build && startIndex < 0) {
+      std::fprintf(stderr, "torqway: --scene: '%s' is not in the build (%s)\n", options.scene.c_str(),
+                   (content / "build.json").c_str());
+      return 2;
     }
-    if (options.stats) std::printf("%s\n", stats.Summary().c_str());
-    world.Shutdown();
-    world.DestroyAll();
-    (void)prefs.Flush();
   }
-  PlayerPrefs::SetStore(nullptr);
+
+  auto created = Engine::Create(std::move(setup));
+  if (!created) {
+    Log::Error(created.ErrorMessage());
+    return 1;
+  }
+  Engine& engine = *created.Value();
+  InstallSignalHandlers();
+  int exitCode = 0;
+  FrameStats stats;
+  if (engine.Start(startIndex)) {
+    engine.Run(options.frames, [] { return g_stopRequested.load(); }, &stats);
+    if (!options.screenshot.empty()) {
+      if (auto shot = engine.GetHost().SaveScreenshot(options.screenshot); !shot) {
+        Log::Error(shot.ErrorMessage());
+        exitCode = 1;
+      }
+    }
+  } else {
+    exitCode = 1;
+  }
+  if (options.stats) std::printf("%s\n", stats.Summary().c_str());
+  engine.Shutdown();
   return exitCode;
 }
 

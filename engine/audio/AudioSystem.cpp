@@ -8,12 +8,7 @@
 
 namespace tq {
 
-namespace {
-AudioSystem* g_current = nullptr;
-} // namespace
-
-AudioSystem::AudioSystem(Output output) : m_previous(g_current) {
-  g_current = this;
+AudioSystem::AudioSystem(Output output) {
   if (output == Output::Device)
     Open();
   else
@@ -22,10 +17,7 @@ AudioSystem::AudioSystem(Output output) : m_previous(g_current) {
 
 AudioSystem::~AudioSystem() {
   Close();
-  if (g_current == this) g_current = m_previous;
 }
-
-AudioSystem* AudioSystem::Current() { return g_current; }
 
 void AudioSystem::Open() {
   if (!SDL_WasInit(SDL_INIT_AUDIO)) {

@@ -102,8 +102,8 @@ glm::vec3 Camera::ScreenToWorldPoint(const glm::vec3& screenPoint) const {
 }
 
 Camera* Camera::Main() {
-  if (!World::HasCurrent()) return nullptr;
-  World& world = World::Current();
+  if (!World::TryRunning()) return nullptr;
+  World& world = World::Running();
   Camera* found = nullptr;
   const auto visit = [&](const auto& self, const GameObject& object) -> void {
     if (found || !object.ActiveInHierarchy()) return;

@@ -1,5 +1,7 @@
 #include "engine/render/RenderSettings.h"
 
+#include "engine/core/World.h"
+
 namespace tq {
 namespace {
 struct Settings {
@@ -8,24 +10,36 @@ struct Settings {
   Color skyZenith{0.28f, 0.45f, 0.72f};
   Color skyHorizon{0.72f, 0.80f, 0.88f};
 };
-Settings& Current() {
-  static Settings settings;
-  return settings;
+
+// Each world lights its own scenes; without a world the defaults hold.
+const Settings& Read() {
+  static const Settings kDefaults;
+  const World* world = World::TryRunning();
+  const Settings* settings = world ? world->TryGet<Settings>() : nullptr;
+  return settings ? *settings : kDefaults;
 }
+
+Settings& Write() { return World::Running().Ensure<Settings>(); }
 } // namespace
 
-Color RenderSettings::AmbientSky() { return Current().ambientSky; }
-Color RenderSettings::AmbientGround() { return Current().ambientGround; }
+Color RenderSettings::AmbientSky() { return Read().ambientSky; }
+Color RenderSettings::AmbientGround() { return Read().ambientGround; }
+
 void RenderSettings::SetAmbient(Color sky, Color ground) {
-  Current().ambientSky = sky;
-  Current().ambientGround = ground;
+  Write().ambientSky = sky;
+  Write().ambientGround = ground;
 }
-Color RenderSettings::SkyZenith() { return Current().skyZenith; }
-Color RenderSettings::SkyHorizon() { return Current().skyHorizon; }
+
+Color RenderSettings::SkyZenith() { return Read().skyZenith; }
+Color RenderSettings::SkyHorizon() { return Read().skyHorizon; }
+
 void RenderSettings::SetSky(Color zenith, Color horizon) {
-  Current().skyZenith = zenith;
-  Current().skyHorizon = horizon;
+  Write().skyZenith = zenith;
+  Write().skyHorizon = horizon;
 }
-void RenderSettings::Reset() { Current() = Settings{}; }
+
+void RenderSettings::Reset() {
+  if (World* world = World::TryRunning()) world->Ensure<Settings>() = Settings{};
+}
 
 } // namespace tq

@@ -27,7 +27,6 @@ namespace tq {
 
 namespace {
 
-UiSystem* g_current = nullptr;
 
 bool HasClip(const glm::vec4& c) { return c.z > c.x && c.w > c.y; }
 
@@ -74,13 +73,9 @@ void FindRootCanvases(GameObject& object, std::vector<Canvas*>& out) {
 
 } // namespace
 
-UiSystem::UiSystem() : m_previous(g_current) { g_current = this; }
+UiSystem::UiSystem() = default;
 
-UiSystem::~UiSystem() {
-  if (g_current == this) g_current = m_previous;
-}
-
-UiSystem* UiSystem::Current() { return g_current; }
+UiSystem::~UiSystem() = default;
 
 // ---- Layout ------------------------------------------------------------------------------
 

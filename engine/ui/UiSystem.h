@@ -71,9 +71,6 @@ public:
   UiSystem(const UiSystem&) = delete;
   UiSystem& operator=(const UiSystem&) = delete;
 
-  /// The current UI system, or nullptr when none exists.
-  static UiSystem* Current();
-
   void OnInput(World& world) override;
   void OnRender(World& world) override;
 
@@ -152,7 +149,6 @@ private:
   TextLayout m_textLayout;
   TextLayoutResult m_textScratch;
   bool m_mousePresent = false;
-  UiSystem* m_previous = nullptr;
 };
 
 } // namespace tq

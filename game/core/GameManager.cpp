@@ -79,7 +79,7 @@ void GameManager::InitAllBehavior() {
 #else
   Mobile = false;
 #endif
-  tq::World::Current().SetTargetFrameRate(kTargetFrameRate);
+  tq::World::Running().SetTargetFrameRate(kTargetFrameRate);
   Controller = Player ? tq::Ref<tq::Behaviour>(FindController(*Player)) : tq::Ref<tq::Behaviour>();
   if (!m_InitAllBehavior.Empty()) m_InitAllBehavior.Invoke();
 }

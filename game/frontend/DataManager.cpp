@@ -12,20 +12,20 @@
 
 DataManager* DataManager::Instance() {
   if (DataManager* registered = s_instance.Get()) return registered;
-  DataManager* found = tq::World::HasCurrent() ? tq::World::Current().FindFirst<DataManager>() : nullptr;
+  DataManager* found = tq::World::TryRunning() ? tq::World::Running().FindFirst<DataManager>() : nullptr;
   s_instance = found;
   return found;
 }
 
 void DataManager::Initialized() {
   if (DataManager* registered = s_instance.Get(); registered && registered != this) {
-    tq::World::Current().Destroy(GetGameObject());
+    tq::World::Running().Destroy(GetGameObject());
     return;
   }
   if (m_initialized) return;
   m_initialized = true;
   s_instance = this;
-  tq::World::Current().DontDestroyOnLoad(GetGameObject());
+  tq::World::Running().DontDestroyOnLoad(GetGameObject());
 
   if (SaveLoadData::FileCheck()) {
     tq::Result<GameData> read = SaveLoadData::ReadData();

@@ -34,7 +34,7 @@ protected:
     EXPECT_TRUE(tq::Localization::LoadFolder(kContent / tq::Localization::kFolder));
     auto build = tq::BuildList::Load(kContent);
     EXPECT_TRUE(build) << build.ErrorMessage();
-    scenes = std::make_unique<tq::SceneManager>(std::move(build.Value()));
+    scenes = std::make_unique<tq::SceneManager>(world, std::move(build.Value()));
     world.AddSystem(*scenes, tq::SystemRank::Scenes);
   }
   ~GarageSceneTest() override { tq::DataFolder::SetCurrent({}); }
