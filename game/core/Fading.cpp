@@ -19,21 +19,14 @@ bool Approximately(float a, float b) {
 }
 } // namespace
 
-ManagerSlot<Fading>& Fading::Slot() {
-  static ManagerSlot<Fading> slot;
-  return slot;
-}
-
-Fading* Fading::Instance() { return Slot().Find(); }
+Fading* Fading::Instance() { return FoundInstance(); }
 
 void Fading::Awake() {
-  Slot().Claim(*this);
+  ClaimSlot();
   GameManager::RegisterInit<&Fading::Init>(*this);
 }
 
-void Fading::Start() {
-  if (!InitFromGameManager && FadeOutOnLoad) DoFading(FadingMode::FadeOut, 1.0f, 1.0f);
-}
+void Fading::Start() { StartUnlessInitByGameManager(InitFromGameManager); }
 
 void Fading::Init() {
   if (FadeOutOnLoad) DoFading(FadingMode::FadeOut, 1.0f, 1.0f);

@@ -60,16 +60,9 @@ bool ForwardScreen(const std::string& str) noexcept {
 
 } // namespace
 
-ManagerSlot<GameManager>& GameManager::Slot() {
-  static ManagerSlot<GameManager> slot;
-  return slot;
-}
+GameManager* GameManager::Instance() { return FoundInstance(); }
 
-GameManager* GameManager::Instance() { return Slot().Find(); }
-
-GameManager* GameManager::StoredInstance() { return Slot().Stored(); }
-
-void GameManager::Awake() { Slot().Claim(*this); }
+void GameManager::Awake() { ClaimSlot(); }
 
 void GameManager::Start() { InitAllBehavior(); }
 

@@ -46,15 +46,10 @@ float MoveTowards(float current, float target, float maxDelta) {
 
 } // namespace
 
-ManagerSlot<UIManager>& UIManager::Slot() {
-  static ManagerSlot<UIManager> slot;
-  return slot;
-}
-
-UIManager* UIManager::Instance() { return Slot().Find(); }
+UIManager* UIManager::Instance() { return FoundInstance(); }
 
 void UIManager::Awake() {
-  Slot().Claim(*this);
+  ClaimSlot();
   GameManager::RegisterInit<&UIManager::Init>(*this);
 }
 
@@ -63,7 +58,7 @@ void UIManager::OnEnable() { AddUpdate(); }
 void UIManager::OnDisable() { RemoveUpdate(); }
 
 void UIManager::Start() {
-  if (!InitFromGameManager) Init();
+  StartUnlessInitByGameManager(InitFromGameManager);
 }
 
 void UIManager::AddUpdate() { GameManager::AddTick<&UIManager::TickUpdate>(*this); }

@@ -12,7 +12,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "game/core/IUpdateOptimizer.h"
-#include "game/core/ManagerSlot.h"
+#include "game/core/Manager.h"
 
 #include <memory>
 #include <string>
@@ -30,7 +30,7 @@ class Text;
 
 class GameManager;
 
-class UIManager final : public tq::Behaviour, public IUpdateOptimizer {
+class UIManager final : public Manager<UIManager>, public IUpdateOptimizer {
 public:
   static constexpr float kPauseTimeScale = 0.001f; ///< game time still creeps forward while paused
   static constexpr std::string_view kLevelScene = "Garage";
@@ -102,7 +102,6 @@ public:
   void Start() override;
 
 private:
-  static ManagerSlot<UIManager>& Slot();
   GameManager* Hub();
   bool LoadPending() const;
   tq::Routine LoadingScreen(std::string scene);

@@ -6,20 +6,15 @@
 #include "game/core/GameManager.h"
 #include "game/missions/Activity.h"
 
-ManagerSlot<ActivityManager>& ActivityManager::Slot() {
-  static ManagerSlot<ActivityManager> slot;
-  return slot;
-}
-
-ActivityManager* ActivityManager::Instance() { return Slot().Stored(); }
+ActivityManager* ActivityManager::Instance() { return StoredInstance(); }
 
 void ActivityManager::Awake() {
-  Slot().Claim(*this);
+  ClaimSlot();
   GameManager::RegisterInit<&ActivityManager::Init>(*this);
 }
 
 void ActivityManager::Start() {
-  if (!InitFromGameManager) Init();
+  StartUnlessInitByGameManager(InitFromGameManager);
 }
 
 void ActivityManager::Init() {
