@@ -121,11 +121,7 @@ void UIManager::OtherCnt() {
 
 void UIManager::PauseBtn() {
   tq::Time::SetTimeScale(kPauseTimeScale);
-  try {
-    AddsCalling::Show_Ads();
-  } catch (...) {
-    // The pause has happened; the ad layer's trouble is not the player's.
-  }
+  AddsCalling::Show_Ads();
 }
 
 void UIManager::ResumeBtn() { tq::Time::SetTimeScale(1.0f); }

@@ -47,11 +47,7 @@ tq::Routine Activity::CompleteAfter(float delay) {
 }
 
 void Activity::ActivityComplete() {
-  try {
-    AddsCalling::Show_Ads();
-  } catch (...) {
-    // An ad that cannot be requested never stops the completion.
-  }
+  AddsCalling::Show_Ads();
   if (UIManager* ui = Hud()) ui->MissionComplete(Cash);
   Report(GetGameObject().Name() + " Activity Completed");
   OnComplete.Invoke();

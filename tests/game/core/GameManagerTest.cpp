@@ -249,10 +249,11 @@ TEST_F(GameManagerTest, TimeScaleSetsTheGlobalScale) {
 }
 
 // The control-input component belongs to the player module; when that module has not registered
-// it yet, a stand-in with the same registered name and field shows that the lock reaches it.
+// it yet, a stand-in with the same registered name and lock operation shows that the lock reaches it.
 class StandInControls : public tq::Behaviour {
 public:
   bool CanControl = true;
+  void SetCanControl(bool value) { CanControl = value; }
 };
 
 TEST_F(GameManagerTest, FocusTakesThePlayersControlAwayAndGivesItBack) {
@@ -260,7 +261,8 @@ TEST_F(GameManagerTest, FocusTakesThePlayersControlAwayAndGivesItBack) {
     GTEST_SKIP() << "the real control-input component is registered; its own tests cover the lock";
   tq::TypeRegistry::Get()
       .Register<StandInControls, tq::Behaviour>("ControllerInputManager")
-      .Field("CanControl", &StandInControls::CanControl);
+      .Field("CanControl", &StandInControls::CanControl)
+      .Op("SetCanControl", &StandInControls::SetCanControl);
   AddHub();
   Hud& h = AddHud();
   auto& controls = player->AddComponent<StandInControls>();
