@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/platform/Application.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/ui/Text.h"
 #include "game/ads/AddsCalling.h"
@@ -56,12 +57,8 @@ void GameManager::Awake() { ClaimSlot(); }
 void GameManager::Start() { InitAllBehavior(); }
 
 void GameManager::InitAllBehavior() {
-#if defined(__ANDROID__)
-  Mobile = true;
-#else
-  Mobile = false;
-#endif
-  tq::World::Running().SetTargetFrameRate(kTargetFrameRate);
+  Mobile = tq::Application::IsMobilePlatform(); // phones and tablets of every kind, and --touch
+  if (tq::World* world = GetWorld()) world->SetTargetFrameRate(kTargetFrameRate);
   Controller = Player ? tq::Ref<tq::Behaviour>(FindController(*Player)) : tq::Ref<tq::Behaviour>();
   if (!m_InitAllBehavior.Empty()) m_InitAllBehavior.Invoke();
 }

@@ -140,11 +140,13 @@ void UIManager::Next() {
   const std::int32_t next = current == kLastActivity ? tq::Random::Range(1, kLastActivity) : current + 1;
   tq::PlayerPrefs::SetInt(kActivityKey, next);
   operation = tq::SceneManager::LoadSceneAsync(kLevelScene);
+  HoldPanels(operation != nullptr);
 }
 
 void UIManager::Home() {
   if (LoadPending()) return;
   operation = tq::SceneManager::LoadSceneAsync(kMenuScene);
+  HoldPanels(operation != nullptr);
 }
 
 void UIManager::Restart() { LoadScene(std::string(kLevelScene)); }
@@ -152,6 +154,16 @@ void UIManager::Restart() { LoadScene(std::string(kLevelScene)); }
 void UIManager::LoadScene(const std::string& str) {
   if (LoadPending()) return;
   StartRoutine(LoadingScreen(str));
+}
+
+void UIManager::HoldPanels(bool hold) {
+  // While a load is pending the complete and failed panels take no further press.
+  for (const auto& panel : {MissionCompletePanel, MissionFailedPanel}) {
+    if (!panel) continue;
+    auto* group = panel->GetComponent<tq::CanvasGroup>();
+    if (!group) group = &panel->AddComponent<tq::CanvasGroup>();
+    group->SetInteractable(!hold);
+  }
 }
 
 float UIManager::LoadingFraction(float progress) { return std::clamp(progress / kLoadReadyProgress, 0.0f, 1.0f); }
@@ -169,6 +181,7 @@ tq::Routine UIManager::LoadingScreen(std::string scene) {
   tq::Time::SetTimeScale(1.0f);
   SetShown(Loading, true, "Loading");
   operation = tq::SceneManager::LoadSceneAsync(scene);
+  HoldPanels(operation != nullptr);
   if (!operation) {
     // Not in the build (the engine logged why): give the player the level back.
     if (Loading) Loading->SetActive(false);
@@ -181,6 +194,7 @@ tq::Routine UIManager::LoadingScreen(std::string scene) {
     co_await tq::NextFrame{};
   }
   if (pending->Failed()) {
+    HoldPanels(false);
     if (Loading) Loading->SetActive(false);
     tq::Log::Warning("UIManager: '{}' could not be built; the level goes on", scene);
   }

@@ -104,6 +104,7 @@ public:
 private:
   GameManager* Hub();
   bool LoadPending() const;
+  void HoldPanels(bool hold);
   tq::Routine LoadingScreen(std::string scene);
   void ShowLoadingProgress(float progress);
 

@@ -12,20 +12,23 @@
 
 DataManager* DataManager::Instance() {
   if (DataManager* registered = s_instance.Get()) return registered;
-  DataManager* found = tq::World::TryRunning() ? tq::World::Running().FindFirst<DataManager>() : nullptr;
-  s_instance = found;
+  tq::World* world = tq::World::TryRunning();
+  if (!world) return nullptr;
+  DataManager* found = world->FindFirst<DataManager>();
+  WorldSlot<DataManager>::Set(*world, found);
   return found;
 }
 
 void DataManager::Initialized() {
-  if (DataManager* registered = s_instance.Get(); registered && registered != this) {
-    tq::World::Running().Destroy(GetGameObject());
+  tq::World& world = GetWorld() ? *GetWorld() : tq::World::Running();
+  if (DataManager* registered = WorldSlot<DataManager>::In(world); registered && registered != this) {
+    world.Destroy(GetGameObject());
     return;
   }
   if (m_initialized) return;
   m_initialized = true;
-  s_instance = this;
-  tq::World::Running().DontDestroyOnLoad(GetGameObject());
+  WorldSlot<DataManager>::Set(world, this);
+  world.DontDestroyOnLoad(GetGameObject());
 
   if (SaveLoadData::FileCheck()) {
     tq::Result<GameData> read = SaveLoadData::ReadData();

@@ -11,6 +11,7 @@
 // ("Gearloft.Data.damaged-<UTC time>"), an error names both paths, and a new record is saved.
 
 #include "engine/core/Behaviour.h"
+#include "game/core/WorldSlot.h"
 #include "engine/core/Ref.h"
 #include "game/frontend/GameData.h"
 
@@ -52,7 +53,7 @@ private:
   // Moves the unreadable file aside; false (and saving blocked) when it cannot be moved.
   bool SetAside(const std::string& reason);
 
-  static inline tq::Ref<DataManager> s_instance;
+  static inline const WorldSlot<DataManager> s_instance; // one keeper per world
   bool m_initialized = false;
   bool m_saveBlocked = false; // a damaged file that could not be moved aside stays untouched
 };

@@ -1,3 +1,4 @@
+#include "engine/platform/Application.h"
 #include "game/core/GameManager.h"
 
 #include "engine/core/Time.h"
@@ -60,6 +61,18 @@ TEST_F(GameManagerTest, AnEmptyHubStillSetsTheFrameRateAndRunsFrames) {
   EXPECT_TRUE(hub.m_InitAllBehavior.Empty());
   EXPECT_TRUE(hub.m_TickUpdate.Empty());
   EXPECT_FALSE(hub.Mobile);
+}
+
+TEST_F(GameManagerTest, MobileIsTrueOnEveryMobilePlatform) {
+  for (const tq::PlatformKind kind : {tq::PlatformKind::Android, tq::PlatformKind::IPhone}) {
+    NewScene();
+    tq::Application::SetPlatformOverride(kind);
+    GameManager& hub = AddHub();
+    RunLevel();
+    Step();
+    EXPECT_TRUE(hub.Mobile) << static_cast<int>(kind);
+  }
+  tq::Application::SetPlatformOverride(std::nullopt);
 }
 
 TEST_F(GameManagerTest, InitBroadcastRunsEachManagerOnceInCreationOrderWhereverTheHubIs) {
