@@ -2,7 +2,6 @@
 
 #include "engine/app/ContentCheck.h"
 #include "engine/app/Engine.h"
-#include "engine/app/EventTimer.h"
 #include "engine/app/FrameStats.h"
 #include "engine/app/HeadlessHost.h"
 #include "engine/app/PreferenceSystem.h"
@@ -108,13 +107,6 @@ void RegisterEngineTypes() {
   RegisterRenderTypes();
   RegisterUiTypes();
   RegisterAudioTypes();
-  auto& registry = TypeRegistry::Get();
-  registry.Register<EventTimer, Behaviour>("EventTimer")
-      .Field("Delay", &EventTimer::Delay)
-      .Field("Repeat", &EventTimer::Repeat)
-      .Field("OnElapsed", &EventTimer::OnElapsed)
-      .Op("Restart", &EventTimer::Restart);
-  registry.Register<LogMessage, Behaviour>("LogMessage").Field("Prefix", &LogMessage::Prefix).Op("Write", &LogMessage::Write);
 }
 
 int RunApp(int argc, char** argv, const AppConfig& config) {

@@ -6,7 +6,6 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/ContentSizeFitter.h"
-#include "engine/ui/DemoMarker.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/OnScreenButton.h"
 #include "engine/ui/OnScreenJoystick.h"
@@ -179,14 +178,6 @@ void RegisterControls(TypeRegistry& r) {
       .Field("movementRange", &OnScreenJoystick::movementRange);
 
   r.Register<OnScreenButton, Behaviour>("OnScreenButton").Field("buttonName", &OnScreenButton::buttonName);
-
-  r.Register<DemoMarker, Behaviour>("DemoMarker")
-      .Field("horizontalAxis", &DemoMarker::horizontalAxis)
-      .Field("verticalAxis", &DemoMarker::verticalAxis)
-      .Field("speed", &DemoMarker::speed)
-      .Field("bounds", &DemoMarker::bounds)
-      .Op("SetSpeed", &DemoMarker::SetSpeed)
-      .Op("ResetPosition", &DemoMarker::ResetPosition);
 }
 
 } // namespace

@@ -9,9 +9,7 @@
 #include <glm/vec3.hpp>
 #include <string>
 
-namespace tq {
-
-class DemoMarker final : public Behaviour {
+class DemoMarker final : public tq::Behaviour {
 public:
   std::string horizontalAxis = "Horizontal"; ///< moves along x
   std::string verticalAxis = "Vertical";     ///< moves along z
@@ -28,5 +26,3 @@ public:
 private:
   glm::vec3 m_start{0.0f};
 };
-
-} // namespace tq

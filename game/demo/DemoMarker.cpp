@@ -1,4 +1,4 @@
-#include "engine/ui/DemoMarker.h"
+#include "game/demo/DemoMarker.h"
 
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -6,19 +6,15 @@
 
 #include <glm/common.hpp>
 
-namespace tq {
-
 void DemoMarker::Start() { m_start = GetTransform().Position(); }
 
 void DemoMarker::ResetPosition() { GetTransform().SetPosition(m_start); }
 
 void DemoMarker::Update() {
-  const glm::vec2 stick(Input::GetAxis(horizontalAxis), Input::GetAxis(verticalAxis));
+  const glm::vec2 stick(tq::Input::GetAxis(horizontalAxis), tq::Input::GetAxis(verticalAxis));
   if (stick == glm::vec2(0.0f)) return;
-  glm::vec3 p = GetTransform().Position() + glm::vec3(stick.x, 0.0f, stick.y) * speed * Time::DeltaTime();
+  glm::vec3 p = GetTransform().Position() + glm::vec3(stick.x, 0.0f, stick.y) * speed * tq::Time::DeltaTime();
   p.x = glm::clamp(p.x, m_start.x - bounds.x, m_start.x + bounds.x);
   p.z = glm::clamp(p.z, m_start.z - bounds.y, m_start.z + bounds.y);
   GetTransform().SetPosition(p);
 }
-
-} // namespace tq

@@ -5,13 +5,11 @@
 #include "engine/core/Behaviour.h"
 #include "engine/reflect/EventList.h"
 
-namespace tq {
-
-class EventTimer : public Behaviour {
+class EventTimer final : public tq::Behaviour {
 public:
   float Delay = 1.0f;   // seconds of game time
   bool Repeat = false;  // fire every Delay seconds
-  EventList OnElapsed;
+  tq::EventList OnElapsed;
 
   /// Restarts the countdown.
   void Restart();
@@ -21,15 +19,7 @@ public:
   void OnEnable() override;
 
 private:
-  Routine Countdown();
+  tq::Routine Countdown();
   int m_fired = 0;
 };
 
-/// Writes a line to the log; lets event lists show that they ran.
-class LogMessage : public Behaviour {
-public:
-  std::string Prefix;
-  void Write(const std::string& text);
-};
-
-} // namespace tq

@@ -1,9 +1,6 @@
-#include "engine/app/EventTimer.h"
+#include "game/demo/EventTimer.h"
 
 #include "engine/core/GameObject.h"
-#include "engine/core/Log.h"
-
-namespace tq {
 
 void EventTimer::OnEnable() {
   m_fired = 0;
@@ -15,14 +12,10 @@ void EventTimer::Restart() {
   if (GetGameObject().ActiveInHierarchy()) StartRoutine(Countdown());
 }
 
-Routine EventTimer::Countdown() {
+tq::Routine EventTimer::Countdown() {
   do {
-    co_await WaitForSeconds{Delay};
+    co_await tq::WaitForSeconds{Delay};
     ++m_fired;
     OnElapsed.Invoke();
   } while (Repeat);
 }
-
-void LogMessage::Write(const std::string& text) { Log::Info("{}{}", Prefix, text); }
-
-} // namespace tq
