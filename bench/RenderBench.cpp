@@ -150,8 +150,8 @@ public:
 
 void BM_RenderFrameBuild(benchmark::State& state) {
   Log::SetConsoleEnabled(false);
-  Screen::Set(1280, 720, 96.0f);
   World world;
+  Screen::Set(1280, 720, 96.0f);
   CountingBackend backend;
   RenderSystem render(backend);
   world.AddSystem(render, SystemRank::Render);
@@ -188,9 +188,9 @@ void BM_GlWorkshopFrame(benchmark::State& state) {
   if (!backend) {
     state.SkipWithError(backend.ErrorMessage().c_str());
   } else {
-    Screen::Set(1280, 720, 96.0f);
     {
       World world;
+      Screen::Set(1280, 720, 96.0f);
       RenderSystem render(*backend.Value());
       world.AddSystem(render, SystemRank::Render);
       auto scene = std::make_unique<Scene>("Workshop");

@@ -1,5 +1,6 @@
 #include "engine/input/VirtualInput.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 
 #include <algorithm>
@@ -33,7 +34,11 @@ const Controls& Read() {
   return world ? world->Ensure<Controls>() : kAtRest;
 }
 
-Controls& Write() { return World::Running().Ensure<Controls>(); }
+Controls* Write() {
+  if (World* world = World::TryRunning()) return &world->Ensure<Controls>();
+  Log::Error("VirtualInput: no world is running; the control change is dropped");
+  return nullptr;
+}
 
 std::uint64_t CurrentFrame() {
   const World* world = World::TryRunning();
@@ -51,7 +56,9 @@ const ButtonState* FindButton(std::string_view name) {
 void VirtualInput::SetAxis(std::string_view name, float value) {
   if (std::isnan(value)) value = 0.0f;
   value = std::clamp(value, -1.0f, 1.0f);
-  auto& axes = Write().axes;
+  Controls* controls = Write();
+  if (!controls) return;
+  auto& axes = controls->axes;
   auto it = axes.find(name);
   if (it == axes.end())
     axes.emplace(std::string(name), value);
@@ -60,7 +67,9 @@ void VirtualInput::SetAxis(std::string_view name, float value) {
 }
 
 void VirtualInput::SetButton(std::string_view name, bool held) {
-  auto& buttons = Write().buttons;
+  Controls* controls = Write();
+  if (!controls) return;
+  auto& buttons = controls->buttons;
   auto it = buttons.find(name);
   if (it == buttons.end()) it = buttons.emplace(std::string(name), ButtonState{}).first;
   ButtonState& button = it->second;

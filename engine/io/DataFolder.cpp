@@ -1,5 +1,6 @@
 #include "engine/io/DataFolder.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 
 #include <fmt/format.h>
@@ -85,6 +86,13 @@ const std::filesystem::path& DataFolder::Current() {
   return folder ? folder->path : kNone;
 }
 
-void DataFolder::SetCurrent(std::filesystem::path folder) { World::Running().Ensure<RunFolder>().path = std::move(folder); }
+void DataFolder::SetCurrent(std::filesystem::path folder) {
+  World* world = World::TryRunning();
+  if (!world) {
+    Log::Error("DataFolder: no world is running to keep the data folder {}", folder.string());
+    return;
+  }
+  world->Ensure<RunFolder>().path = std::move(folder);
+}
 
 } // namespace tq

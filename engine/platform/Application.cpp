@@ -34,7 +34,11 @@ const AppState& Read() {
   return state ? *state : kUnchanged;
 }
 
-AppState& Write() { return World::Running().Ensure<AppState>(); }
+AppState* Write() {
+  if (World* world = World::TryRunning()) return &world->Ensure<AppState>();
+  Log::Error("Application: no world is running; the change is dropped");
+  return nullptr;
+}
 
 constexpr PlatformKind BuiltPlatform() {
 #if defined(__ANDROID__)
@@ -64,7 +68,9 @@ bool Application::IsMobilePlatform() {
   return kind == PlatformKind::Android || kind == PlatformKind::IPhone;
 }
 
-void Application::SetPlatformOverride(std::optional<PlatformKind> kind) { Write().platformOverride = kind; }
+void Application::SetPlatformOverride(std::optional<PlatformKind> kind) {
+  if (AppState* state = Write()) state->platformOverride = kind;
+}
 
 void Application::Quit() {
   if (!World::TryRunning()) {
@@ -117,7 +123,9 @@ bool Application::OpenURL(std::string_view url) {
   return started;
 }
 
-void Application::SetUrlLauncher(UrlLauncher launcher) { Write().launcher = std::move(launcher); }
+void Application::SetUrlLauncher(UrlLauncher launcher) {
+  if (AppState* state = Write()) state->launcher = std::move(launcher);
+}
 
 std::vector<std::string> Application::OpenerCommand(const std::string& url) { return {"xdg-open", url}; }
 

@@ -1,5 +1,6 @@
 #include "engine/platform/Screen.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 
 namespace tq {
@@ -23,7 +24,12 @@ int Screen::Height() { return Read().height; }
 float Screen::Dpi() { return Read().dpi; }
 
 void Screen::Set(int width, int height, float dpi) {
-  ScreenSize& size = World::Running().Ensure<ScreenSize>();
+  World* world = World::TryRunning();
+  if (!world) {
+    Log::Error("Screen.Set: no world is running, so there is no screen to size");
+    return;
+  }
+  ScreenSize& size = world->Ensure<ScreenSize>();
   size.width = width > 0 ? width : 1;
   size.height = height > 0 ? height : 1;
   size.dpi = dpi > 0 ? dpi : 96.0f;

@@ -1,5 +1,6 @@
 #include "engine/render/RenderSettings.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 
 namespace tq {
@@ -19,23 +20,32 @@ const Settings& Read() {
   return settings ? *settings : kDefaults;
 }
 
-Settings& Write() { return World::Running().Ensure<Settings>(); }
+// Without a world there is nothing to light: the change is logged and dropped.
+Settings* Write() {
+  if (World* world = World::TryRunning()) return &world->Ensure<Settings>();
+  Log::Error("RenderSettings: no world is running; the change is dropped");
+  return nullptr;
+}
 } // namespace
 
 Color RenderSettings::AmbientSky() { return Read().ambientSky; }
 Color RenderSettings::AmbientGround() { return Read().ambientGround; }
 
 void RenderSettings::SetAmbient(Color sky, Color ground) {
-  Write().ambientSky = sky;
-  Write().ambientGround = ground;
+  if (Settings* settings = Write()) {
+    settings->ambientSky = sky;
+    settings->ambientGround = ground;
+  }
 }
 
 Color RenderSettings::SkyZenith() { return Read().skyZenith; }
 Color RenderSettings::SkyHorizon() { return Read().skyHorizon; }
 
 void RenderSettings::SetSky(Color zenith, Color horizon) {
-  Write().skyZenith = zenith;
-  Write().skyHorizon = horizon;
+  if (Settings* settings = Write()) {
+    settings->skyZenith = zenith;
+    settings->skyHorizon = horizon;
+  }
 }
 
 void RenderSettings::Reset() {
