@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/reflect/TypeRegistry.h"
 
 namespace tq {
 namespace {
@@ -49,6 +50,17 @@ void AudioSource::OnDisable() { Stop(); }
 void AudioSource::Update() {
   if (m_voice == 0) return;
   if (AudioSystem* system = SystemOf(*this)) system->Mixer().SetParameters(m_voice, volume, pitch, loop);
+}
+
+void AudioSource::Reflect(TypeRegistry& registry) {
+  registry.Register<AudioSource, Behaviour>("AudioSource")
+      .Field("clip", &AudioSource::clip)
+      .Field("volume", &AudioSource::volume)
+      .Field("pitch", &AudioSource::pitch)
+      .Field("loop", &AudioSource::loop)
+      .Field("playOnAwake", &AudioSource::playOnAwake)
+      .Op("Play", &AudioSource::Play)
+      .Op("Stop", &AudioSource::Stop);
 }
 
 } // namespace tq

@@ -21,8 +21,15 @@ class CanvasGroup;
 /// The value is also the overlay's target alpha.
 enum class FadingMode { FadeOut = 0, FadeIn = 1 };
 
+namespace tq {
+class TypeRegistry;
+} // namespace tq
+
 class Fading final : public Manager<Fading> {
 public:
+  /// Registers the type with its fields and operations; start-up, once.
+  static void Reflect(tq::TypeRegistry& registry);
+
   bool InitFromGameManager = true;
   tq::Ref<tq::CanvasGroup> Fader; ///< the overlay; its object is shown by a fade
   bool FadeOutOnLoad = false;     ///< reveal the level at its start

@@ -1,7 +1,5 @@
 #include "game/core/GameManager.h"
 
-#include "game/core/Guarded.h"
-
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -13,8 +11,8 @@
 #include "game/analytics/FB_Analytics.h"
 #include "game/analytics/GoogleAnalytics.h"
 #include "game/core/CoinBalance.h"
+#include "game/core/Guarded.h"
 #include "game/core/UIManager.h"
-
 
 namespace {
 
@@ -114,4 +112,16 @@ void GameManager::TwoX() {
 void GameManager::GoogleAnalytic(const std::string& str) {
   tq::Log::Info(str);
   if (!ForwardScreen(str)) tq::Log::Info(str);
+}
+
+void GameManager::Reflect(tq::TypeRegistry& r) {
+  r.Register<GameManager, tq::Behaviour>("GameManager")
+      .Field("Mobile", &GameManager::Mobile)
+      .Field("Player", &GameManager::Player)
+      .Op("SetControlls", &GameManager::SetControlls)
+      .Op("SetPlayerPosition", &GameManager::SetPlayerPosition)
+      .Op("TimeScale", &GameManager::TimeScale)
+      .Op("RateUs", &GameManager::RateUs)
+      .Op("TwoX", &GameManager::TwoX)
+      .Op("GoogleAnalytic", &GameManager::GoogleAnalytic);
 }

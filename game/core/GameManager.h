@@ -19,8 +19,15 @@ class GameObject;
 class Transform;
 } // namespace tq
 
+namespace tq {
+class TypeRegistry;
+} // namespace tq
+
 class GameManager final : public Manager<GameManager> {
 public:
+  /// Registers the type with its fields and operations; start-up, once.
+  static void Reflect(tq::TypeRegistry& registry);
+
   /// The three broadcast lists share one shape.
   using m_InitAll = BroadcastList;
   using TickUpdate = BroadcastList;
@@ -91,7 +98,6 @@ public:
   tq::Behaviour* ControllerComponent() const { return Controller.Get(); }
 
 private:
-
   tq::Ref<tq::Behaviour> Controller; ///< the ControllerInputManager on Player's object
   bool m_warnedNoController = false;
 };

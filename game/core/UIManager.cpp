@@ -7,6 +7,7 @@
 #include "engine/io/PlayerPrefs.h"
 #include "engine/io/SceneManager.h"
 #include "engine/localization/Localization.h"
+#include "engine/reflect/TypeRegistry.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Slider.h"
@@ -57,9 +58,7 @@ void UIManager::OnEnable() { AddUpdate(); }
 
 void UIManager::OnDisable() { RemoveUpdate(); }
 
-void UIManager::Start() {
-  StartUnlessInitByGameManager(InitFromGameManager);
-}
+void UIManager::Start() { StartUnlessInitByGameManager(InitFromGameManager); }
 
 void UIManager::AddUpdate() { GameManager::AddTick<&UIManager::TickUpdate>(*this); }
 
@@ -198,4 +197,34 @@ tq::Routine UIManager::LoadingScreen(std::string scene) {
     if (Loading) Loading->SetActive(false);
     tq::Log::Warning("UIManager: '{}' could not be built; the level goes on", scene);
   }
+}
+
+void UIManager::Reflect(tq::TypeRegistry& r) {
+  r.Register<UIManager, tq::Behaviour>("UIManager")
+      .Field("InitFromGameManager", &UIManager::InitFromGameManager)
+      .Field("ControlsGroup", &UIManager::ControlsGroup)
+      .Field("ActionButton", &UIManager::ActionButton)
+      .Field("Controls", &UIManager::Controls)
+      .Field("SpeedGuide", &UIManager::SpeedGuide)
+      .Field("SpeedTestPanel", &UIManager::SpeedTestPanel)
+      .Field("MissionRewardTxt", &UIManager::MissionRewardTxt)
+      .Field("MissionCompletePanel", &UIManager::MissionCompletePanel)
+      .Field("MissionFailedPanel", &UIManager::MissionFailedPanel)
+      .Field("MissionBriefPanel", &UIManager::MissionBriefPanel)
+      .Field("MissionBriefText", &UIManager::MissionBriefText)
+      .Field("Loading", &UIManager::Loading)
+      .Field("LoadingSlider", &UIManager::LoadingSlider)
+      .Field("LoadingText", &UIManager::LoadingText)
+      .Op("Init", &UIManager::Init)
+      .Op("MissionBrief", &UIManager::MissionBrief)
+      .Op("MissionComplete", &UIManager::MissionComplete)
+      .Op("MissionFailed", &UIManager::MissionFailed)
+      .Op("Focus", &UIManager::Focus)
+      .Op("OtherCnt", &UIManager::OtherCnt)
+      .Op("PauseBtn", &UIManager::PauseBtn)
+      .Op("ResumeBtn", &UIManager::ResumeBtn)
+      .Op("Restart", &UIManager::Restart)
+      .Op("Next", &UIManager::Next)
+      .Op("Home", &UIManager::Home)
+      .Op("LoadScene", &UIManager::LoadScene);
 }

@@ -30,8 +30,15 @@ class Text;
 
 class GameManager;
 
+namespace tq {
+class TypeRegistry;
+} // namespace tq
+
 class UIManager final : public Manager<UIManager>, public IUpdateOptimizer {
 public:
+  /// Registers the type with its fields and operations; start-up, once.
+  static void Reflect(tq::TypeRegistry& registry);
+
   static constexpr float kPauseTimeScale = 0.001f; ///< game time still creeps forward while paused
   static constexpr std::string_view kLevelScene = "Garage";
   static constexpr std::string_view kMenuScene = "Menu";

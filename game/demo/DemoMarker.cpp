@@ -3,6 +3,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
+#include "engine/reflect/TypeRegistry.h"
 
 #include <glm/common.hpp>
 
@@ -17,4 +18,14 @@ void DemoMarker::Update() {
   p.x = glm::clamp(p.x, m_start.x - bounds.x, m_start.x + bounds.x);
   p.z = glm::clamp(p.z, m_start.z - bounds.y, m_start.z + bounds.y);
   GetTransform().SetPosition(p);
+}
+
+void DemoMarker::Reflect(tq::TypeRegistry& r) {
+  r.Register<DemoMarker, tq::Behaviour>("DemoMarker")
+      .Field("horizontalAxis", &DemoMarker::horizontalAxis)
+      .Field("verticalAxis", &DemoMarker::verticalAxis)
+      .Field("speed", &DemoMarker::speed)
+      .Field("bounds", &DemoMarker::bounds)
+      .Op("SetSpeed", &DemoMarker::SetSpeed)
+      .Op("ResetPosition", &DemoMarker::ResetPosition);
 }

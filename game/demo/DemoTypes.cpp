@@ -7,17 +7,7 @@
 
 void RegisterDemoTypes() {
   auto& r = tq::TypeRegistry::Get();
-  r.Register<DemoMarker, tq::Behaviour>("DemoMarker")
-      .Field("horizontalAxis", &DemoMarker::horizontalAxis)
-      .Field("verticalAxis", &DemoMarker::verticalAxis)
-      .Field("speed", &DemoMarker::speed)
-      .Field("bounds", &DemoMarker::bounds)
-      .Op("SetSpeed", &DemoMarker::SetSpeed)
-      .Op("ResetPosition", &DemoMarker::ResetPosition);
-  r.Register<EventTimer, tq::Behaviour>("EventTimer")
-      .Field("Delay", &EventTimer::Delay)
-      .Field("Repeat", &EventTimer::Repeat)
-      .Field("OnElapsed", &EventTimer::OnElapsed)
-      .Op("Restart", &EventTimer::Restart);
-  r.Register<LogMessage, tq::Behaviour>("LogMessage").Field("Prefix", &LogMessage::Prefix).Op("Write", &LogMessage::Write);
+  DemoMarker::Reflect(r);
+  EventTimer::Reflect(r);
+  LogMessage::Reflect(r);
 }

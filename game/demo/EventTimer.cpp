@@ -1,6 +1,7 @@
 #include "game/demo/EventTimer.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/reflect/TypeRegistry.h"
 
 void EventTimer::OnEnable() {
   m_fired = 0;
@@ -18,4 +19,12 @@ tq::Routine EventTimer::Countdown() {
     ++m_fired;
     OnElapsed.Invoke();
   } while (Repeat);
+}
+
+void EventTimer::Reflect(tq::TypeRegistry& r) {
+  r.Register<EventTimer, tq::Behaviour>("EventTimer")
+      .Field("Delay", &EventTimer::Delay)
+      .Field("Repeat", &EventTimer::Repeat)
+      .Field("OnElapsed", &EventTimer::OnElapsed)
+      .Op("Restart", &EventTimer::Restart);
 }

@@ -5,10 +5,17 @@
 #include "engine/core/Behaviour.h"
 #include "engine/reflect/EventList.h"
 
+namespace tq {
+class TypeRegistry;
+} // namespace tq
+
 class EventTimer final : public tq::Behaviour {
 public:
-  float Delay = 1.0f;   // seconds of game time
-  bool Repeat = false;  // fire every Delay seconds
+  /// Registers the type with its fields and operations; start-up, once.
+  static void Reflect(tq::TypeRegistry& registry);
+
+  float Delay = 1.0f;  // seconds of game time
+  bool Repeat = false; // fire every Delay seconds
   tq::EventList OnElapsed;
 
   /// Restarts the countdown.
@@ -22,4 +29,3 @@ private:
   tq::Routine Countdown();
   int m_fired = 0;
 };
-

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/reflect/TypeRegistry.h"
 #include "engine/ui/Text.h"
 #include "game/frontend/SaveLoadData.h"
 
@@ -101,4 +102,11 @@ bool DataManager::SetAside(const std::string& reason) {
   tq::Log::Error("The save file cannot be read ({}); it was moved aside to '{}' so that '{}' can be written afresh",
                  reason, moved->string(), SaveLoadData::Path().string());
   return true;
+}
+
+void DataManager::Reflect(tq::TypeRegistry& registry) {
+  registry.Register<DataManager, tq::Behaviour>("DataManager")
+      .Op("Save", &DataManager::Save)
+      .Op("Load", &DataManager::Load)
+      .Op("SaveAndLoad", &DataManager::SaveAndLoad);
 }

@@ -11,8 +11,8 @@
 // ("Gearloft.Data.damaged-<UTC time>"), an error names both paths, and a new record is saved.
 
 #include "engine/core/Behaviour.h"
-#include "game/core/WorldSlot.h"
 #include "engine/core/Ref.h"
+#include "game/core/WorldSlot.h"
 #include "game/frontend/GameData.h"
 
 #include <string>
@@ -21,8 +21,15 @@ namespace tq {
 class Text;
 }
 
+namespace tq {
+class TypeRegistry;
+} // namespace tq
+
 class DataManager : public tq::Behaviour {
 public:
+  /// Registers the type with its fields and operations; start-up, once.
+  static void Reflect(tq::TypeRegistry& registry);
+
   /// The current record; mirrors the file after Initialized, Load, SetCoins and SaveAndLoad.
   GameData Data;
 

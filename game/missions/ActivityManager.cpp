@@ -3,8 +3,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/io/PlayerPrefs.h"
-#include "game/core/GameManager.h"
 #include "engine/io/SceneManager.h"
+#include "engine/reflect/TypeRegistry.h"
+#include "game/core/GameManager.h"
 #include "game/core/UIManager.h"
 #include "game/missions/Activity.h"
 
@@ -15,9 +16,7 @@ void ActivityManager::Awake() {
   GameManager::RegisterInit<&ActivityManager::Init>(*this);
 }
 
-void ActivityManager::Start() {
-  StartUnlessInitByGameManager(InitFromGameManager);
-}
+void ActivityManager::Start() { StartUnlessInitByGameManager(InitFromGameManager); }
 
 void ActivityManager::Init() {
   GetActivites();
@@ -90,3 +89,16 @@ void ActivityManager::NexActivityUnlock() {
 }
 
 void ActivityManager::NexActivityUnlock(int i) { tq::PlayerPrefs::SetInt(kActivityKey, i); }
+
+void ActivityManager::Reflect(tq::TypeRegistry& r) {
+  r.Register<ActivityManager, tq::Behaviour>("ActivityManager")
+      .Field("InitFromGameManager", &ActivityManager::InitFromGameManager)
+      .Field("Activities", &ActivityManager::Activities)
+      .Field("Activity", &ActivityManager::Activity)
+      .Op("Init", &ActivityManager::Init)
+      .Op("GetActivites", &ActivityManager::GetActivites)
+      .Op("NextActivity", &ActivityManager::NextActivity)
+      .Op("CurrentActivityComplete", &ActivityManager::CurrentActivityComplete)
+      .Op<void()>("NexActivityUnlock", &ActivityManager::NexActivityUnlock)
+      .Op<void(int)>("NexActivityUnlock", &ActivityManager::NexActivityUnlock);
+}

@@ -20,8 +20,15 @@ class GameObject;
 
 class Activity;
 
+namespace tq {
+class TypeRegistry;
+} // namespace tq
+
 class ActivityManager final : public Manager<ActivityManager> {
 public:
+  /// Registers the type with its fields and operations; start-up, once.
+  static void Reflect(tq::TypeRegistry& registry);
+
   static constexpr std::string_view kActivityKey = "Activity";
   static constexpr std::string_view kUnlockKey = "Unlock_level";
 
