@@ -5,13 +5,12 @@
 #include "engine/render/GlProgram.h"
 #include "engine/render/GlShaderSources.h"
 
-#include <fmt/format.h>
-#include <glm/gtc/type_ptr.hpp>
-#include <glm/matrix.hpp>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fmt/format.h>
+#include <glm/gtc/type_ptr.hpp>
+#include <glm/matrix.hpp>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -60,8 +59,6 @@ struct Batch {
   float nearestDepth = 0.0f; // metres to the nearest instance
 };
 
-
-
 struct BatchRange {
   size_t begin = 0, end = 0;
 };
@@ -85,7 +82,8 @@ std::vector<glm::vec3> SmoothNormals(const Mesh& mesh) {
   const auto& normals = mesh.Normals();
   struct KeyHash {
     size_t operator()(const glm::ivec3& k) const {
-      return static_cast<size_t>(k.x) * 73856093u ^ static_cast<size_t>(k.y) * 19349663u ^ static_cast<size_t>(k.z) * 83492791u;
+      return static_cast<size_t>(k.x) * 73856093u ^ static_cast<size_t>(k.y) * 19349663u ^
+             static_cast<size_t>(k.z) * 83492791u;
     }
   };
   std::unordered_map<glm::ivec3, glm::vec3, KeyHash> sums;
@@ -109,11 +107,16 @@ glm::vec4 Vec(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 } // namespace
 
 // Variant bits of the lit program (see the defines in GlShaderSources.h).
-enum LitVariant : unsigned { kUnlit = 1, kReceiveShadows = 2, kHighlight = 4, kLitVariants = 8 };
+enum LitVariant : unsigned { kReceiveShadows = 1, kGlossy = 2, kLitVariants = 4 };
 
+// Below this glossiness the specular lobe is wide enough to be lit per vertex.
+constexpr float kGlossyFrom = 0.3f;
+
+// Built when a draw first needs it: programs a scene never uses cost its start nothing.
 struct LitProgram {
   GlProgram program;
-  int color = -1, emission = -1, highlight = -1, surface = -1;
+  bool tried = false;
+  int color = -1, emission = -1, highlight = -1, surface = -1, specular = -1;
 };
 
 // The shadow maps of one view: the still casters' map, kept while their revision holds, and the
@@ -126,8 +129,8 @@ struct ShadowTarget {
   bool stillDrawn = false;
   uint64_t stillRevision = 0;
   bool frameDrawn = false;
-  uint64_t frameRevision = 0;     // still map revision the frame's map was made from
-  glm::ivec4 frameExtra{0};       // texels x0, y0, x1, y1 the moving casters covered in it
+  uint64_t frameRevision = 0;                               // still map revision the frame's map was made from
+  glm::ivec4 frameExtra{0};                                 // texels x0, y0, x1, y1 the moving casters covered in it
   GLint stillFilter = GL_NEAREST, frameFilter = GL_NEAREST; // as last set on each texture
 };
 
@@ -135,6 +138,7 @@ struct GlBackend::Impl {
   int width = 1, height = 1;
   LitProgram lit[kLitVariants];
   GlProgram depth, outline, sky, particle, overlay;
+  float highlightPulse = 1.0f; // of this frame's highlighted objects
   int outlineWidth = -1, outlineColor = -1;
   int skyInverse = -1, skyZenith = -1, skyHorizon = -1;
   int overlayScreen = -1, overlayMode = -1;
@@ -176,11 +180,14 @@ struct GlBackend::Impl {
   enum class BatchShading { Bound, Lit, LitShadowed };
   void DrawBatches(BatchRange range, BatchShading shading);
   unsigned LitVariantOf(const Batch& batch, bool viewShadows) const;
+  const LitProgram* LitFor(unsigned variant);
+  Result<void> BuildLit(LitProgram& out, unsigned variant);
   void ApplyMaterial(const LitProgram& program, const Material& material);
   void BindInstances(const Batch& batch);
   ShadowTarget& ShadowTargetFor(size_t viewIndex);
   bool CreateShadowMap(GLuint& texture, GLuint& fbo);
-  GLuint DrawShadowMaps(const RenderView& view, ShadowTarget& target, bool stillDue, BatchRange still, BatchRange moving);
+  GLuint DrawShadowMaps(const RenderView& view, ShadowTarget& target, bool stillDue, BatchRange still,
+                        BatchRange moving);
   void DrawShadowPass(GLuint fbo, BatchRange range, bool clear);
   glm::ivec4 ShadowFootprint(const glm::mat4& shadowViewProjection, BatchRange range) const;
   void DrawView(const RenderView& view, size_t viewIndex, float time, bool clearsWholeFrame);
@@ -235,26 +242,9 @@ Result<void> GlBackend::Impl::Init() {
     if (auto r = build(*s.program, s.name, s.vertex, s.fragment); !r) return r;
     s.program->BindBlock("Frame", kFrameBinding);
   }
-  for (unsigned variant = 0; variant < kLitVariants; ++variant) {
-    if ((variant & kUnlit) && (variant & kReceiveShadows)) continue;
-    std::string defines;
-    if (variant & kUnlit) defines += "#define UNLIT\n";
-    if (variant & kReceiveShadows) defines += "#define RECEIVE_SHADOWS\n";
-    if (variant & kHighlight) defines += "#define HIGHLIGHT\n";
-    LitProgram& l = lit[variant];
-    const std::string name = fmt::format("lit{}{}{}", variant & kUnlit ? " unlit" : "", variant & kReceiveShadows ? " shadowed" : "",
-                                         variant & kHighlight ? " highlighted" : "");
-    if (auto r = build(l.program, name, defines + block + instance + std::string(glsl::kLitVertex),
-                       defines + block + std::string(glsl::kLitFragment));
-        !r)
-      return r;
-    l.program.BindBlock("Frame", kFrameBinding);
-    l.program.BindSampler("u_shadowMap", kShadowUnit);
-    l.color = l.program.Uniform("u_color");
-    l.emission = l.program.Uniform("u_emission");
-    l.highlight = l.program.Uniform("u_highlight");
-    l.surface = l.program.Uniform("u_surface");
-  }
+  // The plain variant is made now, so a driver that cannot build the lit shader fails here.
+  lit[0].tried = true;
+  if (auto r = BuildLit(lit[0], 0); !r) return r;
   outlineWidth = outline.Uniform("u_width");
   outlineColor = outline.Uniform("u_outlineColor");
   skyInverse = sky.Uniform("u_inverseViewProjection");
@@ -287,11 +277,13 @@ Result<void> GlBackend::Impl::Init() {
   glBufferData(GL_ARRAY_BUFFER, sizeof(ParticleInstance), nullptr, GL_STREAM_DRAW);
   const auto stride = static_cast<GLsizei>(sizeof(ParticleInstance));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ParticleInstance, centreSize)));
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(ParticleInstance, centreSize)));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ParticleInstance, color)));
   glEnableVertexAttribArray(3);
-  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ParticleInstance, rotation)));
+  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(ParticleInstance, rotation)));
   for (GLuint a = 1; a <= 3; ++a) glVertexAttribDivisor(a, 1);
 
   // Overlay quads.
@@ -362,7 +354,8 @@ void GlBackend::Impl::Upload(GpuMesh& gpu, const Mesh& mesh) {
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
   for (GLuint i = 0; i < 4; ++i) {
     glEnableVertexAttribArray(kModel + i);
-    glVertexAttribPointer(kModel + i, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4), reinterpret_cast<void*>(i * sizeof(glm::vec4)));
+    glVertexAttribPointer(kModel + i, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
+                          reinterpret_cast<void*>(i * sizeof(glm::vec4)));
     glVertexAttribDivisor(kModel + i, 1);
   }
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
@@ -418,7 +411,8 @@ GLuint GlBackend::Impl::EnsureTexture(const Texture& texture) {
   glActiveTexture(GL_TEXTURE0 + kOverlayUnit);
   glBindTexture(GL_TEXTURE_2D, texture.gpuHandle);
   const bool r8 = texture.format == TextureFormat::R8;
-  const size_t expected = static_cast<size_t>(std::max(texture.width, 0)) * static_cast<size_t>(std::max(texture.height, 0)) * (r8 ? 1 : 4);
+  const size_t expected =
+      static_cast<size_t>(std::max(texture.width, 0)) * static_cast<size_t>(std::max(texture.height, 0)) * (r8 ? 1 : 4);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   if (texture.width > 0 && texture.height > 0 && texture.pixels.size() >= expected) {
     glTexImage2D(GL_TEXTURE_2D, 0, r8 ? GL_R8 : GL_RGBA8, texture.width, texture.height, 0, r8 ? GL_RED : GL_RGBA,
@@ -463,7 +457,8 @@ BatchRange GlBackend::Impl::AddBatches(const std::vector<DrawItem>& items, bool 
   BatchRange range{batches.size(), batches.size()};
   for (const DrawItem& item : items) {
     Batch* last = batches.size() > range.begin ? &batches.back() : nullptr;
-    if (!last || last->mesh != item.mesh || last->indexStart != item.indexStart || last->indexCount != item.indexCount ||
+    if (!last || last->mesh != item.mesh || last->indexStart != item.indexStart ||
+        last->indexCount != item.indexCount ||
         (!depthOnly && (last->material != item.material || last->receiveShadows != item.receiveShadows))) {
       Batch b;
       b.mesh = item.mesh;
@@ -505,27 +500,68 @@ void GlBackend::Impl::BindInstances(const Batch& batch) {
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
   const size_t base = static_cast<size_t>(batch.firstInstance) * sizeof(glm::mat4);
   for (GLuint i = 0; i < 4; ++i)
-    glVertexAttribPointer(kModel + i, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4), reinterpret_cast<void*>(base + i * sizeof(glm::vec4)));
+    glVertexAttribPointer(kModel + i, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
+                          reinterpret_cast<void*>(base + i * sizeof(glm::vec4)));
 }
 
 unsigned GlBackend::Impl::LitVariantOf(const Batch& batch, bool viewShadows) const {
   const Material& material = *batch.material;
   unsigned variant = 0;
-  if (material.Kind() != ShaderKind::Lit && material.Kind() != ShaderKind::LitTransparent) variant |= kUnlit;
-  else if (viewShadows && batch.receiveShadows) variant |= kReceiveShadows;
-  if (material.GetFloat("_Highlighted") > 0.0f) variant |= kHighlight;
+  if (material.Kind() != ShaderKind::Lit && material.Kind() != ShaderKind::LitTransparent) return variant;
+  if (viewShadows && batch.receiveShadows) variant |= kReceiveShadows;
+  if (material.GetFloat("_Glossiness") >= kGlossyFrom) variant |= kGlossy;
   return variant;
+}
+
+const LitProgram* GlBackend::Impl::LitFor(unsigned variant) {
+  LitProgram& l = lit[variant];
+  if (!l.tried) {
+    l.tried = true;
+    if (auto r = BuildLit(l, variant); !r)
+      Log::Error("OpenGL renderer: {}; what needs it is not drawn", r.ErrorMessage());
+  }
+  return l.program.Id() ? &l : nullptr;
+}
+
+Result<void> GlBackend::Impl::BuildLit(LitProgram& l, unsigned variant) {
+  std::string defines;
+  if (variant & kReceiveShadows) defines += "#define RECEIVE_SHADOWS\n";
+  if (variant & kGlossy) defines += "#define GLOSSY\n";
+  const std::string block(glsl::kFrameBlock);
+  const std::string name =
+      fmt::format("lit{}{}", variant & kReceiveShadows ? " shadowed" : "", variant & kGlossy ? " glossy" : "");
+  auto built =
+      GlProgram::Build(name, defines + block + std::string(glsl::kInstanceInputs) + std::string(glsl::kLitVertex),
+                       defines + block + std::string(glsl::kLitFragment));
+  if (!built) return Error{built.ErrorMessage()};
+  l.program = std::move(built.Value());
+  l.program.BindBlock("Frame", kFrameBinding);
+  l.program.BindSampler("u_shadowMap", kShadowUnit);
+  l.color = l.program.Uniform("u_color");
+  l.emission = l.program.Uniform("u_emission");
+  l.highlight = l.program.Uniform("u_highlight");
+  l.surface = l.program.Uniform("u_surface");
+  l.specular = l.program.Uniform("u_specular");
+  return {};
 }
 
 void GlBackend::Impl::ApplyMaterial(const LitProgram& program, const Material& material) {
   const Color color = material.GetColor("_Color");
   const Color emission = material.HasProperty("_EmissionColor") ? material.GetColor("_EmissionColor") : Color::Black();
-  const Color glow = material.HasProperty("_HighlightColor") ? material.GetColor("_HighlightColor") : Color(1.0f, 0.82f, 0.35f);
+  const Color glow =
+      material.HasProperty("_HighlightColor") ? material.GetColor("_HighlightColor") : Color(1.0f, 0.82f, 0.35f);
   const float highlighted = std::clamp(material.GetFloat("_Highlighted"), 0.0f, 1.0f);
+  const bool unlit = material.Kind() != ShaderKind::Lit && material.Kind() != ShaderKind::LitTransparent;
+  const float gloss = std::clamp(material.GetFloat("_Glossiness"), 0.0f, 1.0f);
+  const float metallic = std::clamp(material.GetFloat("_Metallic"), 0.0f, 1.0f);
+  const float power = std::exp2(gloss * 10.0f + 1.0f);
+  // Worked out once per material here rather than at every vertex or pixel.
+  const float glowScale = highlighted * highlightPulse;
   glUniform4f(program.color, color.r, color.g, color.b, color.a);
   glUniform4f(program.emission, emission.r, emission.g, emission.b, 0.0f);
-  glUniform4f(program.highlight, glow.r, glow.g, glow.b, highlighted);
-  glUniform4f(program.surface, material.GetFloat("_Glossiness"), material.GetFloat("_Metallic"), 0.0f, 0.0f);
+  glUniform4f(program.highlight, glow.r * glowScale, glow.g * glowScale, glow.b * glowScale, 1.0f + 0.3f * highlighted);
+  glUniform4f(program.surface, 1.0f - 0.75f * metallic, metallic, unlit ? 1.0f : 0.0f, 0.3f + 0.7f * gloss);
+  glUniform4f(program.specular, power, (power + 8.0f) / 25.0f, 0.0f, 0.0f);
 }
 
 void GlBackend::Impl::DrawBatches(BatchRange range, BatchShading shading) {
@@ -542,14 +578,15 @@ void GlBackend::Impl::DrawBatches(BatchRange range, BatchShading shading) {
       boundVao = vao;
     }
     if (shading != BatchShading::Bound) {
-      const LitProgram& program = lit[LitVariantOf(b, shading == BatchShading::LitShadowed)];
-      if (&program != currentProgram) {
-        glUseProgram(program.program.Id());
-        currentProgram = &program;
+      const LitProgram* program = LitFor(LitVariantOf(b, shading == BatchShading::LitShadowed));
+      if (!program) continue;
+      if (program != currentProgram) {
+        glUseProgram(program->program.Id());
+        currentProgram = program;
         currentMaterial = nullptr;
       }
       if (b.material != currentMaterial) {
-        ApplyMaterial(program, *b.material);
+        ApplyMaterial(*program, *b.material);
         currentMaterial = b.material;
       }
     }
@@ -616,8 +653,11 @@ bool GlBackend::Impl::CreateShadowMap(GLuint& texture, GLuint& fbo) {
   // software renderer about a tenth of its frame).
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  // Outside the map is outside the lit slice's casters: the border reads as the far plane, lit.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+  const float farDepth[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, farDepth);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
   glGenFramebuffers(1, &fbo);
@@ -705,8 +745,8 @@ glm::ivec4 GlBackend::Impl::ShadowFootprint(const glm::mat4& shadowViewProjectio
 void GlBackend::Impl::DrawView(const RenderView& view, size_t viewIndex, float time, bool clearsWholeFrame) {
   batches.clear();
   instances.clear();
-  const bool shadows = view.light.enabled && view.light.shadows &&
-                       (!view.shadowCasters.empty() || !view.movingShadowCasters.empty());
+  const bool shadows =
+      view.light.enabled && view.light.shadows && (!view.shadowCasters.empty() || !view.movingShadowCasters.empty());
   ShadowTarget* target = shadows ? &ShadowTargetFor(viewIndex) : nullptr;
   // The still casters are batched only when their map is drawn again.
   const bool stillDue = target && (!target->stillDrawn || target->stillRevision != view.light.stillCastersRevision);
@@ -724,14 +764,15 @@ void GlBackend::Impl::DrawView(const RenderView& view, size_t viewIndex, float t
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(std::max<size_t>(instances.size(), 1) * sizeof(glm::mat4)),
                instances.empty() ? nullptr : instances.data(), GL_STREAM_DRAW);
 
+  highlightPulse = 0.85f + 0.15f * std::sin(time * 5.0f);
   FrameBlock block{};
   block.viewProjection = view.projection * view.view;
   block.view = view.view;
   block.shadowViewProjection = view.light.shadowViewProjection;
   block.cameraPosition = glm::vec4(view.cameraPosition, time);
   block.lightDirection = glm::vec4(view.light.direction, view.light.enabled ? 1.0f : 0.0f);
-  block.lightColor = glm::vec4(view.light.color.r, view.light.color.g, view.light.color.b,
-                               shadows ? view.light.shadowStrength : 0.0f);
+  block.lightColor =
+      glm::vec4(view.light.color.r, view.light.color.g, view.light.color.b, shadows ? view.light.shadowStrength : 0.0f);
   if (!view.light.enabled) block.lightColor = glm::vec4(0.0f);
   block.ambientSky = Vec(view.ambientSky);
   block.ambientGround = Vec(view.ambientGround);
@@ -758,13 +799,18 @@ void GlBackend::Impl::DrawView(const RenderView& view, size_t viewIndex, float t
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
   switch (clearsWholeFrame ? CameraClearFlags::Nothing : view.clearFlags) {
-  case CameraClearFlags::Skybox: glClear(GL_DEPTH_BUFFER_BIT); break;
+  case CameraClearFlags::Skybox:
+    glClear(GL_DEPTH_BUFFER_BIT);
+    break;
   case CameraClearFlags::SolidColor:
     glClearColor(view.backgroundColor.r, view.backgroundColor.g, view.backgroundColor.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     break;
-  case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
-  case CameraClearFlags::Nothing: break;
+  case CameraClearFlags::Depth:
+    glClear(GL_DEPTH_BUFFER_BIT);
+    break;
+  case CameraClearFlags::Nothing:
+    break;
   }
 
   glActiveTexture(GL_TEXTURE0 + kShadowUnit);
@@ -838,7 +884,8 @@ void GlBackend::Impl::DrawOverlay(const DrawList2D& list) {
   size_t start = 0;
   while (start < quads.size()) {
     size_t end = start + 1;
-    while (end < quads.size() && quads[end].texture == quads[start].texture && quads[end].clip == quads[start].clip) ++end;
+    while (end < quads.size() && quads[end].texture == quads[start].texture && quads[end].clip == quads[start].clip)
+      ++end;
     const Quad2D& q = quads[start];
     int mode = 0;
     if (q.texture) {
