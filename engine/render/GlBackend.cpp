@@ -137,11 +137,13 @@ struct ShadowTarget {
 struct GlBackend::Impl {
   int width = 1, height = 1;
   LitProgram lit[kLitVariants];
-  GlProgram depth, outline, sky, particle, overlay;
+  GlProgram depth, outline, sky, particle;
+  enum OverlayKind { kSolid, kImage, kCoverage, kOverlayKinds };
+  GlProgram overlay[kOverlayKinds];
+  int overlayScreen[kOverlayKinds] = {-1, -1, -1};
   float highlightPulse = 1.0f; // of this frame's highlighted objects
   int outlineWidth = -1, outlineColor = -1;
   int skyInverse = -1, skyZenith = -1, skyHorizon = -1;
-  int overlayScreen = -1, overlayMode = -1;
 
   GLuint frameUbo = 0, instanceVbo = 0, emptyVao = 0;
   GLuint particleVao = 0, particleQuadVbo = 0, particleInstanceVbo = 0;
@@ -161,6 +163,7 @@ struct GlBackend::Impl {
   std::vector<glm::mat4> instances;
   std::vector<ParticleInstance> particles;
   std::vector<OverlayVertex> overlayVertices;
+  std::vector<const Quad2D*> overlayQuads; // this frame's quads that show
   uint64_t framesDrawn = 0;
   bool drawnAtThisSize = false;
   int drawCalls = 0;
@@ -236,7 +239,10 @@ Result<void> GlBackend::Impl::Init() {
       {&outline, "outline", block + instance + std::string(glsl::kOutlineVertex), std::string(glsl::kOutlineFragment)},
       {&sky, "sky", std::string(glsl::kSkyVertex), std::string(glsl::kSkyFragment)},
       {&particle, "smoke", block + std::string(glsl::kParticleVertex), std::string(glsl::kParticleFragment)},
-      {&overlay, "overlay", std::string(glsl::kOverlayVertex), std::string(glsl::kOverlayFragment)},
+      {&overlay[kSolid], "overlay", std::string(glsl::kOverlayVertex), std::string(glsl::kOverlaySolidFragment)},
+      {&overlay[kImage], "overlay image", std::string(glsl::kOverlayVertex), std::string(glsl::kOverlayImageFragment)},
+      {&overlay[kCoverage], "overlay text", std::string(glsl::kOverlayVertex),
+       std::string(glsl::kOverlayCoverageFragment)},
   };
   for (const Source& s : sources) {
     if (auto r = build(*s.program, s.name, s.vertex, s.fragment); !r) return r;
@@ -250,9 +256,10 @@ Result<void> GlBackend::Impl::Init() {
   skyInverse = sky.Uniform("u_inverseViewProjection");
   skyZenith = sky.Uniform("u_zenith");
   skyHorizon = sky.Uniform("u_horizon");
-  overlayScreen = overlay.Uniform("u_screen");
-  overlayMode = overlay.Uniform("u_mode");
-  overlay.BindSampler("u_texture", kOverlayUnit);
+  for (int kind = 0; kind < kOverlayKinds; ++kind) {
+    overlayScreen[kind] = overlay[kind].Uniform("u_screen");
+    overlay[kind].BindSampler("u_texture", kOverlayUnit);
+  }
 
   glGenBuffers(1, &frameUbo);
   glBindBuffer(GL_UNIFORM_BUFFER, frameUbo);
@@ -855,12 +862,28 @@ void GlBackend::Impl::DrawView(const RenderView& view, size_t viewIndex, float t
   glDisable(GL_SCISSOR_TEST);
 }
 
+namespace {
+
+// Solid quads of full alpha are drawn without blending: reading back what lies under every pixel
+// is a software renderer's dearest step.
+bool IsOpaque(const Quad2D& q) { return !q.texture && q.color.a >= 1.0f; }
+
+bool SameDraw(const Quad2D& a, const Quad2D& b) {
+  return a.texture == b.texture && a.clip == b.clip && IsOpaque(a) == IsOpaque(b);
+}
+
+} // namespace
+
 void GlBackend::Impl::DrawOverlay(const DrawList2D& list) {
-  const auto& quads = list.Quads();
-  if (quads.empty()) return;
+  const auto& all = list.Quads();
+  overlayQuads.clear();
+  // A fully transparent quad (a fader at rest) shades nothing.
+  for (const Quad2D& q : all)
+    if (q.color.a > 0.0f) overlayQuads.push_back(&q);
+  if (overlayQuads.empty()) return;
   overlayVertices.clear();
-  overlayVertices.reserve(quads.size() * 6);
-  for (const Quad2D& q : quads) {
+  for (const Quad2D* quad : overlayQuads) {
+    const Quad2D& q = *quad;
     const glm::vec4 c = Vec(q.color);
     const OverlayVertex a{q.min, q.uvMin, c}, b{{q.max.x, q.min.y}, {q.uvMax.x, q.uvMin.y}, c}, d{q.max, q.uvMax, c},
         e{{q.min.x, q.max.y}, {q.uvMin.x, q.uvMax.y}, c};
@@ -871,30 +894,42 @@ void GlBackend::Impl::DrawOverlay(const DrawList2D& list) {
   glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
-  glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glBindVertexArray(overlayVao);
   glBindBuffer(GL_ARRAY_BUFFER, overlayVbo);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(overlayVertices.size() * sizeof(OverlayVertex)),
                overlayVertices.data(), GL_STREAM_DRAW);
-  glUseProgram(overlay.Id());
-  glUniform2f(overlayScreen, static_cast<float>(width), static_cast<float>(height));
 
-  // Quads in a row that share a texture and a clip rectangle go in one draw.
+  // Quads in a row that share a texture, a clip rectangle and blending go in one draw.
+  int currentKind = -1;
+  bool blending = false;
+  glDisable(GL_BLEND);
+  const size_t count = overlayQuads.size();
   size_t start = 0;
-  while (start < quads.size()) {
+  while (start < count) {
+    const Quad2D& q = *overlayQuads[start];
     size_t end = start + 1;
-    while (end < quads.size() && quads[end].texture == quads[start].texture && quads[end].clip == quads[start].clip)
-      ++end;
-    const Quad2D& q = quads[start];
-    int mode = 0;
+    while (end < count && SameDraw(*overlayQuads[end], q)) ++end;
+    int kind = kSolid;
     if (q.texture) {
-      mode = q.texture->format == TextureFormat::R8 ? 2 : 1;
+      kind = q.texture->format == TextureFormat::R8 ? kCoverage : kImage;
       const GLuint handle = EnsureTexture(*q.texture);
       glActiveTexture(GL_TEXTURE0 + kOverlayUnit);
       glBindTexture(GL_TEXTURE_2D, handle);
     }
-    glUniform1i(overlayMode, mode);
+    if (kind != currentKind) {
+      glUseProgram(overlay[kind].Id());
+      glUniform2f(overlayScreen[kind], static_cast<float>(width), static_cast<float>(height));
+      currentKind = kind;
+    }
+    const bool blend = !IsOpaque(q);
+    if (blend != blending) {
+      if (blend)
+        glEnable(GL_BLEND);
+      else
+        glDisable(GL_BLEND);
+      blending = blend;
+    }
     const glm::vec4 clip = q.clip;
     if (clip.z > clip.x && clip.w > clip.y) {
       glEnable(GL_SCISSOR_TEST);

@@ -249,17 +249,29 @@ void main() {
 }
 )";
 
-inline constexpr std::string_view kOverlayFragment = R"(
+// The overlay has one small program per kind of quad, so no pixel runs another kind's code.
+inline constexpr std::string_view kOverlaySolidFragment = R"(
 in vec2 v_uv;
 in vec4 v_color;
-uniform int u_mode; // 0: solid, 1: RGBA texture, 2: R8 coverage
+layout(location = 0) out vec4 o_color;
+void main() { o_color = v_color; }
+)";
+
+inline constexpr std::string_view kOverlayImageFragment = R"(
+in vec2 v_uv;
+in vec4 v_color;
 uniform sampler2D u_texture;
 layout(location = 0) out vec4 o_color;
-void main() {
-  if (u_mode == 0) o_color = v_color;
-  else if (u_mode == 1) o_color = v_color * texture(u_texture, v_uv);
-  else o_color = vec4(v_color.rgb, v_color.a * texture(u_texture, v_uv).r);
-}
+void main() { o_color = v_color * texture(u_texture, v_uv); }
+)";
+
+// Text: an R8 texture of glyph coverage.
+inline constexpr std::string_view kOverlayCoverageFragment = R"(
+in vec2 v_uv;
+in vec4 v_color;
+uniform sampler2D u_texture;
+layout(location = 0) out vec4 o_color;
+void main() { o_color = vec4(v_color.rgb, v_color.a * texture(u_texture, v_uv).r); }
 )";
 
 } // namespace tq::glsl
