@@ -1,6 +1,7 @@
 #include "engine/render/GlBackend.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/StableSort.h"
 #include "engine/render/GlHeaders.h"
 #include "engine/render/GlProgram.h"
 #include "engine/render/GlShaderSources.h"
@@ -160,6 +161,7 @@ struct GlBackend::Impl {
   std::unordered_map<const void*, TextureEntry> textures;
 
   std::vector<Batch> batches;
+  std::vector<Batch> batchScratch; // sorting room, kept so frames do not allocate
   std::vector<glm::mat4> instances;
   std::vector<ParticleInstance> particles;
   std::vector<OverlayVertex> overlayVertices;
@@ -762,9 +764,9 @@ void GlBackend::Impl::DrawView(const RenderView& view, size_t viewIndex, float t
   const BatchRange opaqueRange = AddBatches(view.opaque);
   // Nearest batches first, so the depth test spares the shading of what they hide (fill rate is
   // what a software renderer runs out of); the floor and the walls usually come last.
-  std::stable_sort(batches.begin() + static_cast<std::ptrdiff_t>(opaqueRange.begin),
-                   batches.begin() + static_cast<std::ptrdiff_t>(opaqueRange.end),
-                   [](const Batch& a, const Batch& b) { return a.nearestDepth < b.nearestDepth; });
+  StableSort(batches.begin() + static_cast<std::ptrdiff_t>(opaqueRange.begin),
+             batches.begin() + static_cast<std::ptrdiff_t>(opaqueRange.end), batchScratch,
+             [](const Batch& a, const Batch& b) { return a.nearestDepth < b.nearestDepth; });
   const BatchRange outlineRange = AddOutlineBatches(view.outlines);
   const BatchRange transparentRange = AddBatches(view.transparent);
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
