@@ -7,6 +7,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/DemoMarker.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/OnScreenButton.h"
 #include "engine/ui/OnScreenJoystick.h"
@@ -192,6 +193,9 @@ void RegisterControls(TypeRegistry& r) {
 } // namespace
 
 void RegisterUiTypes() {
+  // Text is drawn soon after the UI's types are known: fontconfig's scan of the installed fonts
+  // runs meanwhile instead of on the way to the first frame.
+  Font::StartSystemScan();
   TypeRegistry& registry = TypeRegistry::Get();
   RegisterEnums(registry);
   RegisterRecords(registry);
