@@ -139,6 +139,8 @@ struct GlBackend::Impl {
   int width = 1, height = 1;
   LitProgram lit[kLitVariants];
   GlProgram depth, outline, sky, particle;
+  // Programs few scenes use, built on first use (false: it failed, and was logged).
+  bool outlineTried = false, skyTried = false, particleTried = false;
   enum OverlayKind { kSolid, kImage, kCoverage, kOverlayKinds };
   GlProgram overlay[kOverlayKinds];
   int overlayScreen[kOverlayKinds] = {-1, -1, -1};
@@ -199,6 +201,10 @@ struct GlBackend::Impl {
   void DrawSky(const RenderView& view);
   void DrawParticles(const RenderView& view);
   void DrawOverlay(const DrawList2D& list);
+  bool OnDemand(GlProgram& program, bool& tried, const char* name, std::string vertex, std::string_view fragment);
+  bool OutlineReady();
+  bool SkyReady();
+  bool ParticleReady();
   void CheckErrors();
 };
 
@@ -238,9 +244,6 @@ Result<void> GlBackend::Impl::Init() {
   };
   const Source sources[] = {
       {&depth, "shadow depth", block + instance + std::string(glsl::kDepthVertex), std::string(glsl::kDepthFragment)},
-      {&outline, "outline", block + instance + std::string(glsl::kOutlineVertex), std::string(glsl::kOutlineFragment)},
-      {&sky, "sky", std::string(glsl::kSkyVertex), std::string(glsl::kSkyFragment)},
-      {&particle, "smoke", block + std::string(glsl::kParticleVertex), std::string(glsl::kParticleFragment)},
       {&overlay[kSolid], "overlay", std::string(glsl::kOverlayVertex), std::string(glsl::kOverlaySolidFragment)},
       {&overlay[kImage], "overlay image", std::string(glsl::kOverlayVertex), std::string(glsl::kOverlayImageFragment)},
       {&overlay[kCoverage], "overlay text", std::string(glsl::kOverlayVertex),
@@ -253,11 +256,6 @@ Result<void> GlBackend::Impl::Init() {
   // The plain variant is made now, so a driver that cannot build the lit shader fails here.
   lit[0].tried = true;
   if (auto r = BuildLit(lit[0], 0); !r) return r;
-  outlineWidth = outline.Uniform("u_width");
-  outlineColor = outline.Uniform("u_outlineColor");
-  skyInverse = sky.Uniform("u_inverseViewProjection");
-  skyZenith = sky.Uniform("u_zenith");
-  skyHorizon = sky.Uniform("u_horizon");
   for (int kind = 0; kind < kOverlayKinds; ++kind) {
     overlayScreen[kind] = overlay[kind].Uniform("u_screen");
     overlay[kind].BindSampler("u_texture", kOverlayUnit);
@@ -522,6 +520,48 @@ unsigned GlBackend::Impl::LitVariantOf(const Batch& batch, bool viewShadows) con
   return variant;
 }
 
+bool GlBackend::Impl::OnDemand(GlProgram& program, bool& tried, const char* name, std::string vertex,
+                               std::string_view fragment) {
+  if (tried) return program.Id() != 0;
+  tried = true;
+  auto built = GlProgram::Build(name, vertex, fragment);
+  if (!built) {
+    Log::Error("OpenGL renderer: {}; what needs it is not drawn", built.ErrorMessage());
+    return false;
+  }
+  program = std::move(built.Value());
+  program.BindBlock("Frame", kFrameBinding);
+  return true;
+}
+
+bool GlBackend::Impl::OutlineReady() {
+  const bool first = !outlineTried;
+  const std::string vertex =
+      std::string(glsl::kFrameBlock) + std::string(glsl::kInstanceInputs) + std::string(glsl::kOutlineVertex);
+  if (!OnDemand(outline, outlineTried, "outline", vertex, glsl::kOutlineFragment)) return false;
+  if (first) {
+    outlineWidth = outline.Uniform("u_width");
+    outlineColor = outline.Uniform("u_outlineColor");
+  }
+  return true;
+}
+
+bool GlBackend::Impl::SkyReady() {
+  const bool first = !skyTried;
+  if (!OnDemand(sky, skyTried, "sky", std::string(glsl::kSkyVertex), glsl::kSkyFragment)) return false;
+  if (first) {
+    skyInverse = sky.Uniform("u_inverseViewProjection");
+    skyZenith = sky.Uniform("u_zenith");
+    skyHorizon = sky.Uniform("u_horizon");
+  }
+  return true;
+}
+
+bool GlBackend::Impl::ParticleReady() {
+  const std::string vertex = std::string(glsl::kFrameBlock) + std::string(glsl::kParticleVertex);
+  return OnDemand(particle, particleTried, "smoke", vertex, glsl::kParticleFragment);
+}
+
 const LitProgram* GlBackend::Impl::LitFor(unsigned variant) {
   LitProgram& l = lit[variant];
   if (!l.tried) {
@@ -612,6 +652,7 @@ void GlBackend::Impl::DrawBatches(BatchRange range, BatchShading shading) {
 }
 
 void GlBackend::Impl::DrawSky(const RenderView& view) {
+  if (!SkyReady()) return;
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
@@ -629,7 +670,7 @@ void GlBackend::Impl::DrawSky(const RenderView& view) {
 }
 
 void GlBackend::Impl::DrawParticles(const RenderView& view) {
-  if (view.particles.empty()) return;
+  if (view.particles.empty() || !ParticleReady()) return;
   particles.clear();
   for (const ParticleLook& p : view.particles)
     particles.push_back({glm::vec4(p.worldPosition, p.size), Vec(p.color), p.rotation});
@@ -844,7 +885,7 @@ void GlBackend::Impl::DrawView(const RenderView& view, size_t viewIndex, float t
   // The sky goes behind everything drawn so far and is shaded only where nothing covers it.
   if (view.clearFlags == CameraClearFlags::Skybox) DrawSky(view);
 
-  if (outlineRange.end > outlineRange.begin) {
+  if (outlineRange.end > outlineRange.begin && OutlineReady()) {
     // Inverted hull: only the back faces of the pushed-out copy show, around the silhouette.
     glCullFace(GL_FRONT);
     glUseProgram(outline.Id());
