@@ -30,7 +30,9 @@ void AudioSystem::Open() {
   // Opening when the driver lists no device only makes the sound library print its own errors.
   if (SDL_GetNumAudioDevices(0) == 0) {
     Log::Info("audio: no output device ({}), sound is off", SDL_GetCurrentAudioDriver());
-    Close();
+    // The subsystem stays up for the process: quitting it waits for the driver's device-watching
+    // thread (up to a tenth of a second, on the way to the first frame), and it holds nothing.
+    m_startedSubsystem = false;
     return;
   }
   SDL_AudioSpec want{};
@@ -45,7 +47,7 @@ void AudioSystem::Open() {
       SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
   if (m_device == 0) {
     Log::Info("audio: the output device could not be opened ({}), sound is off", SDL_GetError());
-    Close();
+    m_startedSubsystem = false; // kept, as above
     return;
   }
   m_rate = have.freq;

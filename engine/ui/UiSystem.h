@@ -134,6 +134,7 @@ private:
   PointerEvent EventFor(const PointerState& state, glm::vec2 delta) const;
 
   std::vector<Canvas*> m_canvases;
+  std::vector<Canvas*> m_canvasScratch; // sorting room, kept so frames do not allocate
   std::vector<ContentSizeFitter*> m_fitters;
   std::vector<LayoutGroup*> m_groups;
   std::vector<Slider*> m_sliders;

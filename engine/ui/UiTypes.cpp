@@ -6,6 +6,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/OnScreenButton.h"
 #include "engine/ui/OnScreenJoystick.h"
@@ -85,6 +86,9 @@ void RegisterControls(TypeRegistry& r) {
 } // namespace
 
 void RegisterUiTypes() {
+  // Text is drawn soon after the UI's types are known: fontconfig's scan of the installed fonts
+  // runs meanwhile instead of on the way to the first frame.
+  Font::StartSystemScan();
   TypeRegistry& registry = TypeRegistry::Get();
   RegisterEnums(registry);
   RegisterRecords(registry);
