@@ -11,6 +11,7 @@
 #include "engine/io/DataFolder.h"
 #include "engine/app/InputScript.h"
 #include "engine/app/WindowHost.h"
+#include "engine/app/WorldDump.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/AudioTypes.h"
 #include "engine/input/InputSystem.h"
@@ -21,6 +22,8 @@
 #include "engine/io/Resources.h"
 #include "engine/io/SceneManager.h"
 #include "engine/io/Template.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/PhysicsTypes.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/DeviceId.h"
 #include "engine/platform/Screen.h"
@@ -111,6 +114,7 @@ void RegisterEngineTypes() {
   RegisterRenderTypes();
   RegisterUiTypes();
   RegisterAudioTypes();
+  RegisterPhysicsTypes();
   auto& registry = TypeRegistry::Get();
   registry.Register<EventTimer, Behaviour>("EventTimer")
       .Field("Delay", &EventTimer::Delay)
@@ -160,6 +164,12 @@ int RunApp(int argc, char** argv, const AppConfig& config) {
   }
   if (build->Count() == 0) {
     Log::Error("{}: the build lists no scenes", (content / "build.json").string());
+    return 1;
+  }
+
+  auto layers = CollisionMatrix::Load(content / "physics.json");
+  if (!layers) {
+    Log::Error(layers.ErrorMessage());
     return 1;
   }
 
@@ -213,12 +223,15 @@ int RunApp(int argc, char** argv, const AppConfig& config) {
     render.SetOverlay(&ui.DrawList());
     AudioSystem audio(window ? AudioSystem::Output::Device : AudioSystem::Output::Silent);
     PreferenceSystem preferenceSystem(prefs);
+    PhysicsSystem physics;
+    physics.SetLayers(layers.Value());
     // In frame order: scripted input is injected before the input system reads the frame's
     // events; scene loads advance; the UI routes pointers, then lays out and builds its quads in
     // OnRender before the renderer draws them; preferences are written at the very end.
     if (script) world.AddSystem(*script, SystemRank::ScriptedInput);
     world.AddSystem(input, SystemRank::Input);
     world.AddSystem(scenes, SystemRank::Scenes);
+    world.AddSystem(physics, SystemRank::Physics);
     world.AddSystem(ui, SystemRank::Ui);
     world.AddSystem(render, SystemRank::Render);
     world.AddSystem(audio, SystemRank::Audio);
@@ -232,6 +245,12 @@ int RunApp(int argc, char** argv, const AppConfig& config) {
       if (!options.screenshot.empty()) {
         if (auto shot = host.SaveScreenshot(options.screenshot); !shot) {
           Log::Error(shot.ErrorMessage());
+          exitCode = 1;
+        }
+      }
+      if (!options.dump.empty()) {
+        if (auto dump = WorldDump::Write(world, options.dump); !dump) {
+          Log::Error(dump.ErrorMessage());
           exitCode = 1;
         }
       }

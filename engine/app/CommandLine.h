@@ -23,6 +23,7 @@ struct AppOptions {
   bool stats = false;
   std::string screenshot;
   std::string inputScript;
+  std::string dump;                 // world dump written when the run ends
   bool touch = false;
   /// Game-defined commands (e.g. --print-save) that were given, by flag name.
   std::vector<std::string> commands;
