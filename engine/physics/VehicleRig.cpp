@@ -9,6 +9,7 @@
 
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 #include <algorithm>
+#include <array>
 #include <btBulletDynamicsCommon.h>
 #include <cmath>
 #include <glm/gtc/constants.hpp>
@@ -162,6 +163,52 @@ void VehicleRig::BeforeStep(float dt) {
     // Bullet brakes with an impulse limit per step.
     m_vehicle->setBrake(std::max(w.brakeTorque, 0.0f) / radius * dt, static_cast<int>(i));
   }
+  BrakeFully(dt);
+}
+
+// Bullet lets each braking wheel cancel only its share (one of the wheels on the ground) of the
+// rolling speed, so a car held by its two rear brakes creeps down a slope. While nearly stopped,
+// the braking wheels hold the car themselves: each cancels its part of the speed the coming step
+// would reach, within its brake's and tyre's limit, and Bullet finds nothing left to do.
+void VehicleRig::BrakeFully(float dt) {
+  constexpr float kHoldBelow = 1.0f; // metres per second
+  btRigidBody& chassis = *m_body.rigid;
+  struct Hold {
+    btVector3 forward, at;
+    float coming = 0, denominator = 0, limit = 0;
+  };
+  std::array<Hold, 16> holds{};
+  const size_t count = std::min(m_wheels.size(), holds.size());
+  float totalLimit = 0.0f;
+  const btVector3 gravity = chassis.getGravity();
+  for (size_t i = 0; i < count; ++i) {
+    const WheelCollider& w = *m_wheels[i];
+    if (!w.m_grounded) continue;
+    if (w.motorTorque != 0.0f) return; // driven: nothing to hold
+    if (w.brakeTorque <= 0.0f) continue;
+    const btWheelInfo& info = m_vehicle->getWheelInfo(static_cast<int>(i));
+    Hold& h = holds[i];
+    h.forward = ToBt(w.m_hit.normal).cross(info.m_raycastInfo.m_wheelAxleWS);
+    if (h.forward.length2() < 1e-8f) continue;
+    h.forward.normalize();
+    h.at = ToBt(w.m_hit.point) - chassis.getCenterOfMassPosition();
+    const float speed = chassis.getVelocityInLocalPoint(h.at).dot(h.forward);
+    if (std::abs(speed) > kHoldBelow) return; // rolling: Bullet's brakes do the work
+    h.denominator = chassis.computeImpulseDenominator(ToBt(w.m_hit.point), h.forward);
+    if (h.denominator <= 0.0f) continue;
+    h.coming = speed + gravity.dot(h.forward) * dt;
+    h.limit = std::min(w.brakeTorque / std::max(w.radius, 0.01f) * dt,
+                       std::max(w.m_hit.force, 0.0f) * dt * info.m_frictionSlip);
+    totalLimit += h.limit;
+  }
+  if (totalLimit <= 0.0f) return;
+  // Each brake takes a part of the hold in proportion to what it can give.
+  for (size_t i = 0; i < count; ++i) {
+    const Hold& h = holds[i];
+    if (h.limit <= 0.0f) continue;
+    const float impulse = std::clamp(-h.coming / h.denominator * (h.limit / totalLimit), -h.limit, h.limit);
+    chassis.applyImpulse(h.forward * impulse, h.at);
+  }
 }
 
 void VehicleRig::AfterStep(float dt) {
@@ -171,10 +218,9 @@ void VehicleRig::AfterStep(float dt) {
   for (size_t i = 0; i < m_wheels.size(); ++i) {
     WheelCollider& w = *m_wheels[i];
     const int index = static_cast<int>(i);
-    m_vehicle->updateWheelTransform(index, false);
     const btWheelInfo& info = m_vehicle->getWheelInfo(index);
     const auto& ray = info.m_raycastInfo;
-    w.m_grounded = ray.m_isInContact;
+    w.m_grounded = ray.m_isInContact; // read before updateWheelTransform, which clears it
     w.m_rpm = dt > 0 ? info.m_deltaRotation / dt * 60.0f / glm::two_pi<float>() : 0.0f;
     w.m_spin = info.m_rotation;
     const float travel = std::max(info.m_suspensionRestLength1, 1e-3f);
@@ -193,6 +239,7 @@ void VehicleRig::AfterStep(float dt) {
       w.m_hit = WheelHit{};
     }
     // Pose relative to the chassis object: the centre down the suspension, steered, then spun.
+    m_vehicle->updateWheelTransform(index, false);
     const btVector3 centre = toChassis(ray.m_hardPointWS + ray.m_wheelDirectionWS * ray.m_suspensionLength);
     w.m_localPosition = ToGlm(centre) + m_body.comLocal;
     w.m_localRotation =

@@ -39,6 +39,8 @@ public:
   void AfterStep(float dt);
 
 private:
+  void BrakeFully(float dt);
+
   btDiscreteDynamicsWorld& m_world;
   BodyRecord& m_body;
   const CollisionMatrix& m_layers;
