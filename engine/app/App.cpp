@@ -94,7 +94,8 @@ void RunFrames(World& world, Host& host, const AppOptions& options, FrameStats& 
   int frames = 0;
   while (!g_stopRequested && !world.QuitRequested()) {
     if (!host.PumpEvents()) break;
-    const float delta = host.NextFrameDelta(world.TargetFrameRate());
+    const float measured = host.NextFrameDelta(world.TargetFrameRate()); // also paces the window
+    const float delta = options.dtGiven ? options.dt : measured;
     const auto workStart = FrameStats::Clock::now();
     world.RunFrame(delta);
     host.Present();

@@ -13,6 +13,7 @@ struct AppOptions {
   bool headless = false;
   std::optional<int> frames;        // stop after this many frames
   float dt = 1.0f / 60.0f;          // frame delta of headless runs, seconds
+  bool dtGiven = false;             // --dt was given: windowed frames take it too
   std::string scene;                // start here instead of build index 0
   std::string dataDir;              // overrides the data folder
   std::string contentDir;           // overrides the content folder

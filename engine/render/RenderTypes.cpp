@@ -4,6 +4,7 @@
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/render/BlendShapeRecipe.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ChaseCamera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshFilter.h"
@@ -100,6 +101,13 @@ void RegisterCamera(TypeRegistry& registry) {
                     .Field("backgroundColor", &Camera::backgroundColor)
                     .Field("depth", &Camera::depth)
                     .Field("rect", &Camera::rect);
+  registry.Register<ChaseCamera, Behaviour>("ChaseCamera")
+      .Field("target", &ChaseCamera::target)
+      .Field("distance", &ChaseCamera::distance)
+      .Field("height", &ChaseCamera::height)
+      .Field("lookHeight", &ChaseCamera::lookHeight)
+      .Field("followSpeed", &ChaseCamera::followSpeed)
+      .Op("Snap", &ChaseCamera::Snap);
   // Up to 32 distances, one per layer; missing entries are 0 (the far plane).
   camera.Info().fields.push_back(
       {"layerCullDistances", [](void* instance, const nlohmann::json& v, LoadContext& ctx) -> Result<void> {
