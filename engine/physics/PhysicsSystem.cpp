@@ -92,7 +92,7 @@ public:
   std::vector<WheelCollider*> m_wheelScratch;
   std::vector<std::unique_ptr<VehicleRig>> m_vehicles;
   std::uint64_t m_nextOrder = 1;
-  bool m_structureDirty = true;
+  bool m_synced = false; // nothing changed since the last Sync as far as queries need to know
   ContactTracker m_contacts;
 
   // --- Placement helpers ----------------------------------------------------------------
@@ -362,7 +362,15 @@ public:
 
   // --- Sync: components to Bullet -----------------------------------------------------------
 
+  // Queries bring Bullet up to date once per frame, and again after a component joined or left;
+  // the fixed step always does.
+  void SyncForQuery() {
+    if (m_synced) return;
+    Sync();
+  }
+
   void Sync() {
+    m_synced = true;
     for (auto& c : m_colliders) {
       if (!ColliderChanged(*c)) continue;
       DetachCollider(*c);
@@ -540,6 +548,7 @@ public:
     r->order = m_nextOrder++;
     c.m_record = r.get();
     m_colliders.push_back(std::move(r));
+    m_synced = false;
   }
 
   void Remove(Collider& c) {
@@ -549,6 +558,7 @@ public:
     m_contacts.Forget(*r);
     DetachCollider(*r);
     std::erase_if(m_colliders, [r](const std::unique_ptr<ColliderRecord>& p) { return p.get() == r; });
+    m_synced = false;
   }
 
   void Add(Rigidbody& body) {
@@ -561,6 +571,7 @@ public:
     r->tag.layer = body.GetGameObject().Layer();
     body.m_record = r.get();
     m_bodies.push_back(std::move(r));
+    m_synced = false;
   }
 
   void Remove(Rigidbody& body) {
@@ -584,6 +595,7 @@ public:
       }
     RemoveBodyFromWorld(*b);
     std::erase_if(m_bodies, [b](const std::unique_ptr<BodyRecord>& p) { return p.get() == b; });
+    m_synced = false;
   }
 
   // --- Queries ----------------------------------------------------------------------------------
@@ -728,7 +740,7 @@ public:
   bool Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit, float maxDistance, LayerMask mask,
                QueryTriggerInteraction triggers, const btCollisionObject* ignore = nullptr) {
     if (!CheckRay("Raycast", origin, direction, maxDistance)) return false;
-    Sync();
+    SyncForQuery();
     const glm::vec3 d = glm::normalize(direction);
     const float length = Reach(maxDistance);
     RayCollector collector(mask, triggers, false, nullptr, origin, d, length, ignore);
@@ -742,7 +754,7 @@ public:
                  QueryTriggerInteraction triggers) {
     hits.clear();
     if (!CheckRay("RaycastAll", ray.origin, ray.direction, maxDistance)) return 0;
-    Sync();
+    SyncForQuery();
     const glm::vec3 d = glm::normalize(ray.direction);
     const float length = Reach(maxDistance);
     RayCollector collector(mask, triggers, true, &hits, ray.origin, d, length, nullptr);
@@ -759,7 +771,7 @@ public:
       Log::Error("Physics.SphereCast: the radius {} is not a positive number; nothing cast", radius);
       return false;
     }
-    Sync();
+    SyncForQuery();
     const glm::vec3 d = glm::normalize(ray.direction);
     const float length = Reach(maxDistance);
     btSphereShape sphere(radius);
@@ -784,7 +796,7 @@ public:
       Log::Error("Physics.OverlapSphere: the radius {} is negative or not finite; nothing tested", radius);
       return 0;
     }
-    Sync();
+    SyncForQuery();
     btSphereShape sphere(std::max(radius, 1e-4f));
     btCollisionObject probe;
     probe.setCollisionShape(&sphere);
@@ -818,6 +830,7 @@ void PhysicsSystem::SetGravity(const glm::vec3& gravity) {
 
 void PhysicsSystem::SetLayers(const CollisionMatrix& layers) {
   m_layers = layers;
+  m_impl->m_synced = false;
   // Pairs Bullet already holds were admitted under the old matrix: make it ask again.
   for (auto& c : m_impl->m_colliders) c->built = false;
   for (auto& b : m_impl->m_bodies) b->dirty = true;
@@ -843,6 +856,8 @@ int PhysicsSystem::OverlapSphere(const glm::vec3& centre, float radius, std::vec
                                  QueryTriggerInteraction triggers) {
   return m_impl->OverlapSphere(centre, radius, out, mask, triggers);
 }
+
+void PhysicsSystem::OnInput(World&) { m_impl->m_synced = false; } // code may move things this frame
 
 void PhysicsSystem::OnFixedStep(World&, float fixedDelta) { m_impl->Step(fixedDelta); }
 

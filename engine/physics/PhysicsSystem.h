@@ -60,7 +60,9 @@ public:
   // Every query takes a layer mask (colliders on other layers are invisible to it) and whether
   // trigger volumes count. Bad input (NaN or infinite positions, a zero or non-finite direction,
   // a negative or NaN length or radius) is refused with an error in the log and finds nothing.
-  // A length of kInfinity is allowed and means "as far as it goes".
+  // A length of kInfinity is allowed and means "as far as it goes". Queries see colliders that
+  // joined or left at once; a Transform moved by code is seen by the next fixed step and by the
+  // first query of each frame (call Sync() to have it seen sooner).
 
   /// Closest hit along the ray within `maxDistance` metres; fills `hit` and returns true.
   bool Raycast(const glm::vec3& origin, const glm::vec3& direction, RaycastHit& hit, float maxDistance = kInfinity,
@@ -83,6 +85,7 @@ public:
                     QueryTriggerInteraction triggers = QueryTriggerInteraction::Collide);
 
   // --- FrameSystem --------------------------------------------------------------------------
+  void OnInput(World& world) override;
   void OnFixedStep(World& world, float fixedDelta) override;
   /// Writes the interpolated poses of interpolating bodies for this frame.
   void OnAnimate(World& world) override;

@@ -117,6 +117,7 @@ TEST_F(RigidbodyTest, ColliderScaleAndCentreFollowTheObject) {
   ASSERT_TRUE(physics.Raycast({1.8f, 5, 1.8f}, {0, -1, 0}, hit));
   EXPECT_NEAR(hit.point.y, 1.0f, 0.02f);
   slab.GetTransform().SetPosition({0, 2, 0});
+  Step(1); // queries see a moved Transform from the next frame on
   ASSERT_TRUE(physics.Raycast({1.8f, 5, 1.8f}, {0, -1, 0}, hit));
   EXPECT_NEAR(hit.point.y, 3.0f, 0.02f);
 }
