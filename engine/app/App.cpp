@@ -11,6 +11,7 @@
 #include "engine/io/DataFolder.h"
 #include "engine/app/InputScript.h"
 #include "engine/app/WindowHost.h"
+#include "engine/app/WorldDump.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/AudioTypes.h"
 #include "engine/input/InputSystem.h"
@@ -21,6 +22,7 @@
 #include "engine/io/Resources.h"
 #include "engine/io/SceneManager.h"
 #include "engine/io/Template.h"
+#include "engine/physics/PhysicsTypes.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/DeviceId.h"
 #include "engine/platform/Screen.h"
@@ -107,6 +109,7 @@ void RegisterEngineTypes() {
   RegisterRenderTypes();
   RegisterUiTypes();
   RegisterAudioTypes();
+  RegisterPhysicsTypes();
 }
 
 int RunApp(int argc, char** argv, const AppConfig& config) {
@@ -138,6 +141,7 @@ int RunApp(int argc, char** argv, const AppConfig& config) {
   setup.width = options.width;
   setup.height = options.height;
   setup.dt = options.dt;
+  if (options.dtGiven) setup.fixedDelta = options.dt;
   setup.realTimeHeadless = !options.frames;
   setup.touch = options.touch;
   setup.seed = options.seed;
@@ -175,6 +179,12 @@ int RunApp(int argc, char** argv, const AppConfig& config) {
     if (!options.screenshot.empty()) {
       if (auto shot = engine.GetHost().SaveScreenshot(options.screenshot); !shot) {
         Log::Error(shot.ErrorMessage());
+        exitCode = 1;
+      }
+    }
+    if (!options.dump.empty()) {
+      if (auto dump = WorldDump::Write(engine.GetWorld(), options.dump); !dump) {
+        Log::Error(dump.ErrorMessage());
         exitCode = 1;
       }
     }

@@ -5,6 +5,7 @@
 #include "engine/io/Resources.h"
 #include "engine/io/SceneLoader.h"
 #include "engine/io/Template.h"
+#include "engine/physics/CollisionMatrix.h"
 
 #include <algorithm>
 
@@ -19,6 +20,8 @@ ContentCheckReport CheckContent(const std::filesystem::path& contentRoot) {
     report.errors.push_back(build.ErrorMessage());
     return report;
   }
+  if (auto layers = CollisionMatrix::Load(contentRoot / "physics.json"); !layers)
+    report.errors.push_back(layers.ErrorMessage());
   for (int i = 0; i < build->Count(); ++i) {
     ++report.scenes;
     (void)SceneLoader::LoadFile(build->FileOf(i), build->NameAt(i), i, &report.errors);

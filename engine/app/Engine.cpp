@@ -15,6 +15,8 @@
 #include "engine/io/PreferenceStore.h"
 #include "engine/io/Resources.h"
 #include "engine/io/SceneManager.h"
+#include "engine/physics/CollisionMatrix.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/DeviceId.h"
 #include "engine/platform/Screen.h"
@@ -30,9 +32,12 @@ namespace tq {
 Result<std::unique_ptr<Engine>> Engine::Create(EngineSetup setup) {
   auto build = BuildList::Load(setup.content);
   if (!build) return Error{build.ErrorMessage()};
+  auto layers = CollisionMatrix::Load(setup.content / "physics.json");
+  if (!layers) return Error{layers.ErrorMessage()};
   if (build->Count() == 0) return Error{fmt::format("{}: the build lists no scenes", (setup.content / "build.json").string())};
 
   std::unique_ptr<Engine> engine(new Engine());
+  engine->m_fixedDelta = setup.fixedDelta;
   engine->m_prefs = std::make_unique<PreferenceStore>(setup.dataFolder / "prefs.json");
   if (auto r = engine->m_prefs->Load(); !r) Log::Warning(r.ErrorMessage());
 
@@ -81,6 +86,7 @@ Result<std::unique_ptr<Engine>> Engine::Create(EngineSetup setup) {
     world.AddSystem(*engine->m_script, SystemRank::ScriptedInput);
   }
   engine->m_scenes = &world.AddSystem<SceneManager>(SystemRank::Scenes, world, std::move(build.Value()));
+  world.AddSystem<PhysicsSystem>(SystemRank::Physics).SetLayers(layers.Value());
   UiSystem& ui = world.AddSystem<UiSystem>(SystemRank::Ui);
   RenderSystem& render = world.AddSystem<RenderSystem>(SystemRank::Render, *backend);
   render.SetOverlay(&ui.DrawList());
@@ -99,7 +105,8 @@ int Engine::Run(std::optional<int> frames, const std::function<bool()>& stop, Fr
   while (!m_world->QuitRequested() && !(frames && ran >= *frames)) {
     if (stop && stop()) break;
     if (!m_host->PumpEvents()) break;
-    const float delta = m_host->NextFrameDelta(m_world->TargetFrameRate());
+    const float measured = m_host->NextFrameDelta(m_world->TargetFrameRate()); // also paces the window
+    const float delta = m_fixedDelta.value_or(measured);
     const auto workStart = FrameStats::Clock::now();
     m_world->RunFrame(delta);
     m_host->Present();

@@ -15,6 +15,7 @@
 namespace tq {
 
 class Collider;
+struct Collision;
 class World;
 
 class Behaviour : public Component {
@@ -51,6 +52,9 @@ public:
   virtual void OnDestroy() {}
   virtual void OnTriggerEnter(Collider&) {}
   virtual void OnTriggerExit(Collider&) {}
+  /// A solid collider of this object (or of its body) started or stopped touching another.
+  virtual void OnCollisionEnter(const Collision&) {}
+  virtual void OnCollisionExit(const Collision&) {}
   virtual void OnAnimatorMove() {}
   virtual void OnApplicationPause(bool) {}
 
