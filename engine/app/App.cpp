@@ -1,5 +1,7 @@
 #include "engine/app/App.h"
 
+#include "engine/animation/AnimationSystem.h"
+#include "engine/animation/AnimationTypes.h"
 #include "engine/app/ContentCheck.h"
 #include "engine/app/EventTimer.h"
 #include "engine/app/FrameStats.h"
@@ -13,6 +15,8 @@
 #include "engine/app/WindowHost.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/AudioTypes.h"
+#include "engine/ik/IkSystem.h"
+#include "engine/ik/IkTypes.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/InputTypes.h"
 #include "engine/io/IoTypes.h"
@@ -111,6 +115,8 @@ void RegisterEngineTypes() {
   RegisterRenderTypes();
   RegisterUiTypes();
   RegisterAudioTypes();
+  RegisterAnimationTypes();
+  RegisterIkTypes();
   auto& registry = TypeRegistry::Get();
   registry.Register<EventTimer, Behaviour>("EventTimer")
       .Field("Delay", &EventTimer::Delay)
@@ -213,12 +219,16 @@ int RunApp(int argc, char** argv, const AppConfig& config) {
     render.SetOverlay(&ui.DrawList());
     AudioSystem audio(window ? AudioSystem::Output::Device : AudioSystem::Output::Silent);
     PreferenceSystem preferenceSystem(prefs);
+    AnimationSystem animation;
+    IkSystem ik;
     // In frame order: scripted input is injected before the input system reads the frame's
     // events; scene loads advance; the UI routes pointers, then lays out and builds its quads in
     // OnRender before the renderer draws them; preferences are written at the very end.
     if (script) world.AddSystem(*script, SystemRank::ScriptedInput);
     world.AddSystem(input, SystemRank::Input);
     world.AddSystem(scenes, SystemRank::Scenes);
+    world.AddSystem(animation, SystemRank::Animation);
+    world.AddSystem(ik, SystemRank::Ik);
     world.AddSystem(ui, SystemRank::Ui);
     world.AddSystem(render, SystemRank::Render);
     world.AddSystem(audio, SystemRank::Audio);
