@@ -1,5 +1,7 @@
 #include "game/GameTypes.h"
 
+#include "game/player/CharacterTypes.h"
+
 #include "game/core/CoreTypes.h"
 #include "game/frontend/FrontendTypes.h"
 #include "game/missions/MissionTypes.h"
@@ -8,6 +10,7 @@ void RegisterGameTypes() {
   RegisterCoreTypes();
   RegisterMissionTypes();
   RegisterFrontendTypes();
+  tq::RegisterCharacterTypes();
 }
 
 std::vector<tq::AppCommand> GameCommands() { return {PrintSaveCommand()}; }
