@@ -1,8 +1,10 @@
 #include "game/player/CharacterTypes.h"
 
+#include "engine/core/Transform.h"
 #include "engine/reflect/TypeBuilder.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "game/player/CharacterModel.h"
+#include "game/player/CharacterShowcase.h"
 
 namespace tq {
 
@@ -25,6 +27,11 @@ void RegisterCharacterTypes() {
       .Field("Cap", &CharacterModel::Cap)
       .Field("CapColor", &CharacterModel::CapColor)
       .Field("ShoeColor", &CharacterModel::ShoeColor);
+  registry.Register<CharacterShowcase, Behaviour>("CharacterShowcase")
+      .Field("ActionState", &CharacterShowcase::ActionState)
+      .Field("Camera", &CharacterShowcase::Camera)
+      .Field("PatrolPoints", &CharacterShowcase::PatrolPoints)
+      .Field("PatrolForward", &CharacterShowcase::PatrolForward);
 }
 
 } // namespace tq
