@@ -43,16 +43,16 @@ public:
   }
   // A capsule of radius `r` from `a` to `b`.
   void Limb(glm::vec3 a, glm::vec3 b, float r, Color color, std::initializer_list<HumanBone> bones,
-            glm::vec2 squash = {1, 1}) {
+            glm::vec2 squash = {1, 1}, int segments = 10) {
     const glm::vec3 d = b - a;
     const float len = glm::length(d);
     const glm::vec3 dir = d / len;
     const glm::quat turn = ik::FromTo(glm::vec3(0, 1, 0), dir);
     const glm::mat4 m = glm::translate(glm::mat4(1), (a + b) * 0.5f) * glm::mat4_cast(turn) *
                         glm::scale(glm::mat4(1), {squash.x, 1, squash.y});
-    Add(MeshBuilder::Capsule(r, len + 2 * r, 14, 5), m, color, bones);
+    Add(MeshBuilder::Capsule(r, len + 2 * r, segments, segments > 8 ? 3 : 2), m, color, bones);
   }
-  void Ball(glm::vec3 at, glm::vec3 radii, Color color, std::initializer_list<HumanBone> bones, int segments = 16) {
+  void Ball(glm::vec3 at, glm::vec3 radii, Color color, std::initializer_list<HumanBone> bones, int segments = 10) {
     Add(MeshBuilder::Sphere(1.0f, segments, segments * 3 / 4),
         glm::translate(glm::mat4(1), at) * glm::scale(glm::mat4(1), radii), color, bones);
   }
@@ -240,7 +240,7 @@ void CharacterModel::Awake() {
   body.Limb(H(B::Neck) - glm::vec3(0, 0.04f * s, 0), H(B::Head) + glm::vec3(0, 0.02f * s, 0), 0.05f * s, skin,
             {B::Chest, B::Neck, B::Head});
   const glm::vec3 head = H(B::Head) + glm::vec3(0, 0.09f, 0.012f) * s;
-  body.Ball(head, glm::vec3(0.094f, 0.118f, 0.105f) * s, skin, {B::Head}, 24);
+  body.Ball(head, glm::vec3(0.094f, 0.118f, 0.105f) * s, skin, {B::Head}, 20);
   body.Ball(head + glm::vec3(0, -0.06f, 0.035f) * s, glm::vec3(0.07f, 0.06f, 0.07f) * s, skin, {B::Head});
   for (float x : {-1.0f, 1.0f}) {
     body.Ball(head + glm::vec3(x * 0.093f, 0.0f, -0.005f) * s, glm::vec3(0.016f, 0.03f, 0.022f) * s, Shade(skin, 0.93f),
@@ -260,10 +260,10 @@ void CharacterModel::Awake() {
   case HairStyle::Bald:
     break;
   case HairStyle::Short:
-    body.Ball(head + glm::vec3(0, 0.03f, -0.008f) * s, glm::vec3(0.1f, 0.1f, 0.11f) * s, hair, {B::Head}, 20);
+    body.Ball(head + glm::vec3(0, 0.03f, -0.008f) * s, glm::vec3(0.1f, 0.1f, 0.11f) * s, hair, {B::Head}, 16);
     break;
   case HairStyle::Long:
-    body.Ball(head + glm::vec3(0, 0.03f, -0.008f) * s, glm::vec3(0.102f, 0.104f, 0.112f) * s, hair, {B::Head}, 20);
+    body.Ball(head + glm::vec3(0, 0.03f, -0.008f) * s, glm::vec3(0.102f, 0.104f, 0.112f) * s, hair, {B::Head}, 16);
     body.Block(head + glm::vec3(0, -0.08f, -0.06f) * s, glm::vec3(0.18f, 0.2f, 0.07f) * s, 0.03f * s, hair,
                {B::Head, B::Neck});
     break;
@@ -277,7 +277,7 @@ void CharacterModel::Awake() {
     break;
   }
   if (Cap) {
-    body.Ball(head + glm::vec3(0, 0.05f, -0.005f) * s, glm::vec3(0.104f, 0.085f, 0.114f) * s, CapColor, {B::Head}, 20);
+    body.Ball(head + glm::vec3(0, 0.05f, -0.005f) * s, glm::vec3(0.104f, 0.085f, 0.114f) * s, CapColor, {B::Head}, 16);
     body.Add(MeshBuilder::Cylinder(0.08f * s, 0.012f * s, 20),
              glm::translate(glm::mat4(1), head + glm::vec3(0, 0.055f, 0.1f) * s) *
                  glm::scale(glm::mat4(1), {1.0f, 1.0f, 0.9f}),
@@ -301,7 +301,7 @@ void CharacterModel::Awake() {
       for (int k = 0; k < 3; ++k) {
         const B b = static_cast<B>(static_cast<int>(first) + f * 3 + k);
         const float r = (f == 0 ? 0.011f : 0.0095f) * (1.0f - 0.1f * k) * s;
-        body.Limb(H(b), tails[static_cast<size_t>(b)], r, skin, {b});
+        body.Limb(H(b), tails[static_cast<size_t>(b)], r, skin, {b}, {1, 1}, 5);
       }
   }
 

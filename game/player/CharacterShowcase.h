@@ -8,7 +8,6 @@
 #include "engine/core/Ref.h"
 
 #include <glm/vec3.hpp>
-
 #include <string>
 #include <vector>
 
