@@ -154,9 +154,10 @@ def kneel():
     c.rot("LeftUpperLeg", lambda p: [-95, 0, 0], 3)
     c.rot("LeftLowerLeg", lambda p: [95, 0, 0], 3)
     c.rot("LeftFoot", lambda p: [0, 0, 0], 3)
-    c.rot("RightUpperLeg", lambda p: [-5, 0, 0], 3)
-    c.rot("RightLowerLeg", lambda p: [110, 0, 0], 3)
-    c.rot("RightFoot", lambda p: [40, 0, 0], 3)
+    # The right knee rests on the floor, the shin lies back along it, the toes dig in.
+    c.rot("RightUpperLeg", lambda p: [2, 0, 0], 3)
+    c.rot("RightLowerLeg", lambda p: [92, 0, 0], 3)
+    c.rot("RightFoot", lambda p: [-8, 0, 0], 3)
     # The right hand turns the wrench in ratchet strokes; the left steadies on the knee.
     c.rot("RightUpperArm", lambda p: [-55 + 8 * S(p, 2), 18 * S(p, 2, 0.25), 10])
     c.rot("RightLowerArm", lambda p: [-55 + 10 * S(p, 2), 0, 0])
@@ -292,8 +293,35 @@ def breathe():
     return c
 
 
+def avatar():
+    """The bone paths CharacterModel builds, for scenes that name the avatar as an asset."""
+    parents = {"Spine": "Hips", "Chest": "Spine", "Neck": "Chest", "Head": "Neck",
+               "Jaw": "Head", "LeftEye": "Head", "RightEye": "Head"}
+    for side, _ in SIDES:
+        parents.update({f"{side}Shoulder": "Chest", f"{side}UpperArm": f"{side}Shoulder",
+                        f"{side}LowerArm": f"{side}UpperArm", f"{side}Hand": f"{side}LowerArm",
+                        f"{side}UpperLeg": "Hips", f"{side}LowerLeg": f"{side}UpperLeg",
+                        f"{side}Foot": f"{side}LowerLeg", f"{side}Toes": f"{side}Foot"})
+        for f in ("Thumb",) + FINGERS:
+            parent = f"{side}Hand"
+            for j in ("Proximal", "Intermediate", "Distal"):
+                parents[f"{side}{f}{j}"] = parent
+                parent = f"{side}{f}{j}"
+
+    def path(bone):
+        return "Armature/Hips" if bone == "Hips" else path(parents[bone]) + "/" + bone
+
+    bones = {b: path(b) for b in ["Hips"] + list(parents)}
+    folder = os.path.join(OUT, "..", "avatars")
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "Humanoid.json"), "w") as f:
+        json.dump({"bones": bones}, f, indent=1)
+        f.write("\n")
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
+    avatar()
     idle().write("Idle")
     gait(1.0, 1.4, 24, 45, 16, 14, 2, 0.018).write("Walk")
     gait(0.66, 2.4, 42, 95, 38, 75, 10, 0.04).write("Run")

@@ -50,9 +50,9 @@ public:
     const glm::quat turn = ik::FromTo(glm::vec3(0, 1, 0), dir);
     const glm::mat4 m = glm::translate(glm::mat4(1), (a + b) * 0.5f) * glm::mat4_cast(turn) *
                         glm::scale(glm::mat4(1), {squash.x, 1, squash.y});
-    Add(MeshBuilder::Capsule(r, len + 2 * r, segments, segments > 8 ? 3 : 2), m, color, bones);
+    Add(MeshBuilder::Capsule(r, len + 2 * r, segments, segments > 8 ? 3 : 1), m, color, bones);
   }
-  void Ball(glm::vec3 at, glm::vec3 radii, Color color, std::initializer_list<HumanBone> bones, int segments = 10) {
+  void Ball(glm::vec3 at, glm::vec3 radii, Color color, std::initializer_list<HumanBone> bones, int segments = 8) {
     Add(MeshBuilder::Sphere(1.0f, segments, segments * 3 / 4),
         glm::translate(glm::mat4(1), at) * glm::scale(glm::mat4(1), radii), color, bones);
   }
@@ -301,7 +301,7 @@ void CharacterModel::Awake() {
       for (int k = 0; k < 3; ++k) {
         const B b = static_cast<B>(static_cast<int>(first) + f * 3 + k);
         const float r = (f == 0 ? 0.011f : 0.0095f) * (1.0f - 0.1f * k) * s;
-        body.Limb(H(b), tails[static_cast<size_t>(b)], r, skin, {b}, {1, 1}, 5);
+        body.Limb(H(b), tails[static_cast<size_t>(b)], r, skin, {b}, {1, 1}, 4);
       }
   }
 

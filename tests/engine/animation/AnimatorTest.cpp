@@ -1,4 +1,6 @@
 #include "engine/animation/StateBehaviourRegistry.h"
+#include "engine/reflect/TypeBuilder.h"
+#include "engine/reflect/TypeRegistry.h"
 #include "tests/engine/animation/AnimationFixture.h"
 
 #include <cmath>
@@ -370,6 +372,57 @@ TEST_F(Blending, OneDimensionalTreeBlendsNeighboursAndAdditiveLayerAdds) {
   a.SetFloat("F", 5.0f);
   a.Evaluate(0.1f);
   EXPECT_NEAR(BoxX(a), 2.0f, 1e-4f);
+}
+
+TEST_F(Blending, TwoDimensionalTreeGivesEachChildFullWeightAtItsPosition) {
+  const float xs[] = {0.0f, 1.0f, 2.0f, 3.0f};
+  AddHoldClip("C0", "Box", xs[0]);
+  AddHoldClip("C1", "Box", xs[1]);
+  AddHoldClip("C2", "Box", xs[2]);
+  AddHoldClip("C3", "Box", xs[3]);
+  Animator& a =
+      Rig(Controller(R"({"parameters": [{"name": "X", "type": "float"}, {"name": "Y", "type": "float"}], "layers": [
+      {"name": "Base", "states": [{"name": "Move", "blendTree": {"type": "2d", "parameters": ["X", "Y"], "children": [
+        {"clip": "C0", "position": [0, 0]}, {"clip": "C1", "position": [0, 1]}, {"clip": "C2", "position": [-1, 0]}, {"clip": "C3", "position": [1, 0]}]}}]}]})"));
+  const glm::vec2 at[] = {{0, 0}, {0, 1}, {-1, 0}, {1, 0}};
+  for (int i = 0; i < 4; ++i) {
+    a.SetFloat("X", at[i].x);
+    a.SetFloat("Y", at[i].y);
+    a.Evaluate(0.05f);
+    EXPECT_NEAR(BoxX(a), xs[i], 1e-4f) << i;
+  }
+  a.SetFloat("X", 0.0f);
+  a.SetFloat("Y", 0.5f); // halfway between C0 and C1
+  a.Evaluate(0.05f);
+  EXPECT_NEAR(BoxX(a), 0.5f, 1e-3f);
+}
+
+// --- Events ----------------------------------------------------------------------------------------
+
+class Footsteps : public Behaviour {
+public:
+  int steps = 0;
+  std::vector<std::string> said;
+  void Step() { ++steps; }
+  void Say(const std::string& what) { said.push_back(what); }
+};
+
+class ClipEvents : public AnimationFixture {};
+
+TEST_F(ClipEvents, FireOnTheObjectsBehavioursOncePerPass) {
+  if (!TypeRegistry::Get().Find("Footsteps"))
+    TypeRegistry::Get()
+        .Register<Footsteps, Behaviour>("Footsteps")
+        .Op("Step", &Footsteps::Step)
+        .Op("Say", &Footsteps::Say);
+  AddClip("Stride", R"({"length": 1, "loop": true, "curves": [], "events": [{"time": 0.25, "function": "Step"},
+                        {"time": 0.75, "function": "Say", "arg": "hello"}]})");
+  Animator& a = Rig(Controller(R"({"layers": [{"name": "Base", "states": [{"name": "S", "clip": "Stride"}]}]})"));
+  auto& probe = a.GetGameObject().AddComponent<Footsteps>();
+  a.Evaluate(0.0f);
+  for (int i = 0; i < 10; ++i) a.Evaluate(0.2f); // two loops
+  EXPECT_EQ(probe.steps, 2);
+  EXPECT_EQ(probe.said, (std::vector<std::string>{"hello", "hello"}));
 }
 
 } // namespace

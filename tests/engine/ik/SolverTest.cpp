@@ -6,6 +6,7 @@
 #include "engine/core/Transform.h"
 #include "engine/ik/FullBodyBipedIK.h"
 #include "engine/ik/GrounderIK.h"
+#include "engine/ik/HandPoser.h"
 #include "engine/ik/IkSystem.h"
 #include "engine/ik/LookAtIK.h"
 #include "tests/support/WorldFixture.h"
@@ -190,6 +191,43 @@ TEST_F(LookAt, FootGroundingLiftsTheFootOnAStepAndLeavesFlatGroundAlone) {
   EXPECT_NEAR(Find("FootL").Position().y, left.y + 0.2f, 2e-3f);
   EXPECT_NEAR(Find("FootR").Position().y, right.y, 2e-3f);
   world.Withdraw<GroundProbe>();
+}
+
+class HandPosers : public IkFixture {
+protected:
+  // Gives the left hand an index finger and builds a pose root with the same shape.
+  void SetUp() override {
+    Avatar& avatar = *body->GetComponent<Animator>()->GetAvatar();
+    Transform* hand = &Find("HandL");
+    Transform* proximal = Add("IndexA", hand, {0, -0.05f, 0}, HumanBone::LeftIndexProximal, avatar);
+    Add("IndexB", proximal, {0, -0.03f, 0}, HumanBone::LeftIndexIntermediate, avatar);
+    body->GetComponent<Animator>()->Rebind();
+    pose = &ActiveScene().CreateObject("Grip").GetTransform();
+    Transform& a = ActiveScene().CreateObject("IndexA").GetTransform();
+    a.SetParent(pose, false);
+    a.SetLocalRotation(QuatFromEuler({0, 0, 70}));
+    Transform& b = ActiveScene().CreateObject("IndexB").GetTransform();
+    b.SetParent(&a, false);
+    b.SetLocalRotation(QuatFromEuler({0, 0, 40}));
+  }
+  Transform* pose = nullptr;
+};
+
+TEST_F(HandPosers, FingersCopyThePoseRootByWeightAndKeepTheirPoseWithoutOne) {
+  auto& poser = body->AddComponent<HandPoser>();
+  poser.side = HandSide::Left;
+  Step(1);
+  EXPECT_EQ(Find("IndexA").LocalRotation(), glm::quat(1, 0, 0, 0)) << "no pose root: untouched";
+  poser.poseRoot = pose;
+  Step(1);
+  EXPECT_NEAR(std::abs(glm::dot(Find("IndexA").LocalRotation(), QuatFromEuler({0, 0, 70}))), 1.0f, 1e-5f);
+  EXPECT_NEAR(std::abs(glm::dot(Find("IndexB").LocalRotation(), QuatFromEuler({0, 0, 40}))), 1.0f, 1e-5f);
+  poser.weight = 0.5f;
+  Step(1);
+  EXPECT_NEAR(glm::degrees(glm::angle(Find("IndexA").LocalRotation())), 35.0f, 0.1f);
+  poser.SetEnabled(false);
+  Step(1);
+  EXPECT_EQ(Find("IndexA").LocalRotation(), glm::quat(1, 0, 0, 0)) << "a disabled poser leaves the animated fingers";
 }
 
 } // namespace

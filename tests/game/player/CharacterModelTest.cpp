@@ -58,6 +58,16 @@ TEST_F(Characters, EveryHumanoidBoneIsMappedAndSkinned) {
   EXPECT_GT(body->SharedMesh()->TriangleCount(), 3000u);
 }
 
+TEST_F(Characters, TheShippedHumanoidAvatarNamesTheBonesTheModelBuilds) {
+  GameObject& c = Make("Anyone");
+  auto shipped = Resources::Load<Avatar>("Humanoid");
+  ASSERT_NE(shipped, nullptr);
+  const Avatar& built = *c.GetComponent<CharacterModel>()->ModelAvatar();
+  for (int b = 0; b < kHumanBoneCount; ++b)
+    EXPECT_EQ(shipped->PathOf(static_cast<HumanBone>(b)), built.PathOf(static_cast<HumanBone>(b)))
+        << HumanBoneName(static_cast<HumanBone>(b));
+}
+
 TEST_F(Characters, LooksChangeTheBodyAndHeightScalesTheSkeleton) {
   GameObject& plain = Make("Plain");
   GameObject& tall = Make("Tall", [](CharacterModel& m) {
