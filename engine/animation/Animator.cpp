@@ -169,11 +169,10 @@ AnimatorStateInfo Animator::Info(int layer, const Playing& p) const {
   if (!m_bound || p.state < 0) return info;
   const auto& L = m_layers[static_cast<size_t>(layer)];
   const auto& s = m_bound->layers[static_cast<size_t>(layer)].states[static_cast<size_t>(p.state)];
-  std::vector<float>& weights = const_cast<std::vector<float>&>(&p == &L.next ? L.weightsB : L.weightsA);
   info.name = s.name;
   info.nameHash = s.hash;
   info.normalizedTime = p.time;
-  info.length = MotionLength(s.motion, weights);
+  info.length = LengthWith(s.motion, &p == &L.next ? L.weightsB : L.weightsA);
   info.speed = StateSpeed(s);
   info.loop = MotionLoops(*m_bound, s.motion);
   info.valid = true;
@@ -434,9 +433,13 @@ void Animator::MotionWeights(const Ctrl::Motion& m, std::vector<float>& w) const
 }
 
 float Animator::MotionLength(const Ctrl::Motion& m, std::vector<float>& weights) const {
+  if (m.kind == Ctrl::MotionKind::Blend1D || m.kind == Ctrl::MotionKind::Blend2D) MotionWeights(m, weights);
+  return LengthWith(m, weights);
+}
+
+float Animator::LengthWith(const Ctrl::Motion& m, const std::vector<float>& weights) const {
   if (m.kind == Ctrl::MotionKind::Clip) return m_bound->clips[static_cast<size_t>(m.clip)]->length;
   if (m.kind == Ctrl::MotionKind::None) return 1.0f;
-  MotionWeights(m, weights);
   float length = 0.0f;
   for (size_t i = 0; i < m.children.size(); ++i)
     length += weights[i] * m_bound->clips[static_cast<size_t>(m.children[i].clip)]->length;
@@ -833,7 +836,6 @@ void Animator::Evaluate(float deltaTime) {
   EnsureBound();
   if (!m_bound || m_evaluating) return;
   m_evaluating = true;
-  m_lastDelta = deltaTime;
   m_rootDelta = glm::vec3(0.0f);
   m_rootTurn = kIdentity;
   for (size_t l = 0; l < m_layers.size(); ++l) StepLayer(static_cast<int>(l), deltaTime * speed);

@@ -89,6 +89,8 @@ public:
   void SetController(std::shared_ptr<AnimatorController> newController);
   /// The state machine asset now in use (nullptr when removed).
   AnimatorController* RuntimeController() const { return controller.Get(); }
+  /// The same, shared, for keeping it while it is removed (a cutscene) and giving it back.
+  const std::shared_ptr<AnimatorController>& SharedController() const { return controller.asset; }
   /// The transform the avatar maps `bone` to, or nullptr.
   Transform* GetBoneTransform(HumanBone bone);
   /// Looks up the bones and object paths again and restarts the layers in their default states.
@@ -170,6 +172,7 @@ private:
   void CallExit(int layer, const Playing& p);
   AnimatorStateInfo Info(int layer, const Playing& p) const;
   float MotionLength(const AnimatorController::Motion& m, std::vector<float>& weights) const;
+  float LengthWith(const AnimatorController::Motion& m, const std::vector<float>& weights) const;
   void MotionWeights(const AnimatorController::Motion& m, std::vector<float>& weights) const;
   float StateSpeed(const AnimatorController::State& s) const;
 
@@ -197,7 +200,6 @@ private:
   glm::quat m_rootTurn{1, 0, 0, 0};
   glm::vec3 m_deltaPosition{0.0f};
   glm::quat m_deltaRotation{1, 0, 0, 0};
-  float m_lastDelta = 0.0f;
   bool m_evaluating = false;
 };
 
