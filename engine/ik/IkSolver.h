@@ -12,8 +12,9 @@ class Transform;
 
 class IkSolver : public Behaviour {
 public:
-  /// Solving order within a frame: feet and pelvis first, then hands, fingers, and the head last.
-  enum class Pass { Grounding, Limbs, Fingers, LookAt };
+  /// Solving order within a frame: feet and pelvis, then the look-at (it turns the chest), then
+  /// the hands (so they stay on their targets whatever the chest did), then the fingers.
+  enum class Pass { Grounding, LookAt, Limbs, Fingers };
 
   /// Which pass this solver runs in.
   virtual Pass SolvePass() const = 0;

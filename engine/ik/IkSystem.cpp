@@ -23,7 +23,7 @@ void IkSystem::Remove(IkSolver& solver) {
 
 void IkSystem::OnAnimate(World&) {
   m_running = true;
-  for (auto pass : {IkSolver::Pass::Grounding, IkSolver::Pass::Limbs, IkSolver::Pass::Fingers, IkSolver::Pass::LookAt})
+  for (auto pass : {IkSolver::Pass::Grounding, IkSolver::Pass::LookAt, IkSolver::Pass::Limbs, IkSolver::Pass::Fingers})
     for (size_t i = 0; i < m_solvers.size(); ++i)
       if (IkSolver* s = m_solvers[i]; s && s->SolvePass() == pass) s->Solve();
   m_running = false;

@@ -1,6 +1,6 @@
 #pragma once
 // Runs the IK solvers once per frame after the animation system (SystemRank::Ik): foot
-// grounding, then hands, then fingers, then the head look-at, each in enable order.
+// grounding, then the head look-at, then hands, then fingers, each in enable order.
 
 #include "engine/core/FrameSystem.h"
 

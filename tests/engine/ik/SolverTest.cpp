@@ -127,6 +127,21 @@ TEST_F(HandEffectors, AnOutOfReachTargetStretchesTheArmTowardIt) {
   EXPECT_GT(glm::dot(glm::normalize(reach), glm::normalize(goal - shoulder)), 0.9999f);
 }
 
+TEST_F(HandEffectors, TheBodyBendsToBringATargetJustOutOfArmsReachWithinReach) {
+  auto& solver = body->AddComponent<FullBodyBipedIK>();
+  const glm::vec3 goal(0.45f, 1.1f, 0.45f); // 0.6 m from the shoulder, the arm is 0.55 m
+  solver.leftHandEffector.target = &Target(goal);
+  solver.leftHandEffector.positionWeight = 1.0f;
+  solver.bodyReach = 0.0f;
+  Step(1);
+  EXPECT_GT(glm::length(Find("HandL").Position() - goal), 0.03f) << "the arm alone falls short";
+  EXPECT_EQ(Find("Chest").LocalRotation(), glm::quat(1, 0, 0, 0));
+  solver.bodyReach = 1.0f;
+  Step(1);
+  EXPECT_LT(glm::length(Find("HandL").Position() - goal), 1e-3f);
+  EXPECT_GT(glm::angle(Find("Chest").LocalRotation()), 0.05f);
+}
+
 class LookAt : public IkFixture {
 protected:
   float FaceAngleTo(const glm::vec3& direction) {
@@ -179,7 +194,9 @@ public:
   }
 };
 
-TEST_F(LookAt, FootGroundingLiftsTheFootOnAStepAndLeavesFlatGroundAlone) {
+class FootGrounding : public IkFixture {};
+
+TEST_F(FootGrounding, LiftsTheFootOnAStepAndLeavesFlatGroundAlone) {
   auto& grounder = body->AddComponent<GrounderIK>();
   const glm::vec3 left = Find("FootL").Position(), right = Find("FootR").Position();
   Step(1); // no probe: flat ground at the body's height, nothing moves
