@@ -1,5 +1,6 @@
 #include "engine/app/App.h"
 
+#include "engine/animation/AnimationTypes.h"
 #include "engine/app/ContentCheck.h"
 #include "engine/app/Engine.h"
 #include "engine/app/FrameStats.h"
@@ -14,6 +15,7 @@
 #include "engine/app/WorldDump.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/AudioTypes.h"
+#include "engine/ik/IkTypes.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/InputTypes.h"
 #include "engine/io/IoTypes.h"
@@ -110,6 +112,8 @@ void RegisterEngineTypes() {
   RegisterUiTypes();
   RegisterAudioTypes();
   RegisterPhysicsTypes();
+  RegisterAnimationTypes();
+  RegisterIkTypes();
 }
 
 int RunApp(int argc, char** argv, const AppConfig& config) {

@@ -1,5 +1,8 @@
 #include "engine/app/ContentCheck.h"
 
+#include "engine/animation/AnimationClip.h"
+#include "engine/animation/AnimatorController.h"
+#include "engine/animation/Avatar.h"
 #include "engine/core/World.h"
 #include "engine/io/BuildList.h"
 #include "engine/io/Resources.h"
@@ -46,6 +49,20 @@ ContentCheckReport CheckContent(const std::filesystem::path& contentRoot) {
     }
     if (t.Value()->name.empty()) t.Value()->name = file.stem().string();
     (void)SceneLoader::CheckTemplate(*t.Value(), &report.errors);
+  }
+  // Animation assets are checked even where no scene uses them yet.
+  const std::pair<const char*, std::type_index> assetFolders[] = {
+      {"clips", typeid(AnimationClip)}, {"avatars", typeid(Avatar)}, {"controllers", typeid(AnimatorController)}};
+  for (const auto& [folderName, type] : assetFolders) {
+    const auto assets = contentRoot / folderName;
+    if (!std::filesystem::is_directory(assets)) continue;
+    std::vector<std::filesystem::path> names;
+    for (const auto& entry : std::filesystem::directory_iterator(assets))
+      if (entry.path().extension() == ".json") names.push_back(entry.path());
+    std::sort(names.begin(), names.end());
+    for (const auto& file : names)
+      if (auto loaded = Resources::Load(type, file.stem().string()); !loaded)
+        report.errors.push_back(loaded.ErrorMessage());
   }
   // A template's own errors show up once per copy placed in the scenes; report each once.
   std::vector<std::string> unique;

@@ -1,5 +1,6 @@
 #include "engine/app/Engine.h"
 
+#include "engine/animation/AnimationSystem.h"
 #include "engine/app/FrameStats.h"
 #include "engine/app/HeadlessHost.h"
 #include "engine/app/PreferenceSystem.h"
@@ -8,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
+#include "engine/ik/IkSystem.h"
 #include "engine/input/InputSystem.h"
 #include "engine/io/BuildList.h"
 #include "engine/io/DataFolder.h"
@@ -87,6 +89,8 @@ Result<std::unique_ptr<Engine>> Engine::Create(EngineSetup setup) {
   }
   engine->m_scenes = &world.AddSystem<SceneManager>(SystemRank::Scenes, world, std::move(build.Value()));
   world.AddSystem<PhysicsSystem>(SystemRank::Physics).SetLayers(layers.Value());
+  world.AddSystem<AnimationSystem>(SystemRank::Animation);
+  world.AddSystem<IkSystem>(SystemRank::Ik);
   UiSystem& ui = world.AddSystem<UiSystem>(SystemRank::Ui);
   RenderSystem& render = world.AddSystem<RenderSystem>(SystemRank::Render, *backend);
   render.SetOverlay(&ui.DrawList());
