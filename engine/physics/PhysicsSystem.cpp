@@ -382,6 +382,7 @@ public:
         b->tag.layer = layer; // Bullet admits pairs once: re-adding makes it ask again
         b->dirty = true;
       }
+      if (b->body->centerOfMass * AbsScale(b->body->GetTransform()) != b->comLocal) b->dirty = true;
       if (b->dirty) RebuildBody(*b);
     }
     for (auto& b : m_bodies) SyncBody(*b);

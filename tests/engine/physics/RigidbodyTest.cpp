@@ -174,3 +174,28 @@ TEST_F(RigidbodyTest, DisablingABodyLeavesItsCollidersStatic) {
 
 } // namespace
 } // namespace tq::test
+
+namespace tq::test {
+namespace {
+
+TEST_F(RigidbodyTest, ALowCentreOfMassKeepsATallBodyUpright) {
+  Ground();
+  auto tall = [&](const char* name, float x, float comY) {
+    GameObject& o = Object(name, {x, 1.5f, 0});
+    auto& body = o.AddComponent<Rigidbody>();
+    body.mass = 10.0f;
+    o.AddComponent<BoxCollider>().size = {0.5f, 3, 0.5f};
+    Steps(1);
+    body.centerOfMass = {0, comY, 0}; // changed after the body joined the world
+    o.GetTransform().SetRotation(glm::angleAxis(glm::radians(20.0f), glm::vec3(0, 0, 1)));
+    return &o;
+  };
+  GameObject* plain = tall("Plain", 0, 0);
+  GameObject* weighted = tall("Weighted", 5, -1.4f);
+  Steps(200);
+  EXPECT_LT(plain->GetTransform().Up().y, 0.5f);     // toppled
+  EXPECT_GT(weighted->GetTransform().Up().y, 0.99f); // rocked back upright
+}
+
+} // namespace
+} // namespace tq::test
