@@ -199,3 +199,23 @@ TEST_F(RigidbodyTest, ALowCentreOfMassKeepsATallBodyUpright) {
 
 } // namespace
 } // namespace tq::test
+
+namespace tq::test {
+namespace {
+
+TEST_F(RigidbodyTest, TorqueModesTurnByImpulseOrStraightToASpinRate) {
+  GameObject& a = Crate("Impulse", {0, 10, 0}, 12.0f);
+  GameObject& b = Crate("VelocityChange", {5, 10, 0}, 12.0f);
+  for (GameObject* o : {&a, &b}) o->GetComponent<Rigidbody>()->useGravity = false;
+  Steps(1);
+  // A 1 m cube of 12 kg has a moment of inertia of 12 / 6 = 2 kg m² about each axis.
+  a.GetComponent<Rigidbody>()->AddTorque({0, 4, 0}, ForceMode::Impulse);
+  b.GetComponent<Rigidbody>()->AddTorque({0, 3, 0}, ForceMode::VelocityChange);
+  EXPECT_NEAR(a.GetComponent<Rigidbody>()->AngularVelocity().y, 2.0f, 0.1f);
+  EXPECT_NEAR(b.GetComponent<Rigidbody>()->AngularVelocity().y, 3.0f, 1e-3f);
+  Steps(25);
+  EXPECT_NEAR(glm::degrees(glm::angle(b.GetTransform().Rotation())), glm::degrees(3.0f * 0.52f), 5.0f);
+}
+
+} // namespace
+} // namespace tq::test
