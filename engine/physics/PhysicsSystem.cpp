@@ -114,8 +114,6 @@ public:
 
   // --- Ownership ------------------------------------------------------------------------
 
-  BodyRecord* FindBody(const Rigidbody* body) const { return body ? body->m_record : nullptr; }
-
   // The nearest registered body on the collider's object or above it.
   BodyRecord* OwnerOf(const Collider& c) const {
     for (const GameObject* o = &c.GetGameObject(); o; o = o->Parent())
@@ -539,8 +537,6 @@ public:
   }
 
   // --- Records --------------------------------------------------------------------------------
-
-  ColliderRecord* Record(const Collider& c) const { return c.m_record; }
 
   void Add(Collider& c) {
     auto r = std::make_unique<ColliderRecord>();
