@@ -6,7 +6,9 @@
 // its object. Enabling the behaviour (and activating the object) adds the collider to the physics
 // world at once, disabling, deactivating or destroying it removes it at once, and whoever was
 // touching it gets its leave callback then. Fields may change at run time: the next fixed step (or
-// query) rebuilds what changed. The layer of the collider is its object's layer.
+// the first query of the next frame) rebuilds what changed. The layer of the collider is its
+// object's layer; a body's colliders meet other objects by the body's layer in the collision
+// matrix, while queries test each collider's own layer.
 
 #include "engine/core/Behaviour.h"
 #include "engine/physics/PhysicMaterial.h"

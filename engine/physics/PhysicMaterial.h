@@ -1,6 +1,8 @@
 #pragma once
 // How a collider's surface behaves in contact: {"friction": 0.6, "bounciness": 0}.
-// Two touching surfaces use the product of their frictions and the larger bounciness.
+// Two touching surfaces multiply their frictions and their bouncinesses (Bullet's rule). The
+// solid colliders of one body share one surface: their average friction, their largest
+// bounciness.
 
 namespace tq {
 

@@ -114,8 +114,6 @@ public:
 
   // --- Ownership ------------------------------------------------------------------------
 
-  BodyRecord* FindBody(const Rigidbody* body) const { return body ? body->m_record : nullptr; }
-
   // The nearest registered body on the collider's object or above it.
   BodyRecord* OwnerOf(const Collider& c) const {
     for (const GameObject* o = &c.GetGameObject(); o; o = o->Parent())
@@ -382,6 +380,7 @@ public:
         b->tag.layer = layer; // Bullet admits pairs once: re-adding makes it ask again
         b->dirty = true;
       }
+      if (b->body->centerOfMass * AbsScale(b->body->GetTransform()) != b->comLocal) b->dirty = true;
       if (b->dirty) RebuildBody(*b);
     }
     for (auto& b : m_bodies) SyncBody(*b);
@@ -538,8 +537,6 @@ public:
   }
 
   // --- Records --------------------------------------------------------------------------------
-
-  ColliderRecord* Record(const Collider& c) const { return c.m_record; }
 
   void Add(Collider& c) {
     auto r = std::make_unique<ColliderRecord>();

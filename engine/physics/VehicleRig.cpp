@@ -85,8 +85,7 @@ private:
 };
 
 VehicleRig::VehicleRig(btDiscreteDynamicsWorld& world, BodyRecord& body, const CollisionMatrix& layers)
-    : m_world(world), m_body(body), m_layers(layers),
-      m_raycaster(std::make_unique<WheelRaycaster>(world, body, layers)) {}
+    : m_world(world), m_body(body), m_raycaster(std::make_unique<WheelRaycaster>(world, body, layers)) {}
 
 VehicleRig::~VehicleRig() { Detach(); }
 

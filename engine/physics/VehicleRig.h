@@ -43,7 +43,6 @@ private:
 
   btDiscreteDynamicsWorld& m_world;
   BodyRecord& m_body;
-  const CollisionMatrix& m_layers;
   std::unique_ptr<WheelRaycaster> m_raycaster;
   std::unique_ptr<btRaycastVehicle> m_vehicle;
   std::vector<WheelCollider*> m_wheels;

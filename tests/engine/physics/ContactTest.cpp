@@ -202,3 +202,23 @@ TEST_F(ContactTest, TheLayerMatrixKeepsLayersApart) {
 
 } // namespace
 } // namespace tq::test
+
+namespace tq::test {
+namespace {
+
+TEST_F(ContactTest, LeavesComeBeforeEntersWithinAStep) {
+  Build(0);
+  GameObject& next = Volume("Next", {20, 1, 0}, {4, 2, 4});
+  ProbeOn(next, "next");
+  Steps(2);
+  journal.clear();
+  ball->GetTransform().SetPosition({20, 1, 0}); // out of one volume and into the other at once
+  Steps(1);
+  // In each pair the collider that joined the world first hears first: the zone before the
+  // ball, the ball before the newer volume.
+  EXPECT_EQ(journal, (std::vector<std::string>{"zone.TriggerExit:Ball", "ball.TriggerExit:Zone",
+                                               "ball.TriggerEnter:Next", "next.TriggerEnter:Ball"}));
+}
+
+} // namespace
+} // namespace tq::test

@@ -174,3 +174,48 @@ TEST_F(RigidbodyTest, DisablingABodyLeavesItsCollidersStatic) {
 
 } // namespace
 } // namespace tq::test
+
+namespace tq::test {
+namespace {
+
+TEST_F(RigidbodyTest, ALowCentreOfMassKeepsATallBodyUpright) {
+  Ground();
+  auto tall = [&](const char* name, float x, float comY) {
+    GameObject& o = Object(name, {x, 1.5f, 0});
+    auto& body = o.AddComponent<Rigidbody>();
+    body.mass = 10.0f;
+    o.AddComponent<BoxCollider>().size = {0.5f, 3, 0.5f};
+    Steps(1);
+    body.centerOfMass = {0, comY, 0}; // changed after the body joined the world
+    o.GetTransform().SetRotation(glm::angleAxis(glm::radians(20.0f), glm::vec3(0, 0, 1)));
+    return &o;
+  };
+  GameObject* plain = tall("Plain", 0, 0);
+  GameObject* weighted = tall("Weighted", 5, -1.4f);
+  Steps(200);
+  EXPECT_LT(plain->GetTransform().Up().y, 0.5f);     // toppled
+  EXPECT_GT(weighted->GetTransform().Up().y, 0.99f); // rocked back upright
+}
+
+} // namespace
+} // namespace tq::test
+
+namespace tq::test {
+namespace {
+
+TEST_F(RigidbodyTest, TorqueModesTurnByImpulseOrStraightToASpinRate) {
+  GameObject& a = Crate("Impulse", {0, 10, 0}, 12.0f);
+  GameObject& b = Crate("VelocityChange", {5, 10, 0}, 12.0f);
+  for (GameObject* o : {&a, &b}) o->GetComponent<Rigidbody>()->useGravity = false;
+  Steps(1);
+  // A 1 m cube of 12 kg has a moment of inertia of 12 / 6 = 2 kg m² about each axis.
+  a.GetComponent<Rigidbody>()->AddTorque({0, 4, 0}, ForceMode::Impulse);
+  b.GetComponent<Rigidbody>()->AddTorque({0, 3, 0}, ForceMode::VelocityChange);
+  EXPECT_NEAR(a.GetComponent<Rigidbody>()->AngularVelocity().y, 2.0f, 0.1f);
+  EXPECT_NEAR(b.GetComponent<Rigidbody>()->AngularVelocity().y, 3.0f, 1e-3f);
+  Steps(25);
+  EXPECT_NEAR(glm::degrees(glm::angle(b.GetTransform().Rotation())), glm::degrees(3.0f * 0.52f), 5.0f);
+}
+
+} // namespace
+} // namespace tq::test
