@@ -21,6 +21,7 @@
 #include "engine/io/Resources.h"
 #include "engine/io/SceneManager.h"
 #include "engine/io/Template.h"
+#include "engine/localization/LocalizationTypes.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/DeviceId.h"
 #include "engine/platform/Screen.h"
@@ -111,6 +112,7 @@ void RegisterEngineTypes() {
   RegisterRenderTypes();
   RegisterUiTypes();
   RegisterAudioTypes();
+  RegisterLocalizationTypes();
   auto& registry = TypeRegistry::Get();
   registry.Register<EventTimer, Behaviour>("EventTimer")
       .Field("Delay", &EventTimer::Delay)

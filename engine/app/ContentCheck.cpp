@@ -5,6 +5,7 @@
 #include "engine/io/Resources.h"
 #include "engine/io/SceneLoader.h"
 #include "engine/io/Template.h"
+#include "engine/localization/Localization.h"
 
 #include <algorithm>
 
@@ -44,6 +45,11 @@ ContentCheckReport CheckContent(const std::filesystem::path& contentRoot) {
     if (t.Value()->name.empty()) t.Value()->name = file.stem().string();
     (void)SceneLoader::CheckTemplate(*t.Value(), &report.errors);
   }
+  // A content folder without language tables shows its terms as they are; one with tables must
+  // have every term in every language.
+  if (std::filesystem::is_directory(contentRoot / Localization::kFolder))
+    for (auto& e : Localization::CheckFolder(contentRoot / Localization::kFolder))
+      report.errors.push_back(std::move(e));
   // A template's own errors show up once per copy placed in the scenes; report each once.
   std::vector<std::string> unique;
   for (auto& e : report.errors)

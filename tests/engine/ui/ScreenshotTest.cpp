@@ -4,6 +4,7 @@
 
 #include "engine/io/SceneLoader.h"
 #include "engine/render/Image.h"
+#include "engine/localization/LocalizationTypes.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/ui/UiImage.h"
 #include "tests/engine/ui/UiFixture.h"
@@ -66,6 +67,7 @@ public:
   void TestBody() override {}
   bool Measure(Rect& rect, Color& color) {
     RegisterRenderTypes();
+    RegisterLocalizationTypes();
     Screen::Set(kWidth, kHeight, 96.0f);
     auto scene =
         SceneLoader::LoadFile(std::filesystem::path(TORQWAY_SOURCE_DIR) / "content/scenes/Demo.json", "Demo", -1);
@@ -93,6 +95,8 @@ TEST(ScreenshotTest, DemoFrameHasTheSizeContentAndTheButtonWhereTheLayoutPutsIt)
   std::filesystem::create_directories(temp.Path() / "content" / "scenes");
   std::filesystem::copy_file(std::filesystem::path(TORQWAY_SOURCE_DIR) / "content/scenes/Demo.json",
                              temp.Path() / "content/scenes/Demo.json");
+  std::filesystem::copy(std::filesystem::path(TORQWAY_SOURCE_DIR) / "content/languages",
+                        temp.Path() / "content/languages");
   std::ofstream(temp.Path() / "content/build.json") << R"({ "scenes": ["Demo"] })";
   const auto shot = temp.Path() / "shot.png";
   const auto log = temp.Path() / "run.log";
