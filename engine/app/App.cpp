@@ -13,6 +13,8 @@
 #include "engine/app/WindowHost.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/AudioTypes.h"
+#include "engine/camera/CameraSystem.h"
+#include "engine/camera/CameraTypes.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/InputTypes.h"
 #include "engine/io/IoTypes.h"
@@ -113,6 +115,7 @@ void RegisterEngineTypes() {
   RegisterUiTypes();
   RegisterAudioTypes();
   RegisterLocalizationTypes();
+  RegisterCameraTypes();
   auto& registry = TypeRegistry::Get();
   registry.Register<EventTimer, Behaviour>("EventTimer")
       .Field("Delay", &EventTimer::Delay)
@@ -215,12 +218,14 @@ int RunApp(int argc, char** argv, const AppConfig& config) {
     render.SetOverlay(&ui.DrawList());
     AudioSystem audio(window ? AudioSystem::Output::Device : AudioSystem::Output::Silent);
     PreferenceSystem preferenceSystem(prefs);
+    CameraSystem cameras;
     // In frame order: scripted input is injected before the input system reads the frame's
     // events; scene loads advance; the UI routes pointers, then lays out and builds its quads in
     // OnRender before the renderer draws them; preferences are written at the very end.
     if (script) world.AddSystem(*script, SystemRank::ScriptedInput);
     world.AddSystem(input, SystemRank::Input);
     world.AddSystem(scenes, SystemRank::Scenes);
+    world.AddSystem(cameras, SystemRank::Cameras);
     world.AddSystem(ui, SystemRank::Ui);
     world.AddSystem(render, SystemRank::Render);
     world.AddSystem(audio, SystemRank::Audio);
