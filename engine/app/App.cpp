@@ -33,6 +33,8 @@
 #include "engine/render/RenderTypes.h"
 #include "engine/render/GlBackend.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/tween/TweenSystem.h"
+#include "engine/tween/TweenTypes.h"
 #include "engine/ui/UiTypes.h"
 
 #include <nlohmann/json.hpp>
@@ -116,6 +118,7 @@ void RegisterEngineTypes() {
   RegisterAudioTypes();
   RegisterLocalizationTypes();
   RegisterCameraTypes();
+  RegisterTweenTypes();
   auto& registry = TypeRegistry::Get();
   registry.Register<EventTimer, Behaviour>("EventTimer")
       .Field("Delay", &EventTimer::Delay)
@@ -218,6 +221,7 @@ int RunApp(int argc, char** argv, const AppConfig& config) {
     render.SetOverlay(&ui.DrawList());
     AudioSystem audio(window ? AudioSystem::Output::Device : AudioSystem::Output::Silent);
     PreferenceSystem preferenceSystem(prefs);
+    TweenSystem tweens;
     CameraSystem cameras;
     // In frame order: scripted input is injected before the input system reads the frame's
     // events; scene loads advance; the UI routes pointers, then lays out and builds its quads in
@@ -225,6 +229,7 @@ int RunApp(int argc, char** argv, const AppConfig& config) {
     if (script) world.AddSystem(*script, SystemRank::ScriptedInput);
     world.AddSystem(input, SystemRank::Input);
     world.AddSystem(scenes, SystemRank::Scenes);
+    world.AddSystem(tweens, SystemRank::Tween);
     world.AddSystem(cameras, SystemRank::Cameras);
     world.AddSystem(ui, SystemRank::Ui);
     world.AddSystem(render, SystemRank::Render);
