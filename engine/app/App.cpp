@@ -33,6 +33,8 @@
 #include "engine/render/RenderTypes.h"
 #include "engine/render/GlBackend.h"
 #include "engine/ui/UiSystem.h"
+#include "engine/timeline/TimelineSystem.h"
+#include "engine/timeline/TimelineTypes.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/tween/TweenTypes.h"
 #include "engine/ui/UiTypes.h"
@@ -119,6 +121,7 @@ void RegisterEngineTypes() {
   RegisterLocalizationTypes();
   RegisterCameraTypes();
   RegisterTweenTypes();
+  RegisterTimelineTypes();
   auto& registry = TypeRegistry::Get();
   registry.Register<EventTimer, Behaviour>("EventTimer")
       .Field("Delay", &EventTimer::Delay)
@@ -221,6 +224,7 @@ int RunApp(int argc, char** argv, const AppConfig& config) {
     render.SetOverlay(&ui.DrawList());
     AudioSystem audio(window ? AudioSystem::Output::Device : AudioSystem::Output::Silent);
     PreferenceSystem preferenceSystem(prefs);
+    TimelineSystem timelines;
     TweenSystem tweens;
     CameraSystem cameras;
     // In frame order: scripted input is injected before the input system reads the frame's
@@ -229,6 +233,7 @@ int RunApp(int argc, char** argv, const AppConfig& config) {
     if (script) world.AddSystem(*script, SystemRank::ScriptedInput);
     world.AddSystem(input, SystemRank::Input);
     world.AddSystem(scenes, SystemRank::Scenes);
+    world.AddSystem(timelines, SystemRank::Timeline);
     world.AddSystem(tweens, SystemRank::Tween);
     world.AddSystem(cameras, SystemRank::Cameras);
     world.AddSystem(ui, SystemRank::Ui);

@@ -6,6 +6,7 @@
 #include "engine/io/SceneLoader.h"
 #include "engine/io/Template.h"
 #include "engine/localization/Localization.h"
+#include "engine/timeline/TimelineAsset.h"
 
 #include <algorithm>
 
@@ -44,6 +45,20 @@ ContentCheckReport CheckContent(const std::filesystem::path& contentRoot) {
     }
     if (t.Value()->name.empty()) t.Value()->name = file.stem().string();
     (void)SceneLoader::CheckTemplate(*t.Value(), &report.errors);
+  }
+  // Every timeline, whether a scene plays it yet or not.
+  if (const auto timelines = contentRoot / TimelineAsset::kFolder; std::filesystem::is_directory(timelines)) {
+    std::vector<std::filesystem::path> timelineFiles;
+    for (const auto& entry : std::filesystem::directory_iterator(timelines))
+      if (entry.path().extension() == ".json") timelineFiles.push_back(entry.path());
+    std::sort(timelineFiles.begin(), timelineFiles.end());
+    for (const auto& file : timelineFiles) {
+      auto doc = ReadJsonFile(file);
+      if (!doc)
+        report.errors.push_back(doc.ErrorMessage());
+      else if (auto t = TimelineAsset::Parse(doc.Value(), file.string()); !t)
+        report.errors.push_back(t.ErrorMessage());
+    }
   }
   // A content folder without language tables shows its terms as they are; one with tables must
   // have every term in every language.
