@@ -1,7 +1,9 @@
 #include "engine/camera/CameraTypes.h"
 
 #include "engine/camera/CameraBrain.h"
+#include "engine/camera/CameraSwitcher.h"
 #include "engine/camera/OrbitCamera.h"
+#include "engine/camera/OrbitCameraInput.h"
 #include "engine/camera/VirtualCamera.h"
 #include "engine/reflect/TypeRegistry.h"
 
@@ -61,9 +63,26 @@ void RegisterCameraTypes() {
       .Field("TopRig", &OrbitCamera::TopRig)
       .Field("MiddleRig", &OrbitCamera::MiddleRig)
       .Field("BottomRig", &OrbitCamera::BottomRig);
+  registry.Register<OrbitCameraInput, Behaviour>("OrbitCameraInput")
+      .Field("Orbit", &OrbitCameraInput::Orbit)
+      .Field("TouchScale", &OrbitCameraInput::TouchScale)
+      .Field("TouchLeftEdge", &OrbitCameraInput::TouchLeftEdge)
+      .Field("MouseScale", &OrbitCameraInput::MouseScale)
+      .Field("StickScale", &OrbitCameraInput::StickScale)
+      .Field("StickAxisX", &OrbitCameraInput::StickAxisX)
+      .Field("StickAxisY", &OrbitCameraInput::StickAxisY);
   registry.Register<CameraBrain, Behaviour>("CameraBrain")
       .Field("DefaultBlend", &CameraBrain::DefaultBlend)
       .Field("OnCameraActivated", &CameraBrain::OnCameraActivated);
+  registry.Register<CameraSwitcher, Behaviour>("CameraSwitcher")
+      .Field("Cameras", &CameraSwitcher::Cameras)
+      .Field("Brain", &CameraSwitcher::Brain)
+      .Field("LivePriority", &CameraSwitcher::LivePriority)
+      .Field("IdlePriority", &CameraSwitcher::IdlePriority)
+      .Field("BlendTime", &CameraSwitcher::BlendTime)
+      .Field("OnBlendStyleChanged", &CameraSwitcher::OnBlendStyleChanged)
+      .Op("Next", &CameraSwitcher::Next)
+      .Op("NextBlendStyle", &CameraSwitcher::NextBlendStyle);
 }
 
 } // namespace tq

@@ -177,6 +177,14 @@ void Tween::PlayBackwards() {
   m_playing = true;
 }
 
+void Tween::Toggle() {
+  m_toggledForward = !m_toggledForward;
+  if (m_toggledForward)
+    Restart();
+  else
+    PlayBackwards();
+}
+
 void Tween::Play() {
   Prepare();
   m_playing = true;

@@ -58,6 +58,9 @@ public:
   void PlayForward();
   /// Plays backwards from where the tween is.
   void PlayBackwards();
+  /// Forwards from the beginning on the first call and after playing backwards, otherwise
+  /// backwards from where it is: a two-way button (open, close, open...).
+  void Toggle();
   /// Goes on in the current direction.
   void Play();
   /// Stops where it is.
@@ -96,6 +99,7 @@ private:
   float m_delayLeft = 0.0f;
   int m_direction = 1;
   bool m_playing = false;
+  bool m_toggledForward = false;
 };
 
 } // namespace tq

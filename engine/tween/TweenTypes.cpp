@@ -37,6 +37,7 @@ void RegisterTweenTypes() {
       .Op("Restart", &Tween::Restart)
       .Op("PlayForward", &Tween::PlayForward)
       .Op("PlayBackwards", &Tween::PlayBackwards)
+      .Op("Toggle", &Tween::Toggle)
       .Op("Play", &Tween::Play)
       .Op("Pause", &Tween::Pause)
       .Op("Rewind", &Tween::Rewind)
