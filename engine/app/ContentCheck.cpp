@@ -6,11 +6,41 @@
 #include "engine/io/SceneLoader.h"
 #include "engine/io/Template.h"
 #include "engine/localization/Localization.h"
+#include "engine/localization/LocalizedLabel.h"
+#include "engine/localization/SetLanguage.h"
 #include "engine/timeline/TimelineAsset.h"
 
 #include <algorithm>
+#include <fmt/format.h>
 
 namespace tq {
+namespace {
+
+std::string PathOf(const GameObject& object) {
+  std::string path = object.Name();
+  for (const GameObject* p = object.Parent(); p; p = p->Parent()) path = p->Name() + "/" + path;
+  return path;
+}
+
+// Labels whose term no table has, and language buttons for languages the game does not ship.
+void CheckLocalisedObjects(const Scene& scene, const std::string& file, std::vector<std::string>& errors) {
+  std::vector<LocalizedLabel*> labels;
+  std::vector<SetLanguage*> buttons;
+  for (const auto& root : scene.Roots()) {
+    root->GetComponentsInChildren(labels, true);
+    root->GetComponentsInChildren(buttons, true);
+  }
+  for (const LocalizedLabel* label : labels)
+    if (!label->Term.empty() && !Localization::TryTranslate(label->Term))
+      errors.push_back(fmt::format("{}: {}#LocalizedLabel: the term '{}' is in no language table", file,
+                                   PathOf(label->GetGameObject()), label->Term));
+  for (const SetLanguage* button : buttons)
+    if (Localization::IndexOf(button->Language) < 0)
+      errors.push_back(fmt::format("{}: {}#SetLanguage: '{}' is not one of the game's languages", file,
+                                   PathOf(button->GetGameObject()), button->Language));
+}
+
+} // namespace
 
 ContentCheckReport CheckContent(const std::filesystem::path& contentRoot) {
   ContentCheckReport report;
@@ -21,9 +51,12 @@ ContentCheckReport CheckContent(const std::filesystem::path& contentRoot) {
     return report;
   }
   World world; // scene building may ask for the clock
+  const bool hasTables = std::filesystem::is_directory(contentRoot / Localization::kFolder);
+  if (hasTables) (void)Localization::LoadFolder(contentRoot / Localization::kFolder); // errors come below
   for (int i = 0; i < build->Count(); ++i) {
     ++report.scenes;
-    (void)SceneLoader::LoadFile(build->FileOf(i), build->NameAt(i), i, &report.errors);
+    auto scene = SceneLoader::LoadFile(build->FileOf(i), build->NameAt(i), i, &report.errors);
+    if (scene && hasTables) CheckLocalisedObjects(*scene.Value(), build->FileOf(i).string(), report.errors);
   }
   const auto folder = contentRoot / "templates";
   std::vector<std::filesystem::path> files;

@@ -159,6 +159,22 @@ TEST_F(TweenTest, FadesAndTintsAGraphicAndStartsFromFromWhenAsked) {
   EXPECT_NEAR(image.color.b, 0.0f, 1e-4f);
 }
 
+TEST_F(TweenTest, ToggleAlternatesForwardsFromTheStartAndBackwardsFromWhereItIs) {
+  GameObject& door = ActiveScene().CreateObject("Door");
+  Tween& tween = MakeTween(door, TweenType::Move, {0, 3, 0});
+  tween.Toggle(); // forwards
+  Step(25);
+  tween.Toggle(); // backwards from half way
+  EXPECT_TRUE(tween.IsBackwards());
+  Step(60);
+  EXPECT_EQ(rewound, 1);
+  tween.Toggle(); // forwards again, from the start
+  Step(60);
+  EXPECT_FALSE(tween.IsBackwards());
+  EXPECT_NEAR(door.GetTransform().LocalPosition().y, 3.0f, 1e-4f);
+  EXPECT_EQ(completed, 1);
+}
+
 TEST(EasingTest, EveryEaseStartsAtZeroAndEndsAtOne) {
   for (int e = 0; e <= static_cast<int>(Ease::InOutBounce); ++e) {
     EXPECT_NEAR(Easing::Evaluate(static_cast<Ease>(e), 0.0f), 0.0f, 1e-3f) << e;
