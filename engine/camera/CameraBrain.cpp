@@ -3,6 +3,7 @@
 #include "engine/camera/CameraSystem.h"
 #include "engine/camera/VirtualCamera.h"
 #include "engine/core/GameObject.h"
+#include "engine/reflect/TypeRegistry.h"
 #include "engine/render/Camera.h"
 
 namespace tq {
@@ -75,6 +76,12 @@ void CameraBrain::Apply() {
     camera->nearClipPlane = m_state.nearClipPlane;
     camera->farClipPlane = m_state.farClipPlane;
   }
+}
+
+void CameraBrain::Reflect(TypeRegistry& registry) {
+  registry.Register<CameraBrain, Behaviour>("CameraBrain")
+      .Field("DefaultBlend", &CameraBrain::DefaultBlend)
+      .Field("OnCameraActivated", &CameraBrain::OnCameraActivated);
 }
 
 } // namespace tq

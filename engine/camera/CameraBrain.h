@@ -20,8 +20,13 @@ namespace tq {
 
 class VirtualCamera;
 
+class TypeRegistry;
+
 class CameraBrain final : public Behaviour {
 public:
+  /// Registers the type with its fields and operations; start-up, once.
+  static void Reflect(TypeRegistry& registry);
+
   CameraBlendDefinition DefaultBlend; ///< ease in and out over 2 s unless set
   EventList OnCameraActivated;        ///< fired with the camera that became live
 

@@ -2,6 +2,7 @@
 
 #include "engine/camera/CameraBrain.h"
 #include "engine/camera/VirtualCamera.h"
+#include "engine/reflect/TypeRegistry.h"
 
 #include <limits>
 
@@ -68,6 +69,18 @@ void CameraSwitcher::NextBlendStyle() {
     blend.customCurve = {{0.0f, 0.0f}, {0.3f, 0.45f}, {0.6f, 0.55f}, {1.0f, 1.0f}};
   brain->SetDefaultBlend(blend);
   OnBlendStyleChanged.Invoke(Arg(StyleTerm(blend.style)));
+}
+
+void CameraSwitcher::Reflect(TypeRegistry& registry) {
+  registry.Register<CameraSwitcher, Behaviour>("CameraSwitcher")
+      .Field("Cameras", &CameraSwitcher::Cameras)
+      .Field("Brain", &CameraSwitcher::Brain)
+      .Field("LivePriority", &CameraSwitcher::LivePriority)
+      .Field("IdlePriority", &CameraSwitcher::IdlePriority)
+      .Field("BlendTime", &CameraSwitcher::BlendTime)
+      .Field("OnBlendStyleChanged", &CameraSwitcher::OnBlendStyleChanged)
+      .Op("Next", &CameraSwitcher::Next)
+      .Op("NextBlendStyle", &CameraSwitcher::NextBlendStyle);
 }
 
 } // namespace tq

@@ -16,8 +16,13 @@ namespace tq {
 class CameraBrain;
 class VirtualCamera;
 
+class TypeRegistry;
+
 class CameraSwitcher final : public Behaviour {
 public:
+  /// Registers the type with its fields and operations; start-up, once.
+  static void Reflect(TypeRegistry& registry);
+
   std::vector<Ref<VirtualCamera>> Cameras; ///< taken in turn
   Ref<CameraBrain> Brain;                  ///< whose default blend NextBlendStyle changes
   int LivePriority = 20;                   ///< given to the chosen camera

@@ -8,24 +8,6 @@
 #include "engine/reflect/TypeRegistry.h"
 
 namespace tq {
-namespace {
-
-template <typename T> void VirtualCameraFields(TypeBuilder<T> b) {
-  b.Field("Priority", &T::Priority)
-      .Field("Follow", &T::Follow)
-      .Field("LookAt", &T::LookAt)
-      .Field("FieldOfView", &T::FieldOfView)
-      .Field("NearClipPlane", &T::NearClipPlane)
-      .Field("FarClipPlane", &T::FarClipPlane)
-      .Field("FollowOffset", &T::FollowOffset)
-      .Field("OffsetInTargetAxes", &T::OffsetInTargetAxes)
-      .Field("PositionDamping", &T::PositionDamping)
-      .Field("DeadZoneWidth", &T::DeadZoneWidth)
-      .Field("DeadZoneHeight", &T::DeadZoneHeight)
-      .Field("AimDamping", &T::AimDamping);
-}
-
-} // namespace
 
 void RegisterCameraTypes() {
   auto& registry = TypeRegistry::Get();
@@ -56,33 +38,11 @@ void RegisterCameraTypes() {
       .Field("Height", &CameraOrbit::Height)
       .Field("Radius", &CameraOrbit::Radius);
 
-  VirtualCameraFields(registry.Register<VirtualCamera, Behaviour>("VirtualCamera"));
-  auto orbit = registry.Register<OrbitCamera, VirtualCamera>("OrbitCamera");
-  orbit.Field("XAxis", &OrbitCamera::XAxis)
-      .Field("YAxis", &OrbitCamera::YAxis)
-      .Field("TopRig", &OrbitCamera::TopRig)
-      .Field("MiddleRig", &OrbitCamera::MiddleRig)
-      .Field("BottomRig", &OrbitCamera::BottomRig);
-  registry.Register<OrbitCameraInput, Behaviour>("OrbitCameraInput")
-      .Field("Orbit", &OrbitCameraInput::Orbit)
-      .Field("TouchScale", &OrbitCameraInput::TouchScale)
-      .Field("TouchLeftEdge", &OrbitCameraInput::TouchLeftEdge)
-      .Field("MouseScale", &OrbitCameraInput::MouseScale)
-      .Field("StickScale", &OrbitCameraInput::StickScale)
-      .Field("StickAxisX", &OrbitCameraInput::StickAxisX)
-      .Field("StickAxisY", &OrbitCameraInput::StickAxisY);
-  registry.Register<CameraBrain, Behaviour>("CameraBrain")
-      .Field("DefaultBlend", &CameraBrain::DefaultBlend)
-      .Field("OnCameraActivated", &CameraBrain::OnCameraActivated);
-  registry.Register<CameraSwitcher, Behaviour>("CameraSwitcher")
-      .Field("Cameras", &CameraSwitcher::Cameras)
-      .Field("Brain", &CameraSwitcher::Brain)
-      .Field("LivePriority", &CameraSwitcher::LivePriority)
-      .Field("IdlePriority", &CameraSwitcher::IdlePriority)
-      .Field("BlendTime", &CameraSwitcher::BlendTime)
-      .Field("OnBlendStyleChanged", &CameraSwitcher::OnBlendStyleChanged)
-      .Op("Next", &CameraSwitcher::Next)
-      .Op("NextBlendStyle", &CameraSwitcher::NextBlendStyle);
+  VirtualCamera::Reflect(registry);
+  OrbitCamera::Reflect(registry);
+  OrbitCameraInput::Reflect(registry);
+  CameraBrain::Reflect(registry);
+  CameraSwitcher::Reflect(registry);
 }
 
 } // namespace tq

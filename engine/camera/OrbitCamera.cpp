@@ -1,6 +1,7 @@
 #include "engine/camera/OrbitCamera.h"
 
 #include "engine/input/Input.h"
+#include "engine/reflect/TypeRegistry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -70,6 +71,15 @@ glm::vec3 OrbitCamera::DesiredPosition(float deltaTime) {
 const Transform* OrbitCamera::AimTarget() const {
   if (const Transform* lookAt = LookAt.Get()) return lookAt;
   return Follow.Get();
+}
+
+void OrbitCamera::Reflect(TypeRegistry& registry) {
+  registry.Register<OrbitCamera, VirtualCamera>("OrbitCamera")
+      .Field("XAxis", &OrbitCamera::XAxis)
+      .Field("YAxis", &OrbitCamera::YAxis)
+      .Field("TopRig", &OrbitCamera::TopRig)
+      .Field("MiddleRig", &OrbitCamera::MiddleRig)
+      .Field("BottomRig", &OrbitCamera::BottomRig);
 }
 
 } // namespace tq

@@ -13,8 +13,13 @@
 
 namespace tq {
 
+class TypeRegistry;
+
 class OrbitCamera final : public VirtualCamera {
 public:
+  /// Registers the type with its fields and operations; start-up, once.
+  static void Reflect(TypeRegistry& registry);
+
   OrbitCamera();
 
   CameraAxis XAxis; ///< heading, degrees

@@ -6,6 +6,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/Screen.h"
+#include "engine/reflect/TypeRegistry.h"
 #include "engine/ui/EventSystem.h"
 
 namespace tq {
@@ -49,6 +50,17 @@ void OrbitCameraInput::Update() {
   orbit->YAxis.InputAxisName.clear();
   orbit->XAxis.InputAxisValue = input.x;
   orbit->YAxis.InputAxisValue = input.y;
+}
+
+void OrbitCameraInput::Reflect(TypeRegistry& registry) {
+  registry.Register<OrbitCameraInput, Behaviour>("OrbitCameraInput")
+      .Field("Orbit", &OrbitCameraInput::Orbit)
+      .Field("TouchScale", &OrbitCameraInput::TouchScale)
+      .Field("TouchLeftEdge", &OrbitCameraInput::TouchLeftEdge)
+      .Field("MouseScale", &OrbitCameraInput::MouseScale)
+      .Field("StickScale", &OrbitCameraInput::StickScale)
+      .Field("StickAxisX", &OrbitCameraInput::StickAxisX)
+      .Field("StickAxisY", &OrbitCameraInput::StickAxisY);
 }
 
 } // namespace tq

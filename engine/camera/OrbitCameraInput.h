@@ -15,8 +15,13 @@ namespace tq {
 
 class OrbitCamera;
 
+class TypeRegistry;
+
 class OrbitCameraInput final : public Behaviour {
 public:
+  /// Registers the type with its fields and operations; start-up, once.
+  static void Reflect(TypeRegistry& registry);
+
   Ref<OrbitCamera> Orbit;              ///< the camera turned; the one on this object when none
   float TouchScale = 0.1f;             ///< input per pixel of finger movement per frame
   float TouchLeftEdge = 0.4f;          ///< fingers left of this fraction of the width never turn it

@@ -3,6 +3,7 @@
 #include "engine/camera/CameraSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/reflect/TypeRegistry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -101,6 +102,22 @@ void VirtualCamera::UpdateCameraState(float deltaTime) {
   m_state.farClipPlane = FarClipPlane;
   m_hasPrevious = true;
   GetTransform().SetPositionAndRotation(m_state.position, m_state.rotation);
+}
+
+void VirtualCamera::Reflect(TypeRegistry& registry) {
+  registry.Register<VirtualCamera, Behaviour>("VirtualCamera")
+      .Field("Priority", &VirtualCamera::Priority)
+      .Field("Follow", &VirtualCamera::Follow)
+      .Field("LookAt", &VirtualCamera::LookAt)
+      .Field("FieldOfView", &VirtualCamera::FieldOfView)
+      .Field("NearClipPlane", &VirtualCamera::NearClipPlane)
+      .Field("FarClipPlane", &VirtualCamera::FarClipPlane)
+      .Field("FollowOffset", &VirtualCamera::FollowOffset)
+      .Field("OffsetInTargetAxes", &VirtualCamera::OffsetInTargetAxes)
+      .Field("PositionDamping", &VirtualCamera::PositionDamping)
+      .Field("DeadZoneWidth", &VirtualCamera::DeadZoneWidth)
+      .Field("DeadZoneHeight", &VirtualCamera::DeadZoneHeight)
+      .Field("AimDamping", &VirtualCamera::AimDamping);
 }
 
 } // namespace tq

@@ -25,8 +25,13 @@ namespace tq {
 
 class CameraSystem;
 
+class TypeRegistry;
+
 class VirtualCamera : public Behaviour {
 public:
+  /// Registers the type with its fields and operations; start-up, once.
+  static void Reflect(TypeRegistry& registry);
+
   int Priority = 10;                         ///< higher wins
   Ref<Transform> Follow;                     ///< what the camera stands relative to; may be none
   Ref<Transform> LookAt;                     ///< what the camera aims at; may be none

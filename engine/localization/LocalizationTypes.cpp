@@ -11,18 +11,8 @@ void RegisterLocalizationTypes() {
   registry.RegisterRecord<LocalizationParameter>("LocalizationParameter")
       .Field("Name", &LocalizationParameter::Name)
       .Field("Value", &LocalizationParameter::Value);
-  registry.Register<LocalizedLabel, Behaviour>("LocalizedLabel")
-      .Field("Term", &LocalizedLabel::Term)
-      .Field("FixRightToLeft", &LocalizedLabel::FixRightToLeft)
-      .Field("MaxLineLength", &LocalizedLabel::MaxLineLength)
-      .Field("LeaveNumbers", &LocalizedLabel::LeaveNumbers)
-      .Field("ApplyParameters", &LocalizedLabel::ApplyParameters)
-      .Field("Parameters", &LocalizedLabel::Parameters)
-      .Op("Refresh", &LocalizedLabel::Refresh)
-      .Op("SetTerm", &LocalizedLabel::SetTerm);
-  registry.Register<SetLanguage, Behaviour>("SetLanguage")
-      .Field("Language", &SetLanguage::Language)
-      .Op("ApplyLanguage", &SetLanguage::ApplyLanguage);
+  LocalizedLabel::Reflect(registry);
+  SetLanguage::Reflect(registry);
 }
 
 } // namespace tq

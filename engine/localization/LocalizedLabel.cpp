@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/reflect/TypeRegistry.h"
 #include "engine/ui/Text.h"
 
 namespace tq {
@@ -52,6 +53,18 @@ void LocalizedLabel::Start() { Refresh(); }
 void LocalizedLabel::OnDisable() {
   Localization::RemoveLanguageChangedListener(m_listener);
   m_listener = 0;
+}
+
+void LocalizedLabel::Reflect(TypeRegistry& registry) {
+  registry.Register<LocalizedLabel, Behaviour>("LocalizedLabel")
+      .Field("Term", &LocalizedLabel::Term)
+      .Field("FixRightToLeft", &LocalizedLabel::FixRightToLeft)
+      .Field("MaxLineLength", &LocalizedLabel::MaxLineLength)
+      .Field("LeaveNumbers", &LocalizedLabel::LeaveNumbers)
+      .Field("ApplyParameters", &LocalizedLabel::ApplyParameters)
+      .Field("Parameters", &LocalizedLabel::Parameters)
+      .Op("Refresh", &LocalizedLabel::Refresh)
+      .Op("SetTerm", &LocalizedLabel::SetTerm);
 }
 
 } // namespace tq

@@ -11,8 +11,13 @@
 
 namespace tq {
 
+class TypeRegistry;
+
 class LocalizedLabel final : public Behaviour {
 public:
+  /// Registers the type with its fields and operations; start-up, once.
+  static void Reflect(TypeRegistry& registry);
+
   std::string Term;                              ///< the term translated
   bool FixRightToLeft = true;                    ///< visual order and joined forms for Arabic and Hebrew
   int MaxLineLength = 0;                         ///< right-to-left lines break before this many characters; 0 = none

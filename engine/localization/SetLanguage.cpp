@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/localization/Localization.h"
+#include "engine/reflect/TypeRegistry.h"
 
 namespace tq {
 
@@ -11,6 +12,12 @@ bool SetLanguage::Apply() {
   Log::Info("SetLanguage on '{}': '{}' is not one of the game's languages; the language stays {}",
             GetGameObject().Name(), Language, Localization::CurrentName());
   return false;
+}
+
+void SetLanguage::Reflect(TypeRegistry& registry) {
+  registry.Register<SetLanguage, Behaviour>("SetLanguage")
+      .Field("Language", &SetLanguage::Language)
+      .Op("ApplyLanguage", &SetLanguage::ApplyLanguage);
 }
 
 } // namespace tq

@@ -8,8 +8,13 @@
 
 namespace tq {
 
+class TypeRegistry;
+
 class SetLanguage final : public Behaviour {
 public:
+  /// Registers the type with its fields and operations; start-up, once.
+  static void Reflect(TypeRegistry& registry);
+
   std::string Language; ///< name or code of the language this button stands for
 
   /// Switches to `Language` if it is known; returns whether it is the current language now.

@@ -1,5 +1,7 @@
 #include "engine/physics/BoxCollider.h"
 
+#include "engine/reflect/TypeRegistry.h"
+
 #include <btBulletCollisionCommon.h>
 #include <glm/common.hpp>
 
@@ -14,5 +16,9 @@ std::unique_ptr<btCollisionShape> BoxCollider::CreateShape(bool) {
 }
 
 ColliderShapeKey BoxCollider::ShapeKey() const { return {1, size.x, size.y, size.z, 0, nullptr, 0}; }
+
+void BoxCollider::Reflect(TypeRegistry& registry) {
+  registry.Register<BoxCollider, Collider>("BoxCollider").Field("size", &BoxCollider::size);
+}
 
 } // namespace tq

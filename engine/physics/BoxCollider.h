@@ -5,8 +5,13 @@
 
 namespace tq {
 
+class TypeRegistry;
+
 class BoxCollider final : public Collider {
 public:
+  /// Registers the type with its fields and operations; start-up, once.
+  static void Reflect(TypeRegistry& registry);
+
   /// Full edge lengths in metres, before the object's scale.
   glm::vec3 size{1.0f};
 

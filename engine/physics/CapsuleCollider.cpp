@@ -1,5 +1,7 @@
 #include "engine/physics/CapsuleCollider.h"
 
+#include "engine/reflect/TypeRegistry.h"
+
 #include <algorithm>
 #include <btBulletCollisionCommon.h>
 #include <cmath>
@@ -21,6 +23,13 @@ std::unique_ptr<btCollisionShape> CapsuleCollider::CreateShape(bool) {
 
 ColliderShapeKey CapsuleCollider::ShapeKey() const {
   return {3, radius, height, static_cast<float>(direction), 0, nullptr, 0};
+}
+
+void CapsuleCollider::Reflect(TypeRegistry& registry) {
+  registry.Register<CapsuleCollider, Collider>("CapsuleCollider")
+      .Field("radius", &CapsuleCollider::radius)
+      .Field("height", &CapsuleCollider::height)
+      .Field("direction", &CapsuleCollider::direction);
 }
 
 } // namespace tq

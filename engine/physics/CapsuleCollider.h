@@ -5,8 +5,13 @@
 
 namespace tq {
 
+class TypeRegistry;
+
 class CapsuleCollider final : public Collider {
 public:
+  /// Registers the type with its fields and operations; start-up, once.
+  static void Reflect(TypeRegistry& registry);
+
   /// Metres, before the object's scale.
   float radius = 0.5f;
   /// Tip to tip in metres (at least twice the radius; less is read as a sphere).

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/reflect/TypeRegistry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -166,6 +167,25 @@ void CarController::PlaceWheelMeshes() {
     wheel->GetWorldPose(position, rotation);
     mesh->SetPositionAndRotation(position, rotation);
   }
+}
+
+void CarController::Reflect(TypeRegistry& registry) {
+  registry.Register<CarController, Behaviour>("CarController")
+      .Field("WheelColliders", &CarController::WheelColliders)
+      .Field("WheelMeshes", &CarController::WheelMeshes)
+      .Field("DriveType", &CarController::DriveType)
+      .Field("CentreOfMassOffset", &CarController::CentreOfMassOffset)
+      .Field("MaximumSteerAngle", &CarController::MaximumSteerAngle)
+      .Field("FullTorqueOverAllWheels", &CarController::FullTorqueOverAllWheels)
+      .Field("ReverseTorque", &CarController::ReverseTorque)
+      .Field("MaxHandbrakeTorque", &CarController::MaxHandbrakeTorque)
+      .Field("Downforce", &CarController::Downforce)
+      .Field("Topspeed", &CarController::Topspeed)
+      .Field("NoOfGears", &CarController::NoOfGears)
+      .Field("RevRangeBoundary", &CarController::RevRangeBoundary)
+      .Field("SlipLimit", &CarController::SlipLimit)
+      .Field("BrakeTorque", &CarController::BrakeTorque)
+      .Field("TractionControl", &CarController::TractionControl);
 }
 
 } // namespace tq

@@ -22,8 +22,13 @@ class Rigidbody;
 
 enum class CarDriveType { FrontWheelDrive, RearWheelDrive, FourWheelDrive };
 
+class TypeRegistry;
+
 class CarController final : public Behaviour {
 public:
+  /// Registers the type with its fields and operations; start-up, once.
+  static void Reflect(TypeRegistry& registry);
+
   static constexpr int kWheelCount = 4;
 
   /// Front left, front right, rear left, rear right.

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/physics/CarController.h"
+#include "engine/reflect/TypeRegistry.h"
 
 namespace tq {
 
@@ -23,6 +24,12 @@ void CarUserControl::FixedUpdate() {
   const float v = Input::GetAxis("Vertical");
   const float handbrake = !HandbrakeButton.empty() && Input::GetButton(HandbrakeButton) ? 1.0f : 0.0f;
   car->Move(h, v, v, handbrake);
+}
+
+void CarUserControl::Reflect(TypeRegistry& registry) {
+  registry.Register<CarUserControl, Behaviour>("CarUserControl")
+      .Field("HandbrakeButton", &CarUserControl::HandbrakeButton)
+      .Field("CanControl", &CarUserControl::CanControl);
 }
 
 } // namespace tq

@@ -13,8 +13,13 @@ namespace tq {
 
 class CarController;
 
+class TypeRegistry;
+
 class CarUserControl final : public Behaviour {
 public:
+  /// Registers the type with its fields and operations; start-up, once.
+  static void Reflect(TypeRegistry& registry);
+
   /// A named button held for the handbrake ("" = none).
   std::string HandbrakeButton = "Jump";
   /// When false the car gets no input (it rolls to a stop under its brakes).

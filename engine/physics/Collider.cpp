@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/reflect/TypeRegistry.h"
 
 #include <btBulletCollisionCommon.h>
 
@@ -29,6 +30,13 @@ void Collider::OnDisable() {
   PhysicsSystem* system = m_system;
   m_system = nullptr;
   system->Remove(*this);
+}
+
+void Collider::Reflect(TypeRegistry& registry) {
+  registry.Register<Collider, Behaviour>("Collider")
+      .Field("isTrigger", &Collider::isTrigger)
+      .Field("center", &Collider::center)
+      .Field("material", &Collider::material);
 }
 
 } // namespace tq

@@ -34,8 +34,13 @@ struct ColliderShapeKey {
   friend bool operator==(const ColliderShapeKey&, const ColliderShapeKey&) = default;
 };
 
+class TypeRegistry;
+
 class Collider : public Behaviour {
 public:
+  /// Registers the type with its fields and operations; start-up, once.
+  static void Reflect(TypeRegistry& registry);
+
   ~Collider() override;
 
   /// A trigger volume reports enter and leave instead of pushing things apart.

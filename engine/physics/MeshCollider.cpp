@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/reflect/TypeRegistry.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 
@@ -52,6 +53,10 @@ std::unique_ptr<btCollisionShape> MeshCollider::CreateShape(bool moving) {
 ColliderShapeKey MeshCollider::ShapeKey() const {
   const auto mesh = SourceMesh();
   return {4, convex ? 1.0f : 0.0f, 0, 0, 0, mesh.get(), mesh ? mesh->Revision() : 0};
+}
+
+void MeshCollider::Reflect(TypeRegistry& registry) {
+  registry.Register<MeshCollider, Collider>("MeshCollider").Field("convex", &MeshCollider::convex);
 }
 
 } // namespace tq

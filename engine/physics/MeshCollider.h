@@ -12,8 +12,13 @@ namespace tq {
 
 class Mesh;
 
+class TypeRegistry;
+
 class MeshCollider final : public Collider {
 public:
+  /// Registers the type with its fields and operations; start-up, once.
+  static void Reflect(TypeRegistry& registry);
+
   MeshCollider();
   ~MeshCollider() override;
 

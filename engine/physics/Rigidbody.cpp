@@ -5,6 +5,7 @@
 #include "engine/physics/BulletMath.h"
 #include "engine/physics/PhysicsRecords.h"
 #include "engine/physics/PhysicsSystem.h"
+#include "engine/reflect/TypeRegistry.h"
 
 #include <cmath>
 
@@ -216,6 +217,54 @@ void Rigidbody::Sleep() {
 
 void Rigidbody::WakeUp() {
   if (btRigidBody* r = Bullet(m_record)) r->activate(true);
+}
+
+namespace {
+
+constexpr std::array<std::pair<std::string_view, RigidbodyConstraints>, 9> kConstraintNames{{
+    {"FreezePositionX", RigidbodyConstraints::FreezePositionX},
+    {"FreezePositionY", RigidbodyConstraints::FreezePositionY},
+    {"FreezePositionZ", RigidbodyConstraints::FreezePositionZ},
+    {"FreezeRotationX", RigidbodyConstraints::FreezeRotationX},
+    {"FreezeRotationY", RigidbodyConstraints::FreezeRotationY},
+    {"FreezeRotationZ", RigidbodyConstraints::FreezeRotationZ},
+    {"FreezePosition", RigidbodyConstraints::FreezePosition},
+    {"FreezeRotation", RigidbodyConstraints::FreezeRotation},
+    {"FreezeAll", RigidbodyConstraints::FreezeAll},
+}};
+
+// "constraints": a list of axis names such as ["FreezeRotation", "FreezePositionY"].
+Result<void> ReadConstraints(Rigidbody& body, const nlohmann::json& v, LoadContext&) {
+  if (!v.is_array()) return codec::Expected("a list of constraint names", v);
+  RigidbodyConstraints set = RigidbodyConstraints::None;
+  for (size_t i = 0; i < v.size(); ++i) {
+    const auto* name = v[i].is_string() ? v[i].get_ptr<const std::string*>() : nullptr;
+    auto it = std::find_if(kConstraintNames.begin(), kConstraintNames.end(),
+                           [&](const auto& entry) { return name && entry.first == *name; });
+    if (it == kConstraintNames.end())
+      return codec::AtIndex(i, "expected FreezePositionX/Y/Z, FreezeRotationX/Y/Z, FreezePosition, FreezeRotation "
+                               "or FreezeAll");
+    set = set | it->second;
+  }
+  body.constraints = set;
+  return {};
+}
+
+} // namespace
+
+void Rigidbody::Reflect(TypeRegistry& registry) {
+  registry.Register<Rigidbody, Behaviour>("Rigidbody")
+      .Field("mass", &Rigidbody::mass)
+      .Field("drag", &Rigidbody::drag)
+      .Field("angularDrag", &Rigidbody::angularDrag)
+      .Field("useGravity", &Rigidbody::useGravity)
+      .Field("isKinematic", &Rigidbody::isKinematic)
+      .Field("interpolation", &Rigidbody::interpolation)
+      .Field("centerOfMass", &Rigidbody::centerOfMass)
+      .Field("sleepThreshold", &Rigidbody::sleepThreshold)
+      .FieldFn("constraints", &ReadConstraints)
+      .Op("Sleep", &Rigidbody::Sleep)
+      .Op("WakeUp", &Rigidbody::WakeUp);
 }
 
 } // namespace tq

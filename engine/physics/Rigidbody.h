@@ -55,8 +55,13 @@ constexpr bool HasAny(RigidbodyConstraints set, RigidbodyConstraints bits) {
 /// Whether the drawn Transform is blended between the last two fixed steps.
 enum class RigidbodyInterpolation { None, Interpolate };
 
+class TypeRegistry;
+
 class Rigidbody final : public Behaviour {
 public:
+  /// Registers the type with its fields and operations; start-up, once.
+  static void Reflect(TypeRegistry& registry);
+
   ~Rigidbody() override;
 
   /// Kilograms (above 0).

@@ -1,5 +1,7 @@
 #include "engine/physics/SphereCollider.h"
 
+#include "engine/reflect/TypeRegistry.h"
+
 #include <btBulletCollisionCommon.h>
 #include <cmath>
 
@@ -10,5 +12,9 @@ std::unique_ptr<btCollisionShape> SphereCollider::CreateShape(bool) {
 }
 
 ColliderShapeKey SphereCollider::ShapeKey() const { return {2, radius, 0, 0, 0, nullptr, 0}; }
+
+void SphereCollider::Reflect(TypeRegistry& registry) {
+  registry.Register<SphereCollider, Collider>("SphereCollider").Field("radius", &SphereCollider::radius);
+}
 
 } // namespace tq

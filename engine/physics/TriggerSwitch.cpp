@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/reflect/TypeRegistry.h"
 
 #include <algorithm>
 
@@ -34,6 +35,13 @@ void TriggerSwitch::OnDisable() {
   const bool had = !m_inside.empty();
   m_inside.clear();
   if (had) OnEmptied.Invoke();
+}
+
+void TriggerSwitch::Reflect(TypeRegistry& registry) {
+  registry.Register<TriggerSwitch, Behaviour>("TriggerSwitch")
+      .Field("Tag", &TriggerSwitch::Tag)
+      .Field("OnOccupied", &TriggerSwitch::OnOccupied)
+      .Field("OnEmptied", &TriggerSwitch::OnEmptied);
 }
 
 } // namespace tq

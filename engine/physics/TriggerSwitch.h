@@ -12,8 +12,13 @@
 
 namespace tq {
 
+class TypeRegistry;
+
 class TriggerSwitch final : public Behaviour {
 public:
+  /// Registers the type with its fields and operations; start-up, once.
+  static void Reflect(TypeRegistry& registry);
+
   /// Only colliders whose object (or body's object) has this tag count; "" = every collider.
   std::string Tag;
   EventList OnOccupied;

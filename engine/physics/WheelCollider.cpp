@@ -5,6 +5,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/reflect/TypeRegistry.h"
 
 namespace tq {
 
@@ -54,6 +55,19 @@ void WheelCollider::GetWorldPose(glm::vec3& position, glm::quat& rotation) const
   }
   position = chassis->Position() + chassis->Rotation() * m_localPosition;
   rotation = chassis->Rotation() * m_localRotation;
+}
+
+void WheelCollider::Reflect(TypeRegistry& registry) {
+  registry.Register<WheelCollider, Behaviour>("WheelCollider")
+      .Field("radius", &WheelCollider::radius)
+      .Field("suspensionDistance", &WheelCollider::suspensionDistance)
+      .Field("suspensionSpring", &WheelCollider::suspensionSpring)
+      .Field("suspensionDamper", &WheelCollider::suspensionDamper)
+      .Field("forwardFriction", &WheelCollider::forwardFriction)
+      .Field("sidewaysFriction", &WheelCollider::sidewaysFriction)
+      .Field("motorTorque", &WheelCollider::motorTorque)
+      .Field("brakeTorque", &WheelCollider::brakeTorque)
+      .Field("steerAngle", &WheelCollider::steerAngle);
 }
 
 } // namespace tq

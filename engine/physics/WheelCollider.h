@@ -20,8 +20,13 @@ class Collider;
 class PhysicsSystem;
 class VehicleRig;
 
+class TypeRegistry;
+
 class WheelCollider final : public Behaviour {
 public:
+  /// Registers the type with its fields and operations; start-up, once.
+  static void Reflect(TypeRegistry& registry);
+
   ~WheelCollider() override;
 
   /// Metres.

@@ -326,4 +326,20 @@ void TimelinePlayer::Finish() {
   }
 }
 
+void TimelinePlayer::Reflect(TypeRegistry& registry) {
+  registry.Register<TimelinePlayer, Behaviour>("TimelinePlayer")
+      .Field("Asset", &TimelinePlayer::Asset)
+      .Field("PlayOnAwake", &TimelinePlayer::PlayOnAwake)
+      .Field("WrapMode", &TimelinePlayer::WrapMode)
+      .Field("Bindings", &TimelinePlayer::Bindings)
+      .Field("OnFinished", &TimelinePlayer::OnFinished)
+      .Field("OnStopped", &TimelinePlayer::OnStopped)
+      .Op<void()>("Play", &TimelinePlayer::Play)
+      .Op("Pause", &TimelinePlayer::Pause)
+      .Op("Resume", &TimelinePlayer::Resume)
+      .Op("Stop", &TimelinePlayer::Stop)
+      .Op("Evaluate", &TimelinePlayer::Evaluate)
+      .Op("SetTime", &TimelinePlayer::SetTime);
+}
+
 } // namespace tq

@@ -29,8 +29,13 @@ enum class TimelineWrapMode { None, Hold };
 
 class TimelineAnimationTarget;
 
+class TypeRegistry;
+
 class TimelinePlayer final : public Behaviour {
 public:
+  /// Registers the type with its fields and operations; start-up, once.
+  static void Reflect(TypeRegistry& registry);
+
   AssetRef<TimelineAsset> Asset; ///< the timeline Play() plays
   bool PlayOnAwake = false;      ///< Play() at the first start
   TimelineWrapMode WrapMode = TimelineWrapMode::None;

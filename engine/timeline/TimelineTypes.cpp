@@ -13,19 +13,7 @@ void RegisterTimelineTypes() {
   registry.RegisterRecord<TimelineBinding>("TimelineBinding")
       .Field("Track", &TimelineBinding::Track)
       .Field("Object", &TimelineBinding::Object);
-  registry.Register<TimelinePlayer, Behaviour>("TimelinePlayer")
-      .Field("Asset", &TimelinePlayer::Asset)
-      .Field("PlayOnAwake", &TimelinePlayer::PlayOnAwake)
-      .Field("WrapMode", &TimelinePlayer::WrapMode)
-      .Field("Bindings", &TimelinePlayer::Bindings)
-      .Field("OnFinished", &TimelinePlayer::OnFinished)
-      .Field("OnStopped", &TimelinePlayer::OnStopped)
-      .Op<void()>("Play", &TimelinePlayer::Play)
-      .Op("Pause", &TimelinePlayer::Pause)
-      .Op("Resume", &TimelinePlayer::Resume)
-      .Op("Stop", &TimelinePlayer::Stop)
-      .Op("Evaluate", &TimelinePlayer::Evaluate)
-      .Op("SetTime", &TimelinePlayer::SetTime);
+  TimelinePlayer::Reflect(registry);
 }
 
 } // namespace tq

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/reflect/TypeRegistry.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
@@ -224,6 +225,36 @@ void Tween::Advance(float deltaTime) {
     m_playing = false;
     OnRewind.Invoke();
   }
+}
+
+void Tween::Reflect(TypeRegistry& registry) {
+  registry.Register<Tween, Behaviour>("Tween")
+      .Field("Type", &Tween::Type)
+      .Field("Target", &Tween::Target)
+      .Field("UseFrom", &Tween::UseFrom)
+      .Field("Relative", &Tween::Relative)
+      .Field("From", &Tween::From)
+      .Field("To", &Tween::To)
+      .Field("FromAlpha", &Tween::FromAlpha)
+      .Field("ToAlpha", &Tween::ToAlpha)
+      .Field("FromColor", &Tween::FromColor)
+      .Field("ToColor", &Tween::ToColor)
+      .Field("Duration", &Tween::Duration)
+      .Field("Delay", &Tween::Delay)
+      .Field("Ease", &Tween::EaseType)
+      .Field("Loops", &Tween::Loops)
+      .Field("LoopType", &Tween::LoopType)
+      .Field("AutoPlay", &Tween::AutoPlay)
+      .Field("OnComplete", &Tween::OnComplete)
+      .Field("OnRewind", &Tween::OnRewind)
+      .Op("Restart", &Tween::Restart)
+      .Op("PlayForward", &Tween::PlayForward)
+      .Op("PlayBackwards", &Tween::PlayBackwards)
+      .Op("Toggle", &Tween::Toggle)
+      .Op("Play", &Tween::Play)
+      .Op("Pause", &Tween::Pause)
+      .Op("Rewind", &Tween::Rewind)
+      .Op("Complete", &Tween::Complete);
 }
 
 } // namespace tq

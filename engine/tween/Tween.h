@@ -31,8 +31,13 @@ namespace tq {
 enum class TweenType { Move, Rotate, Scale, Fade, Color };
 enum class TweenLoopType { Restart, Yoyo };
 
+class TypeRegistry;
+
 class Tween final : public Behaviour {
 public:
+  /// Registers the type with its fields and operations; start-up, once.
+  static void Reflect(TypeRegistry& registry);
+
   TweenType Type = TweenType::Move;
   Ref<GameObject> Target; ///< what moves; this object when none
   bool UseFrom = false;   ///< start at From instead of where the object is

@@ -15,33 +15,7 @@ void RegisterTweenTypes() {
                {"InQuart", 10},    {"OutQuart", 11},     {"InOutQuart", 12}, {"InExpo", 13},    {"OutExpo", 14},
                {"InOutExpo", 15},  {"InBack", 16},       {"OutBack", 17},    {"InOutBack", 18}, {"InElastic", 19},
                {"OutElastic", 20}, {"InOutElastic", 21}, {"InBounce", 22},   {"OutBounce", 23}, {"InOutBounce", 24}});
-  registry.Register<Tween, Behaviour>("Tween")
-      .Field("Type", &Tween::Type)
-      .Field("Target", &Tween::Target)
-      .Field("UseFrom", &Tween::UseFrom)
-      .Field("Relative", &Tween::Relative)
-      .Field("From", &Tween::From)
-      .Field("To", &Tween::To)
-      .Field("FromAlpha", &Tween::FromAlpha)
-      .Field("ToAlpha", &Tween::ToAlpha)
-      .Field("FromColor", &Tween::FromColor)
-      .Field("ToColor", &Tween::ToColor)
-      .Field("Duration", &Tween::Duration)
-      .Field("Delay", &Tween::Delay)
-      .Field("Ease", &Tween::EaseType)
-      .Field("Loops", &Tween::Loops)
-      .Field("LoopType", &Tween::LoopType)
-      .Field("AutoPlay", &Tween::AutoPlay)
-      .Field("OnComplete", &Tween::OnComplete)
-      .Field("OnRewind", &Tween::OnRewind)
-      .Op("Restart", &Tween::Restart)
-      .Op("PlayForward", &Tween::PlayForward)
-      .Op("PlayBackwards", &Tween::PlayBackwards)
-      .Op("Toggle", &Tween::Toggle)
-      .Op("Play", &Tween::Play)
-      .Op("Pause", &Tween::Pause)
-      .Op("Rewind", &Tween::Rewind)
-      .Op("Complete", &Tween::Complete);
+  Tween::Reflect(registry);
 }
 
 } // namespace tq
