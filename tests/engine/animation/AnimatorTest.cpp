@@ -316,6 +316,39 @@ TEST_F(Avatars, OneClipMovesTheMappedBonesOfTwoDifferentModels) {
   EXPECT_NEAR(std::abs(glm::dot(gotTwo, restTwo * raise)), 1.0f, 1e-5f);
 }
 
+TEST_F(Avatars, ANewAvatarKeepsTheParametersAndRebindResetsThem) {
+  GameObject& model = Model("M", {"Pelvis"}, glm::quat(1, 0, 0, 0));
+  auto& a = model.AddComponent<Animator>();
+  a.SetController(Controller(
+      R"({"parameters": [{"name": "Action", "type": "bool"}], "layers": [{"name": "Base", "states": [{"name": "S"}]}]})"));
+  a.SetBool("Action", true);
+  auto avatar = std::make_shared<Avatar>();
+  avatar->Map(HumanBone::Hips, "Pelvis");
+  a.SetAvatar(avatar);
+  a.Evaluate(0.1f);
+  EXPECT_EQ(a.GetBoneTransform(HumanBone::Hips), model.GetTransform().Find("Pelvis"));
+  EXPECT_TRUE(a.GetBool("Action"));
+  a.Rebind();
+  EXPECT_FALSE(a.GetBool("Action"));
+}
+
+TEST_F(Avatars, ADestroyedBoneIsSkippedNotWrittenThrough) {
+  AddClip(
+      "Raise",
+      R"({"length": 1, "curves": [{"bone": "LeftUpperArm", "property": "rotation", "keys": [{"t": 0, "euler": [0, 0, 90]}]}]})");
+  GameObject& model = Model("M", {"Pelvis", "Arm"}, glm::quat(1, 0, 0, 0));
+  auto& a = model.AddComponent<Animator>();
+  a.SetController(Controller(R"({"layers": [{"name": "Base", "states": [{"name": "Raise", "clip": "Raise"}]}]})"));
+  auto avatar = std::make_shared<Avatar>();
+  avatar->Map(HumanBone::Hips, "Pelvis");
+  avatar->Map(HumanBone::LeftUpperArm, "Pelvis/Arm");
+  a.SetAvatar(avatar);
+  a.Evaluate(0.1f);
+  world.DestroyImmediate(model.GetTransform().Find("Pelvis/Arm")->GetGameObject());
+  a.Evaluate(0.1f);
+  EXPECT_EQ(a.GetBoneTransform(HumanBone::LeftUpperArm), nullptr);
+}
+
 // --- Enabling --------------------------------------------------------------------------------------
 
 class Enabling : public AnimationFixture {};
