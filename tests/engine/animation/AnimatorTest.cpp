@@ -1,6 +1,8 @@
 #include "engine/animation/StateBehaviourRegistry.h"
 #include "engine/reflect/TypeBuilder.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "engine/render/MeshBuilder.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "tests/engine/animation/AnimationFixture.h"
 
 #include <cmath>
@@ -456,6 +458,28 @@ TEST_F(ClipEvents, FireOnTheObjectsBehavioursOncePerPass) {
   for (int i = 0; i < 10; ++i) a.Evaluate(0.2f); // two loops
   EXPECT_EQ(probe.steps, 2);
   EXPECT_EQ(probe.said, (std::vector<std::string>{"hello", "hello"}));
+}
+
+// --- Float curves ----------------------------------------------------------------------------------
+
+TEST_F(Blending, FloatCurvesDriveBlendShapesAndFloatParameters) {
+  AddClip("Dent", R"({"length": 1, "loop": false, "curves": [
+      {"path": "Box", "property": "blendShape.Dent", "interpolation": "linear", "keys": [{"t": 0, "value": 100}, {"t": 1, "value": 0}]},
+      {"path": "", "property": "parameter.Glow", "interpolation": "linear", "keys": [{"t": 0, "value": 0}, {"t": 1, "value": 2}]}]})");
+  Animator& a = Rig(Controller(R"({"parameters": [{"name": "Glow", "type": "float"}],
+                                   "layers": [{"name": "Base", "states": [{"name": "Pull", "clip": "Dent"}]}]})"));
+  auto& skinned = a.GetTransform().Find("Box")->GetGameObject().AddComponent<SkinnedMeshRenderer>();
+  auto mesh = std::make_shared<Mesh>(MeshBuilder::Plane(1.0f, 1.0f, 1));
+  mesh->AddBlendShape({"Dent", std::vector<glm::vec3>(mesh->VertexCount(), glm::vec3(0, -0.1f, 0)), {}});
+  skinned.SetSharedMesh(mesh);
+  a.Rebind();
+  a.Evaluate(0.0f);
+  a.Evaluate(0.25f);
+  EXPECT_NEAR(skinned.GetBlendShapeWeight(0), 75.0f, 1e-3f);
+  EXPECT_NEAR(a.GetFloat("Glow"), 0.5f, 1e-4f);
+  a.Evaluate(2.0f); // clamped at the end
+  EXPECT_NEAR(skinned.GetBlendShapeWeight(0), 0.0f, 1e-3f);
+  EXPECT_NEAR(a.GetFloat("Glow"), 2.0f, 1e-4f);
 }
 
 } // namespace
