@@ -232,8 +232,10 @@ void CharacterModel::Awake() {
                 {B::Chest}, 8);
     }
   } else {
-    body.Limb(glm::vec3(-0.15f * w, 1.04f, 0) * s, glm::vec3(0.15f * w, 1.04f, 0) * s, 0.02f * s, Shade(pants, 0.45f),
-              {B::Hips, B::Spine}, {1.0f, 8.0f * w * depth});
+    // A belt round the waist, a little proud of the shirt and trousers.
+    body.Add(MeshBuilder::Cylinder(0.162f + 0.03f * Belly, 0.035f, 24),
+             glm::translate(glm::mat4(1), {0, 1.05f * s, 0}) * glm::scale(glm::mat4(1), {w * s, s, w * s * depth}),
+             Shade(pants, 0.45f), {B::Hips, B::Spine});
   }
 
   // Neck and head with a face.
@@ -241,7 +243,8 @@ void CharacterModel::Awake() {
             {B::Chest, B::Neck, B::Head});
   const glm::vec3 head = H(B::Head) + glm::vec3(0, 0.09f, 0.012f) * s;
   body.Ball(head, glm::vec3(0.094f, 0.118f, 0.105f) * s, skin, {B::Head}, 20);
-  body.Ball(head + glm::vec3(0, -0.06f, 0.035f) * s, glm::vec3(0.07f, 0.06f, 0.07f) * s, skin, {B::Head});
+  body.Ball(head + glm::vec3(0, -0.075f, 0.02f) * s, glm::vec3(0.06f, 0.05f, 0.06f) * s, skin,
+            {B::Head}); // jaw, flush with the face
   for (float x : {-1.0f, 1.0f}) {
     body.Ball(head + glm::vec3(x * 0.093f, 0.0f, -0.005f) * s, glm::vec3(0.016f, 0.03f, 0.022f) * s, Shade(skin, 0.93f),
               {B::Head}, 10);
@@ -290,7 +293,9 @@ void CharacterModel::Awake() {
     auto bone = [&](B first) { return static_cast<B>(static_cast<int>(first) + o); };
     const B shoulder = bone(B::LeftShoulder), upper = bone(B::LeftUpperArm), lower = bone(B::LeftLowerArm),
             hand = bone(B::LeftHand);
-    body.Ball(H(upper), glm::vec3(0.062f * w, 0.06f, 0.06f) * s, shirt, {B::Chest, shoulder, upper});
+    const float inward = side == 0 ? 0.012f : -0.012f;
+    body.Ball(H(upper) + glm::vec3(inward * w, -0.006f, 0) * s, glm::vec3(0.056f * w, 0.054f, 0.056f) * s, shirt,
+              {B::Chest, shoulder, upper});
     body.Limb(H(upper), H(lower), 0.05f * w * s, shirt, {B::Chest, upper, lower});
     body.Limb(H(lower), H(hand), 0.041f * w * s, LongSleeves ? shirt : skin, {upper, lower, hand});
     const float x = side == 0 ? -1.0f : 1.0f;
