@@ -482,5 +482,17 @@ TEST_F(Blending, FloatCurvesDriveBlendShapesAndFloatParameters) {
   EXPECT_NEAR(a.GetFloat("Glow"), 2.0f, 1e-4f);
 }
 
+TEST(HumanBones, NamesRoundTripAndSceneFilesCanNameThem) {
+  RegisterAnimationTypes();
+  for (int b = 0; b < kHumanBoneCount; ++b) {
+    const auto bone = static_cast<HumanBone>(b);
+    EXPECT_EQ(HumanBoneFromName(HumanBoneName(bone)), bone);
+  }
+  EXPECT_FALSE(HumanBoneFromName("Tail"));
+  const auto* info = TypeRegistry::Get().FindEnum(typeid(HumanBone));
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->values.size(), static_cast<size_t>(kHumanBoneCount));
+}
+
 } // namespace
 } // namespace tq::test
