@@ -14,14 +14,10 @@ void Behaviour::SetEnabled(bool enabled) {
 
 bool Behaviour::IsActiveAndEnabled() const { return m_enabled && GetGameObject().ActiveInHierarchy(); }
 
-RoutineHandle Behaviour::StartRoutine(Routine routine) {
-  return World::Current().StartRoutine(*this, std::move(routine));
-}
+RoutineHandle Behaviour::StartRoutine(Routine routine) { return World::Current().StartRoutine(*this, std::move(routine)); }
 void Behaviour::StopRoutine(const RoutineHandle& handle) { World::Current().StopRoutine(handle); }
 void Behaviour::StopAllRoutines() { World::Current().StopAllRoutines(*this); }
-void Behaviour::Invoke(std::string_view operation, float seconds) {
-  World::Current().Invoke(*this, operation, seconds);
-}
+void Behaviour::Invoke(std::string_view operation, float seconds) { World::Current().Invoke(*this, operation, seconds); }
 void Behaviour::CancelInvoke() { World::Current().CancelInvoke(*this); }
 
 void Behaviour::OnAnimatorMove() { m_baseAnimatorMoveRan = true; }
