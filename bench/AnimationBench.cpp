@@ -1,6 +1,6 @@
 // Six workshop characters evaluated headless for a frame: the shared controller (a 2D
 // locomotion tree on the base layer, additive breathing on a second), IK hands on targets,
-// head look-at, and CPU skinning of each body.
+// head look-at, foot grounding on flat ground, and (arg 1) CPU skinning of each body.
 
 #include "bench/AllocationCounter.h"
 #include "engine/animation/AnimationSystem.h"
@@ -12,6 +12,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/ik/FullBodyBipedIK.h"
+#include "engine/ik/GrounderIK.h"
 #include "engine/ik/IkSystem.h"
 #include "engine/ik/IkTypes.h"
 #include "engine/ik/LookAtIK.h"
@@ -61,6 +62,7 @@ struct Stage {
       body.leftHandEffector.positionWeight = 1.0f;
       body.rightHandEffector.target = &right.GetTransform();
       body.rightHandEffector.positionWeight = 1.0f;
+      c.AddComponent<tq::GrounderIK>();
       auto& look = c.AddComponent<tq::LookAtIK>();
       look.target = &camera.GetTransform();
       animators.push_back(&animator);
@@ -68,7 +70,7 @@ struct Stage {
     }
   }
 
-  void Frame(int frame) {
+  void Frame(int frame, bool skin) {
     const float dt = 1.0f / 60.0f;
     for (size_t i = 0; i < animators.size(); ++i) {
       const float phase = static_cast<float>(frame) * dt + static_cast<float>(i);
@@ -76,7 +78,8 @@ struct Stage {
       animators[i]->SetFloat("Turn", 0.6f * std::sin(phase * 0.3f), 0.1f, dt);
     }
     world.RunFrame(dt);
-    for (auto* b : bodies) benchmark::DoNotOptimize(b->DrawnMesh().get());
+    if (skin)
+      for (auto* b : bodies) benchmark::DoNotOptimize(b->DrawnMesh().get());
   }
 };
 
@@ -84,11 +87,12 @@ void BM_SixCharactersAnimatedFrame(benchmark::State& state) {
   tq::Log::SetConsoleEnabled(false);
   Stage stage;
   int frame = 0;
-  for (; frame < 120; ++frame) stage.Frame(frame); // bound, blended, skinned once
+  const bool skin = state.range(0) != 0;
+  for (; frame < 120; ++frame) stage.Frame(frame, true); // bound, blended, skinned once
   const std::uint64_t before = tq::bench::AllocationCount();
   std::uint64_t frames = 0;
   for (auto _ : state) {
-    stage.Frame(frame++);
+    stage.Frame(frame++, skin);
     ++frames;
   }
   const std::uint64_t allocations = tq::bench::AllocationCount() - before;
@@ -97,6 +101,7 @@ void BM_SixCharactersAnimatedFrame(benchmark::State& state) {
   stage.world.DestroyAll();
   tq::Log::SetConsoleEnabled(true);
 }
-BENCHMARK(BM_SixCharactersAnimatedFrame)->Unit(benchmark::kMicrosecond);
+// Arg 0: animation and IK only; arg 1: also the CPU skinning of the six bodies.
+BENCHMARK(BM_SixCharactersAnimatedFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace

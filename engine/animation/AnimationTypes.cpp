@@ -4,6 +4,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/animation/Avatar.h"
+#include "engine/animation/HumanBone.h"
 #include "engine/io/Resources.h"
 #include "engine/reflect/TypeBuilder.h"
 #include "engine/reflect/TypeRegistry.h"
@@ -13,6 +14,11 @@ namespace tq {
 void RegisterAnimationTypes() {
   TypeRegistry& registry = TypeRegistry::Get();
   if (registry.Find("Animator")) return;
+  // Game components name bones in scene files ("BoneToFollow": "RightHand").
+  std::vector<std::pair<std::string, int>> bones;
+  for (int b = 0; b < kHumanBoneCount; ++b)
+    bones.emplace_back(std::string(HumanBoneName(static_cast<HumanBone>(b))), b);
+  registry.RegisterEnum<HumanBone>("HumanBone", std::move(bones));
   registry.Register<Animator, Behaviour>("Animator")
       .Field("controller", &Animator::controller)
       .Field("avatar", &Animator::avatar)

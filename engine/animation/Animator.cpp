@@ -220,18 +220,20 @@ void Animator::SetAvatar(std::shared_ptr<Avatar> newAvatar) {
   avatar.name = newAvatar ? newAvatar->name : std::string();
   avatar.asset = std::move(newAvatar);
   m_bindDone = false;
+  m_keepParameters = true;
 }
 
 void Animator::SetController(std::shared_ptr<AnimatorController> newController) {
   controller.name = newController ? newController->name : std::string();
   controller.asset = std::move(newController);
   m_bindDone = false;
+  m_keepParameters = false;
 }
 
 Transform* Animator::GetBoneTransform(HumanBone bone) {
   EnsureBound();
   const int i = static_cast<int>(bone);
-  return i >= 0 && i < kHumanBoneCount ? m_bones[static_cast<size_t>(i)] : nullptr;
+  return i >= 0 && i < kHumanBoneCount ? m_bones[static_cast<size_t>(i)].Get() : nullptr;
 }
 
 void Animator::Rebind() {
@@ -277,6 +279,11 @@ Animator::Rest Animator::RestOf(Transform& t) {
 }
 
 void Animator::Bind() {
+  // A new avatar on the same state machine (a roster swapping looks) keeps the parameters.
+  const bool sameController = m_keepParameters && m_bound == controller.asset && m_bound != nullptr;
+  std::vector<float> keptParams;
+  if (sameController) keptParams = m_params;
+  m_keepParameters = false;
   m_bindDone = true;
   m_bound = controller.asset;
   m_boundAvatar = avatar.asset;
@@ -285,13 +292,13 @@ void Animator::Bind() {
   m_curveBindings.clear();
   m_layers.clear();
   m_pending.clear();
-  m_bones.fill(nullptr);
+  for (auto& bone : m_bones) bone.Reset();
   std::vector<std::string> slotNames;
   std::array<int, kHumanBoneCount> boneSlot;
   boneSlot.fill(-1);
   auto slotFor = [&](Transform* t, const std::string& name) {
     for (size_t i = 0; i < m_slots.size(); ++i)
-      if (m_slots[i].transform == t) return static_cast<int>(i);
+      if (m_slots[i].transform.Get() == t) return static_cast<int>(i);
     Slot s;
     s.transform = t;
     s.rest = RestOf(*t);
@@ -317,6 +324,7 @@ void Animator::Bind() {
   m_params.resize(m_bound->parameters.size());
   m_paramVelocity.assign(m_bound->parameters.size(), 0.0f);
   for (size_t i = 0; i < m_params.size(); ++i) m_params[i] = m_bound->parameters[i].defaultValue;
+  if (sameController && keptParams.size() == m_params.size()) m_params = keptParams;
 
   for (const auto& clip : m_bound->clips) {
     auto& bindings = m_curveBindings.emplace_back();
@@ -352,7 +360,7 @@ void Animator::Bind() {
       bindings.push_back(b);
     }
   }
-  for (FloatSlot& f : m_floats) f.value = f.renderer ? f.renderer->GetBlendShapeWeight(f.shape) : 0.0f;
+  for (FloatSlot& f : m_floats) f.value = f.renderer ? f.renderer.Get()->GetBlendShapeWeight(f.shape) : 0.0f;
 
   size_t widest = 1;
   for (const auto& layer : m_bound->layers)
@@ -804,14 +812,16 @@ void Animator::SampleLayers() {
 
 void Animator::WritePose() {
   for (const Slot& s : m_slots) {
-    if (s.writePosition) s.transform->SetLocalPosition(s.position);
-    if (s.writeRotation) s.transform->SetLocalRotation(s.rotation);
-    if (s.writeScale) s.transform->SetLocalScale(s.scale);
+    Transform* t = s.transform.Get();
+    if (!t) continue;
+    if (s.writePosition) t->SetLocalPosition(s.position);
+    if (s.writeRotation) t->SetLocalRotation(s.rotation);
+    if (s.writeScale) t->SetLocalScale(s.scale);
   }
   for (const FloatSlot& f : m_floats) {
     if (!f.written) continue;
-    if (f.renderer)
-      f.renderer->SetBlendShapeWeight(f.shape, f.value);
+    if (SkinnedMeshRenderer* renderer = f.renderer.Get())
+      renderer->SetBlendShapeWeight(f.shape, f.value);
     else if (f.parameter >= 0)
       m_params[static_cast<size_t>(f.parameter)] = f.value;
   }

@@ -14,7 +14,10 @@
 #include "engine/animation/Avatar.h"
 #include "engine/animation/HumanBone.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
 #include "engine/reflect/AssetRef.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 
 #include <array>
 #include <glm/gtc/quaternion.hpp>
@@ -27,7 +30,6 @@
 namespace tq {
 
 class SkinnedMeshRenderer;
-class Transform;
 
 class Animator final : public Behaviour {
 public:
@@ -81,7 +83,7 @@ public:
   glm::quat DeltaRotation() const { return m_deltaRotation; }
 
   // --- Binding ---------------------------------------------------------------------------------
-  /// Uses `avatar` for the humanoid bones from the next evaluation on.
+  /// Uses `avatar` for the humanoid bones from the next evaluation on; parameters keep their values.
   void SetAvatar(std::shared_ptr<Avatar> newAvatar);
   Avatar* GetAvatar() const { return avatar.Get(); }
   /// Replaces the state machine; nullptr removes it (the pose then stays as others leave it,
@@ -111,7 +113,7 @@ private:
     glm::vec3 scale{1.0f};
   };
   struct Slot {
-    Transform* transform = nullptr;
+    Ref<Transform> transform; // reads as none once the bone is destroyed
     bool humanoid = false;
     bool writePosition = false, writeRotation = false, writeScale = false;
     Rest rest;
@@ -121,7 +123,7 @@ private:
     float weightPosition = 0, weightRotation = 0, weightScale = 0;
   };
   struct FloatSlot {
-    SkinnedMeshRenderer* renderer = nullptr;
+    Ref<SkinnedMeshRenderer> renderer;
     int shape = -1;
     int parameter = -1;
     float value = 0, layerValue = 0, weight = 0;
@@ -187,7 +189,8 @@ private:
   std::shared_ptr<AnimatorController> m_bound;
   std::shared_ptr<Avatar> m_boundAvatar;
   bool m_bindDone = false;
-  std::array<Transform*, kHumanBoneCount> m_bones{};
+  bool m_keepParameters = false; // the next bind is for a new avatar only
+  std::array<Ref<Transform>, kHumanBoneCount> m_bones{};
   std::vector<Slot> m_slots;
   std::vector<FloatSlot> m_floats;
   std::vector<std::vector<CurveBinding>> m_curveBindings; // per clip, per curve

@@ -7,6 +7,7 @@
 #include "engine/ik/TwoBoneIk.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tq {
 
@@ -50,6 +51,9 @@ void GrounderIK::Solve() {
   const float pelvis = std::min(offsets[0], offsets[1]) * w;
   if (pelvis != 0.0f) hips->SetPosition(hips->Position() + up * pelvis);
   for (int i = 0; i < 2; ++i) {
+    // A foot on ground level with the body keeps its animated leg (and knee direction).
+    const bool level = std::abs(offsets[i] * w - pelvis) < 1e-4f && glm::dot(normals[i], up) > 0.9999f;
+    if (level) continue;
     const glm::vec3 goal = feet[i] + up * (offsets[i] * w);
     const glm::quat footRotation = legs[i][2]->Rotation();
     const glm::vec3 pole = legs[i][1]->Position() + body.Forward() * 0.5f;

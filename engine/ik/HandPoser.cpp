@@ -25,7 +25,7 @@ void HandPoser::Match() {
   for (int i = 0; i < kFingerBones; ++i) {
     m_fingers[static_cast<size_t>(i)] = Bone(static_cast<HumanBone>(static_cast<int>(first) + i));
     m_pose[static_cast<size_t>(i)].Reset();
-    Transform* finger = m_fingers[static_cast<size_t>(i)];
+    Transform* finger = m_fingers[static_cast<size_t>(i)].Get();
     if (!finger || !hand || !m_matchedRoot || !finger->IsChildOf(*hand)) continue;
     m_pose[static_cast<size_t>(i)] = m_matchedRoot->Find(PathBelow(*hand, *finger));
   }
@@ -37,7 +37,7 @@ void HandPoser::Solve() {
   const float w = std::clamp(weight, 0.0f, 1.0f);
   if (w <= 0.0f) return;
   for (int i = 0; i < kFingerBones; ++i) {
-    Transform* finger = m_fingers[static_cast<size_t>(i)];
+    Transform* finger = m_fingers[static_cast<size_t>(i)].Get();
     Transform* pose = m_pose[static_cast<size_t>(i)].Get();
     if (finger && pose)
       finger->SetLocalRotation(glm::normalize(glm::slerp(finger->LocalRotation(), pose->LocalRotation(), w)));

@@ -4,6 +4,7 @@
 // blended by `weight`. Without a pose root the fingers keep their animated pose.
 
 #include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
 #include "engine/ik/IkSolver.h"
 
 #include <array>
@@ -28,7 +29,7 @@ private:
   static constexpr int kFingerBones = 15;
   void Match();
 
-  std::array<Transform*, kFingerBones> m_fingers{};
+  std::array<Ref<Transform>, kFingerBones> m_fingers{};
   std::array<Ref<Transform>, kFingerBones> m_pose{};
   Transform* m_matchedRoot = nullptr;
 };

@@ -2,11 +2,13 @@
 
 #include "engine/core/Log.h"
 
+#include <glm/geometric.hpp>
+
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+
 #include <fmt/format.h>
-#include <glm/geometric.hpp>
 
 namespace tq {
 namespace {
@@ -218,8 +220,7 @@ Result<void> Mesh::Validate() const {
   }
   for (const BlendShape& shape : m_blendShapes) {
     if (shape.positionDeltas.size() != n)
-      return fail(
-          fmt::format("blend shape '{}' has {} deltas for {} vertices", shape.name, shape.positionDeltas.size(), n));
+      return fail(fmt::format("blend shape '{}' has {} deltas for {} vertices", shape.name, shape.positionDeltas.size(), n));
     if (!shape.normalDeltas.empty() && shape.normalDeltas.size() != n)
       return fail(fmt::format("blend shape '{}' has {} normal deltas for {} vertices", shape.name,
                               shape.normalDeltas.size(), n));

@@ -221,7 +221,7 @@ void CharacterModel::Awake() {
   if (Overalls) {
     const float front = 0.155f * w * s * depth + 0.03f * Belly * s;
     body.Block({0, 1.17f * s, front}, glm::vec3(0.24f * w, 0.22f, 0.03f) * s, 0.01f * s, pants, {B::Spine, B::Chest});
-    body.Block({0, 1.2f * s, front + 0.016f * s}, glm::vec3(0.09f, 0.06f, 0.008f) * s, 0.004f * s, Shade(pants, 0.8f),
+    body.Block({0, 1.2f * s, front + 0.016f * s}, glm::vec3(0.09f, 0.06f, 0.008f) * s, 0.0f, Shade(pants, 0.8f),
                {B::Spine, B::Chest});
     for (float x : {-1.0f, 1.0f}) {
       body.Limb(glm::vec3(x * 0.1f * w, 1.27f, front / s) * s, glm::vec3(x * 0.11f * w, 1.45f, 0.02f) * s, 0.018f * s,
@@ -232,8 +232,10 @@ void CharacterModel::Awake() {
                 {B::Chest}, 8);
     }
   } else {
-    body.Limb(glm::vec3(-0.15f * w, 1.04f, 0) * s, glm::vec3(0.15f * w, 1.04f, 0) * s, 0.02f * s, Shade(pants, 0.45f),
-              {B::Hips, B::Spine}, {1.0f, 8.0f * w * depth});
+    // A belt round the waist, a little proud of the shirt and trousers.
+    body.Add(MeshBuilder::Cylinder(0.166f + 0.032f * Belly, 0.035f, 24, false),
+             glm::translate(glm::mat4(1), {0, 1.05f * s, 0}) * glm::scale(glm::mat4(1), {w * s, s, w * s * depth}),
+             Shade(pants, 0.45f), {B::Hips, B::Spine});
   }
 
   // Neck and head with a face.
@@ -241,19 +243,20 @@ void CharacterModel::Awake() {
             {B::Chest, B::Neck, B::Head});
   const glm::vec3 head = H(B::Head) + glm::vec3(0, 0.09f, 0.012f) * s;
   body.Ball(head, glm::vec3(0.094f, 0.118f, 0.105f) * s, skin, {B::Head}, 20);
-  body.Ball(head + glm::vec3(0, -0.06f, 0.035f) * s, glm::vec3(0.07f, 0.06f, 0.07f) * s, skin, {B::Head});
+  body.Ball(head + glm::vec3(0, -0.075f, 0.02f) * s, glm::vec3(0.06f, 0.05f, 0.06f) * s, skin,
+            {B::Head}); // jaw, flush with the face
   for (float x : {-1.0f, 1.0f}) {
     body.Ball(head + glm::vec3(x * 0.093f, 0.0f, -0.005f) * s, glm::vec3(0.016f, 0.03f, 0.022f) * s, Shade(skin, 0.93f),
               {B::Head}, 10);
     const glm::vec3 eye = head + glm::vec3(x * 0.036f, 0.02f, 0.088f) * s;
     body.Ball(eye, glm::vec3(0.019f, 0.016f, 0.012f) * s, {0.97f, 0.97f, 0.95f, 1}, {B::Head}, 10);
     body.Ball(eye + glm::vec3(0, 0, 0.01f) * s, glm::vec3(0.0095f) * s, {0.12f, 0.08f, 0.05f, 1}, {B::Head}, 8);
-    body.Block(eye + glm::vec3(0, 0.026f, 0.006f) * s, glm::vec3(0.036f, 0.009f, 0.01f) * s, 0.003f * s,
-               Shade(hair, 0.9f), {B::Head}, glm::angleAxis(x * -0.12f, glm::vec3(0, 0, 1)));
+    body.Block(eye + glm::vec3(0, 0.026f, 0.006f) * s, glm::vec3(0.036f, 0.009f, 0.01f) * s, 0.0f, Shade(hair, 0.9f),
+               {B::Head}, glm::angleAxis(x * -0.12f, glm::vec3(0, 0, 1)));
   }
   body.Ball(head + glm::vec3(0, -0.008f, 0.105f) * s, glm::vec3(0.016f, 0.024f, 0.02f) * s, Shade(skin, 0.96f),
             {B::Head}, 10);
-  body.Block(head + glm::vec3(0, -0.052f, 0.095f) * s, glm::vec3(0.04f, 0.009f, 0.012f) * s, 0.004f * s,
+  body.Block(head + glm::vec3(0, -0.052f, 0.095f) * s, glm::vec3(0.04f, 0.009f, 0.012f) * s, 0.0f,
              {0.62f, 0.25f, 0.24f, 1}, {B::Head});
   if (Beard) body.Ball(head + glm::vec3(0, -0.07f, 0.045f) * s, glm::vec3(0.082f, 0.06f, 0.07f) * s, hair, {B::Head});
   switch (Hair) {
@@ -290,7 +293,9 @@ void CharacterModel::Awake() {
     auto bone = [&](B first) { return static_cast<B>(static_cast<int>(first) + o); };
     const B shoulder = bone(B::LeftShoulder), upper = bone(B::LeftUpperArm), lower = bone(B::LeftLowerArm),
             hand = bone(B::LeftHand);
-    body.Ball(H(upper), glm::vec3(0.062f * w, 0.06f, 0.06f) * s, shirt, {B::Chest, shoulder, upper});
+    const float inward = side == 0 ? 0.012f : -0.012f;
+    body.Ball(H(upper) + glm::vec3(inward * w, -0.006f, 0) * s, glm::vec3(0.056f * w, 0.054f, 0.056f) * s, shirt,
+              {B::Chest, shoulder, upper});
     body.Limb(H(upper), H(lower), 0.05f * w * s, shirt, {B::Chest, upper, lower});
     body.Limb(H(lower), H(hand), 0.041f * w * s, LongSleeves ? shirt : skin, {upper, lower, hand});
     const float x = side == 0 ? -1.0f : 1.0f;
@@ -315,7 +320,7 @@ void CharacterModel::Awake() {
     body.Limb(H(shin), H(foot) + glm::vec3(0, 0.02f, 0) * s, 0.058f * w * s, pants, {thigh, shin, foot});
     body.Block(H(foot) + glm::vec3(0, -0.045f, 0.05f) * s, glm::vec3(0.1f * w, 0.085f, 0.27f) * s, 0.035f * s,
                ShoeColor, {shin, foot, toes});
-    body.Block(H(foot) + glm::vec3(0, -0.083f, 0.05f) * s, glm::vec3(0.105f * w, 0.018f, 0.28f) * s, 0.008f * s,
+    body.Block(H(foot) + glm::vec3(0, -0.083f, 0.05f) * s, glm::vec3(0.105f * w, 0.018f, 0.28f) * s, 0.0f,
                Shade(ShoeColor, 0.5f), {foot, toes});
   }
 

@@ -1,6 +1,8 @@
 #include "engine/animation/StateBehaviourRegistry.h"
 #include "engine/reflect/TypeBuilder.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "engine/render/MeshBuilder.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "tests/engine/animation/AnimationFixture.h"
 
 #include <cmath>
@@ -316,6 +318,39 @@ TEST_F(Avatars, OneClipMovesTheMappedBonesOfTwoDifferentModels) {
   EXPECT_NEAR(std::abs(glm::dot(gotTwo, restTwo * raise)), 1.0f, 1e-5f);
 }
 
+TEST_F(Avatars, ANewAvatarKeepsTheParametersAndRebindResetsThem) {
+  GameObject& model = Model("M", {"Pelvis"}, glm::quat(1, 0, 0, 0));
+  auto& a = model.AddComponent<Animator>();
+  a.SetController(Controller(
+      R"({"parameters": [{"name": "Action", "type": "bool"}], "layers": [{"name": "Base", "states": [{"name": "S"}]}]})"));
+  a.SetBool("Action", true);
+  auto avatar = std::make_shared<Avatar>();
+  avatar->Map(HumanBone::Hips, "Pelvis");
+  a.SetAvatar(avatar);
+  a.Evaluate(0.1f);
+  EXPECT_EQ(a.GetBoneTransform(HumanBone::Hips), model.GetTransform().Find("Pelvis"));
+  EXPECT_TRUE(a.GetBool("Action"));
+  a.Rebind();
+  EXPECT_FALSE(a.GetBool("Action"));
+}
+
+TEST_F(Avatars, ADestroyedBoneIsSkippedNotWrittenThrough) {
+  AddClip(
+      "Raise",
+      R"({"length": 1, "curves": [{"bone": "LeftUpperArm", "property": "rotation", "keys": [{"t": 0, "euler": [0, 0, 90]}]}]})");
+  GameObject& model = Model("M", {"Pelvis", "Arm"}, glm::quat(1, 0, 0, 0));
+  auto& a = model.AddComponent<Animator>();
+  a.SetController(Controller(R"({"layers": [{"name": "Base", "states": [{"name": "Raise", "clip": "Raise"}]}]})"));
+  auto avatar = std::make_shared<Avatar>();
+  avatar->Map(HumanBone::Hips, "Pelvis");
+  avatar->Map(HumanBone::LeftUpperArm, "Pelvis/Arm");
+  a.SetAvatar(avatar);
+  a.Evaluate(0.1f);
+  world.DestroyImmediate(model.GetTransform().Find("Pelvis/Arm")->GetGameObject());
+  a.Evaluate(0.1f);
+  EXPECT_EQ(a.GetBoneTransform(HumanBone::LeftUpperArm), nullptr);
+}
+
 // --- Enabling --------------------------------------------------------------------------------------
 
 class Enabling : public AnimationFixture {};
@@ -423,6 +458,40 @@ TEST_F(ClipEvents, FireOnTheObjectsBehavioursOncePerPass) {
   for (int i = 0; i < 10; ++i) a.Evaluate(0.2f); // two loops
   EXPECT_EQ(probe.steps, 2);
   EXPECT_EQ(probe.said, (std::vector<std::string>{"hello", "hello"}));
+}
+
+// --- Float curves ----------------------------------------------------------------------------------
+
+TEST_F(Blending, FloatCurvesDriveBlendShapesAndFloatParameters) {
+  AddClip("Dent", R"({"length": 1, "loop": false, "curves": [
+      {"path": "Box", "property": "blendShape.Dent", "interpolation": "linear", "keys": [{"t": 0, "value": 100}, {"t": 1, "value": 0}]},
+      {"path": "", "property": "parameter.Glow", "interpolation": "linear", "keys": [{"t": 0, "value": 0}, {"t": 1, "value": 2}]}]})");
+  Animator& a = Rig(Controller(R"({"parameters": [{"name": "Glow", "type": "float"}],
+                                   "layers": [{"name": "Base", "states": [{"name": "Pull", "clip": "Dent"}]}]})"));
+  auto& skinned = a.GetTransform().Find("Box")->GetGameObject().AddComponent<SkinnedMeshRenderer>();
+  auto mesh = std::make_shared<Mesh>(MeshBuilder::Plane(1.0f, 1.0f, 1));
+  mesh->AddBlendShape({"Dent", std::vector<glm::vec3>(mesh->VertexCount(), glm::vec3(0, -0.1f, 0)), {}});
+  skinned.SetSharedMesh(mesh);
+  a.Rebind();
+  a.Evaluate(0.0f);
+  a.Evaluate(0.25f);
+  EXPECT_NEAR(skinned.GetBlendShapeWeight(0), 75.0f, 1e-3f);
+  EXPECT_NEAR(a.GetFloat("Glow"), 0.5f, 1e-4f);
+  a.Evaluate(2.0f); // clamped at the end
+  EXPECT_NEAR(skinned.GetBlendShapeWeight(0), 0.0f, 1e-3f);
+  EXPECT_NEAR(a.GetFloat("Glow"), 2.0f, 1e-4f);
+}
+
+TEST(HumanBones, NamesRoundTripAndSceneFilesCanNameThem) {
+  RegisterAnimationTypes();
+  for (int b = 0; b < kHumanBoneCount; ++b) {
+    const auto bone = static_cast<HumanBone>(b);
+    EXPECT_EQ(HumanBoneFromName(HumanBoneName(bone)), bone);
+  }
+  EXPECT_FALSE(HumanBoneFromName("Tail"));
+  const auto* info = TypeRegistry::Get().FindEnum(typeid(HumanBone));
+  ASSERT_NE(info, nullptr);
+  EXPECT_EQ(info->values.size(), static_cast<size_t>(kHumanBoneCount));
 }
 
 } // namespace
