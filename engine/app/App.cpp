@@ -21,6 +21,7 @@
 #include "engine/io/Resources.h"
 #include "engine/io/SceneManager.h"
 #include "engine/io/Template.h"
+#include "engine/net/WebRequestSystem.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/DeviceId.h"
 #include "engine/platform/Screen.h"
@@ -29,11 +30,14 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/render/GlBackend.h"
+#include "engine/services/AnalyticsEventLog.h"
+#include "engine/services/Settings.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/UiTypes.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -41,6 +45,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <string_view>
 
 namespace tq {
 namespace {
@@ -163,6 +168,16 @@ int RunApp(int argc, char** argv, const AppConfig& config) {
     return 1;
   }
 
+  if (const char* debug = std::getenv("TORQWAY_DEBUG_LOG"); debug && std::string_view(debug) == "1")
+    Log::SetDebugEnabled(true);
+  auto settings = Settings::Load(content / Settings::kFileName, dataFolder.Value() / Settings::kFileName,
+                                 Settings::ProcessEnvironment());
+  if (!settings) {
+    Log::Error(settings.ErrorMessage());
+    return 1;
+  }
+  for (const std::string& line : settings->Describe()) Log::Debug("setting {}", line);
+
   Random::Seed(options.seed ? *options.seed : std::random_device{}());
   PreferenceStore prefs(dataFolder.Value() / "prefs.json");
   if (auto r = prefs.Load(); !r) Log::Warning(r.ErrorMessage());
@@ -213,6 +228,11 @@ int RunApp(int argc, char** argv, const AppConfig& config) {
     render.SetOverlay(&ui.DrawList());
     AudioSystem audio(window ? AudioSystem::Output::Device : AudioSystem::Output::Silent);
     PreferenceSystem preferenceSystem(prefs);
+    WebRequestSystem webRequests;
+    AnalyticsEventLog analyticsEvents(dataFolder.Value(),
+                                      static_cast<std::size_t>(std::max(4096, settings->GetInt("EventLogMaxBytes"))));
+    world.Provide(settings.Value());
+    world.Provide(analyticsEvents);
     // In frame order: scripted input is injected before the input system reads the frame's
     // events; scene loads advance; the UI routes pointers, then lays out and builds its quads in
     // OnRender before the renderer draws them; preferences are written at the very end.
@@ -222,6 +242,7 @@ int RunApp(int argc, char** argv, const AppConfig& config) {
     world.AddSystem(ui, SystemRank::Ui);
     world.AddSystem(render, SystemRank::Render);
     world.AddSystem(audio, SystemRank::Audio);
+    world.AddSystem(webRequests, SystemRank::Net);
     world.AddSystem(preferenceSystem, SystemRank::Preferences);
     InstallSignalHandlers();
 
