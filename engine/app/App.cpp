@@ -31,6 +31,9 @@
 #include "engine/render/RenderTypes.h"
 #include "engine/render/GlBackend.h"
 #include "engine/services/AnalyticsEventLog.h"
+#include "engine/services/MainThreadExecutor.h"
+#include "engine/services/ServiceTypes.h"
+#include "engine/services/TestAdNetwork.h"
 #include "engine/services/Settings.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/UiTypes.h"
@@ -116,6 +119,7 @@ void RegisterEngineTypes() {
   RegisterRenderTypes();
   RegisterUiTypes();
   RegisterAudioTypes();
+  RegisterServiceTypes();
   auto& registry = TypeRegistry::Get();
   registry.Register<EventTimer, Behaviour>("EventTimer")
       .Field("Delay", &EventTimer::Delay)
@@ -233,6 +237,10 @@ int RunApp(int argc, char** argv, const AppConfig& config) {
                                       static_cast<std::size_t>(std::max(4096, settings->GetInt("EventLogMaxBytes"))));
     world.Provide(settings.Value());
     world.Provide(analyticsEvents);
+    // The ad network's callbacks come on its own thread; the executor brings them to this one.
+    MainThreadExecutor adExecutor;
+    TestAdNetwork adNetwork(world, adExecutor, TestAdConfig::FromSettings(settings.Value(), !window));
+    world.Provide<AdNetwork>(adNetwork);
     // In frame order: scripted input is injected before the input system reads the frame's
     // events; scene loads advance; the UI routes pointers, then lays out and builds its quads in
     // OnRender before the renderer draws them; preferences are written at the very end.
@@ -243,6 +251,8 @@ int RunApp(int argc, char** argv, const AppConfig& config) {
     world.AddSystem(render, SystemRank::Render);
     world.AddSystem(audio, SystemRank::Audio);
     world.AddSystem(webRequests, SystemRank::Net);
+    world.AddSystem(adExecutor, SystemRank::Services);
+    world.AddSystem(adNetwork, SystemRank::Services);
     world.AddSystem(preferenceSystem, SystemRank::Preferences);
     InstallSignalHandlers();
 
