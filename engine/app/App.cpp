@@ -25,6 +25,15 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/DeviceId.h"
 #include "engine/platform/Screen.h"
+#include "engine/platform/DesktopNotificationBackend.h"
+#include "engine/platform/DesktopPlatformBridge.h"
+#include "engine/platform/KeepAwake.h"
+#include "engine/platform/LocalNotifications.h"
+#include "engine/platform/LogNotificationBackend.h"
+#include "engine/platform/NativeDialogs.h"
+#include "engine/platform/Reachability.h"
+#include "engine/platform/RecordingDialogBackend.h"
+#include "engine/platform/SdlDialogBackend.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/render/NullBackend.h"
 #include "engine/render/RenderSystem.h"
@@ -241,6 +250,25 @@ int RunApp(int argc, char** argv, const AppConfig& config) {
     MainThreadExecutor adExecutor;
     TestAdNetwork adNetwork(world, adExecutor, TestAdConfig::FromSettings(settings.Value(), !window));
     world.Provide<AdNetwork>(adNetwork);
+    // Platform services. Headless runs never wait for a dialog nor pop up a desktop notification.
+    Reachability reachability;
+    if (const char* forced = std::getenv("TORQWAY_REACHABILITY"); forced && *forced) {
+      if (auto state = Reachability::Parse(forced)) reachability.SetOverride(state);
+      else Log::Warning("TORQWAY_REACHABILITY: '{}' is not none, carrier or local; the network is asked", forced);
+    }
+    SdlDialogBackend sdlDialogs;
+    RecordingDialogBackend unattendedDialogs;
+    NativeDialogs dialogs(window ? static_cast<DialogBackend&>(sdlDialogs) : unattendedDialogs);
+    std::unique_ptr<NotificationBackend> notificationBackend;
+    if (window) notificationBackend = std::make_unique<DesktopNotificationBackend>(settings->Get("AppName"));
+    else notificationBackend = std::make_unique<LogNotificationBackend>();
+    LocalNotifications notifications(*notificationBackend);
+    DesktopPlatformBridge platformBridge;
+    KeepAwake keepAwake;
+    world.Provide(reachability);
+    world.Provide(keepAwake);
+    world.Provide<PlatformBridge>(platformBridge);
+    if (window) window->SetPauseHandler([&world](bool paused) { world.SetApplicationPaused(paused); });
     // In frame order: scripted input is injected before the input system reads the frame's
     // events; scene loads advance; the UI routes pointers, then lays out and builds its quads in
     // OnRender before the renderer draws them; preferences are written at the very end.
@@ -253,6 +281,8 @@ int RunApp(int argc, char** argv, const AppConfig& config) {
     world.AddSystem(webRequests, SystemRank::Net);
     world.AddSystem(adExecutor, SystemRank::Services);
     world.AddSystem(adNetwork, SystemRank::Services);
+    world.AddSystem(dialogs, SystemRank::Services);
+    world.AddSystem(notifications, SystemRank::Services);
     world.AddSystem(preferenceSystem, SystemRank::Preferences);
     InstallSignalHandlers();
 
@@ -272,6 +302,7 @@ int RunApp(int argc, char** argv, const AppConfig& config) {
     if (options.stats) std::printf("%s\n", stats.Summary().c_str());
     world.Shutdown();
     world.DestroyAll();
+    if (window) window->SetPauseHandler(nullptr);
     (void)prefs.Flush();
   }
   PlayerPrefs::SetStore(nullptr);
