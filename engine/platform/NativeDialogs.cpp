@@ -25,7 +25,14 @@ void NativeDialogs::ShowMessageBox(const std::string& title, const std::string& 
 }
 
 void NativeDialogs::Show(DialogRequest request) {
-  const DialogBackend::Answer answer = m_backend->Show(request);
+  DialogBackend::Answer answer;
+  if (!m_scripted.empty()) {
+    answer = m_scripted.front();
+    m_scripted.erase(m_scripted.begin());
+    Log::Debug("Dialog '{}' answered by the input script", request.title);
+  } else {
+    answer = m_backend->Show(request);
+  }
   if (request.kind == DialogKind::Rate && answer.rate == RateResult::Rated) Application::OpenURL(request.link);
   m_results.push_back({request.kind, answer});
 }

@@ -34,6 +34,10 @@ public:
   void ShowDialog(const std::string& title, const std::string& message);
   void ShowMessageBox(const std::string& title, const std::string& message);
 
+  /// The answer to the next dialog, given without showing it (input scripts); used before the
+  /// backend is asked.
+  void QueueAnswer(DialogBackend::Answer answer) { m_scripted.push_back(answer); }
+
   /// Returns an id for Unsubscribe.
   int Subscribe(Listener listener);
   void Unsubscribe(int id);
@@ -50,6 +54,7 @@ private:
   DialogBackend* m_backend;
   std::vector<std::pair<int, Listener>> m_listeners;
   std::vector<Result> m_results;
+  std::vector<DialogBackend::Answer> m_scripted;
   int m_lastId = 0;
 };
 
