@@ -9,7 +9,7 @@ TORQWAY_RUNTIME_PACKAGES=(
   libpng-dev libfmt-dev libcli11-dev libdbus-1-dev
 )
 TORQWAY_TEST_PACKAGES=(
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth mono-mcs mono-runtime
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth mono-mcs mono-runtime libssl-dev dbus-daemon
 )
 
 torqway_install_missing() {
