@@ -575,8 +575,16 @@ void TestAdNetwork::OpenAdInspector(InspectorCallback closed) {
 void TestAdNetwork::OnInput(World& world) {
   m_core->Frame(world.GetClock().unscaledDeltaTime);
   // After the frame's own work, so what falls due now reaches the executor for the next frame.
-  std::lock_guard lock(m_core->mutex);
-  if (m_core->worker) m_core->worker->AdvanceClock(world.GetClock().unscaledTime);
+  // The frame waits (briefly: the jobs are local callbacks) for the network thread to deliver
+  // them, so a run with a fixed frame delta sees every ad result in the same frame each time.
+  TestAdWorker* worker = nullptr;
+  {
+    std::lock_guard lock(m_core->mutex);
+    worker = m_core->worker.get();
+    if (worker) worker->AdvanceClock(world.GetClock().unscaledTime);
+  }
+  if (worker && !worker->WaitForDueJobs(std::chrono::milliseconds(50)))
+    Log::Debug("TestAds: the ad thread is still busy with a callback; its results come later");
 }
 
 void TestAdNetwork::OnQuit(World&) {

@@ -9,7 +9,9 @@
 // ("No fill."). Every call and every callback is written to the log at debug level.
 //
 // Runs at SystemRank::Services: OnInput applies what the network thread decided (a loaded banner
-// appears), advances the creatives and reports their closes, taps and rewards.
+// appears), advances the creatives and reports their closes, taps and rewards, then lets the
+// network thread deliver what fell due on the world's unscaled clock, waiting for it (at most
+// 50 ms) so that results reach the executor in the same frame every run.
 
 #include "engine/core/FrameSystem.h"
 #include "engine/services/AdNetwork.h"

@@ -16,6 +16,7 @@ TestAdWorker::~TestAdWorker() {
     m_jobs.clear();
   }
   m_wake.notify_all();
+  m_ran.notify_all();
   m_thread.join();
 }
 
@@ -35,6 +36,14 @@ void TestAdWorker::AdvanceClock(double seconds) {
     m_now = seconds;
   }
   m_wake.notify_all();
+}
+
+bool TestAdWorker::WaitForDueJobs(std::chrono::milliseconds timeout) {
+  std::unique_lock lock(m_mutex);
+  return m_ran.wait_for(lock, timeout, [this] {
+    if (m_running) return false;
+    return std::none_of(m_jobs.begin(), m_jobs.end(), [this](const Job& job) { return job.due <= m_now; });
+  });
 }
 
 std::size_t TestAdWorker::Pending() const {
@@ -69,6 +78,7 @@ void TestAdWorker::Loop() {
     }
     lock.lock();
     m_running = false;
+    m_ran.notify_all();
   }
 }
 

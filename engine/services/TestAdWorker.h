@@ -6,6 +6,7 @@
 // time in a window, the fixed frame delta headless), so headless runs see the same ad timing
 // every time. A job without delay runs at once.
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -28,6 +29,8 @@ public:
   void Schedule(double delaySeconds, std::function<void()> job);
   /// Moves the clock to `seconds` (never backwards) and wakes the worker for what fell due.
   void AdvanceClock(double seconds);
+  /// Waits, at most `timeout`, until every job that is due has run. Main thread.
+  bool WaitForDueJobs(std::chrono::milliseconds timeout);
   /// Jobs waiting or running.
   std::size_t Pending() const;
   std::thread::id ThreadId() const { return m_thread.get_id(); }
@@ -42,6 +45,7 @@ private:
 
   mutable std::mutex m_mutex;
   std::condition_variable m_wake;
+  std::condition_variable m_ran;
   std::vector<Job> m_jobs;
   std::uint64_t m_nextOrder = 0;
   double m_now = 0.0;
