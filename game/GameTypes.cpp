@@ -1,6 +1,7 @@
 #include "game/GameTypes.h"
 
 #include "game/core/CoreTypes.h"
+#include "game/demo/DemoTypes.h"
 #include "game/frontend/FrontendTypes.h"
 #include "game/missions/MissionTypes.h"
 
@@ -8,6 +9,7 @@ void RegisterGameTypes() {
   RegisterCoreTypes();
   RegisterMissionTypes();
   RegisterFrontendTypes();
+  RegisterDemoTypes();
 }
 
 std::vector<tq::AppCommand> GameCommands() { return {PrintSaveCommand()}; }

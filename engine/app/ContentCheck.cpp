@@ -12,13 +12,13 @@ namespace tq {
 
 ContentCheckReport CheckContent(const std::filesystem::path& contentRoot) {
   ContentCheckReport report;
+  World world; // the check loads into a world of its own, as a run would
   Resources::SetContentRoot(contentRoot);
   auto build = BuildList::Load(contentRoot);
   if (!build) {
     report.errors.push_back(build.ErrorMessage());
     return report;
   }
-  World world; // scene building may ask for the clock
   for (int i = 0; i < build->Count(); ++i) {
     ++report.scenes;
     (void)SceneLoader::LoadFile(build->FileOf(i), build->NameAt(i), i, &report.errors);

@@ -1,8 +1,7 @@
 #include "engine/app/FrameStats.h"
 
-#include <fmt/format.h>
-
 #include <algorithm>
+#include <fmt/format.h>
 
 namespace tq {
 namespace {
@@ -14,12 +13,21 @@ double PercentileOf(std::vector<double> values, double p) {
   return values[index];
 }
 
+// Taken while the program initialises, before main: the nearest this code gets to the process start
+// (the dynamic loader's work before it is a millisecond or two).
+const FrameStats::Clock::time_point g_processStart = FrameStats::Clock::now();
+
 } // namespace
+
+FrameStats::FrameStats(Clock::time_point start) : m_start(start) {}
+
+FrameStats::Clock::time_point FrameStats::ProcessStart() { return g_processStart; }
 
 void FrameStats::Mark(Clock::time_point workStart, Clock::time_point shown) {
   const auto now = shown;
   m_workMs.push_back(std::chrono::duration<double, std::milli>(now - workStart).count());
-  if (m_started) m_ms.push_back(std::chrono::duration<double, std::milli>(now - m_last).count());
+  if (m_started)
+    m_ms.push_back(std::chrono::duration<double, std::milli>(now - m_last).count());
   else {
     m_started = true;
     m_first = now;
@@ -32,12 +40,18 @@ void FrameStats::Mark(Clock::time_point workStart, Clock::time_point shown) {
 double FrameStats::Percentile(double p) const { return PercentileOf(m_ms, p); }
 double FrameStats::WorkPercentile(double p) const { return PercentileOf(m_workMs, p); }
 
+double FrameStats::FirstFrameMs() const {
+  return m_started ? std::chrono::duration<double, std::milli>(m_first - m_start).count() : 0.0;
+}
+
 std::string FrameStats::Summary() const {
   const double seconds = std::chrono::duration<double>(m_last - m_first).count();
   const double fps = seconds > 0 ? static_cast<double>(m_ms.size()) / seconds : 0.0;
-  return fmt::format("frames {}, median {:.2f} ms, p99 {:.2f} ms, {:.1f} fps; work median {:.2f} ms, p99 {:.2f} ms",
-                     m_ms.size() + (m_started ? 1 : 0), Percentile(50), Percentile(99), fps, WorkPercentile(50),
-                     WorkPercentile(99));
+  return fmt::format(
+      "frames {}, median {:.2f} ms, p99 {:.2f} ms, {:.1f} fps; work median {:.2f} ms, p99 {:.2f} ms; first "
+      "frame after {:.1f} ms",
+      m_ms.size() + (m_started ? 1 : 0), Percentile(50), Percentile(99), fps, WorkPercentile(50), WorkPercentile(99),
+      FirstFrameMs());
 }
 
 } // namespace tq

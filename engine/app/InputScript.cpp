@@ -355,15 +355,16 @@ Result<InputScript> InputScript::Load(const std::filesystem::path& file) {
 
 void InputScript::OnInput(World& world) {
   const std::uint64_t frame = world.GetClock().frameCount;
-  if (m_next < m_actions.size() && m_actions[m_next].frame <= frame && !InputSystem::Current()) {
+  if (m_next < m_actions.size() && m_actions[m_next].frame <= frame && !world.TryGet<InputSystem>()) {
     Log::Error("{}: frame {}: no input system is running; the script stops", m_source, frame);
     m_next = m_actions.size();
     return;
   }
+  InputSystem& input = world.Get<InputSystem>();
   while (m_next < m_actions.size() && m_actions[m_next].frame <= frame) {
     const Action& a = m_actions[m_next++];
     if (a.kind == Kind::Answer) Answer(world, a, frame);
-    else Run(a, frame);
+    else Run(world, input, a, frame);
   }
 }
 
@@ -380,8 +381,8 @@ void InputScript::Answer(World& world, const Action& a, std::uint64_t frame) {
   dialogs->QueueAnswer(answer);
 }
 
-std::optional<glm::vec2> InputScript::ObjectCentre(const Action& a, std::uint64_t frame) const {
-  GameObject* object = World::Current().Find(a.target);
+std::optional<glm::vec2> InputScript::ObjectCentre(const World& world, const Action& a, std::uint64_t frame) const {
+  GameObject* object = world.Find(a.target);
   if (!object) {
     Log::Error("{}: frame {}: {}: no active object at '{}'", m_source, frame, a.what, a.target);
     return std::nullopt;
@@ -393,11 +394,10 @@ std::optional<glm::vec2> InputScript::ObjectCentre(const Action& a, std::uint64_
   return std::nullopt;
 }
 
-void InputScript::Run(const Action& a, std::uint64_t frame) {
-  InputSystem& input = *InputSystem::Current();
+void InputScript::Run(const World& world, InputSystem& input, const Action& a, std::uint64_t frame) {
   switch (a.kind) {
   case Kind::PointerDown: {
-    const auto at = a.atObject ? ObjectCentre(a, frame) : std::optional<glm::vec2>(a.point);
+    const auto at = a.atObject ? ObjectCentre(world, a, frame) : std::optional<glm::vec2>(a.point);
     if (!at) return; // its moves and release are skipped with it
     m_pointer = *at;
     m_pointerOwner = a.owner;
@@ -414,7 +414,7 @@ void InputScript::Run(const Action& a, std::uint64_t frame) {
     if (m_pointerOwner != a.owner) return;
     if (a.atObject) {
       // A release over a missing object still lifts the pointer, where it is.
-      if (auto at = ObjectCentre(a, frame)) m_pointer = *at;
+      if (auto at = ObjectCentre(world, a, frame)) m_pointer = *at;
     }
     input.InjectMouseMove(m_pointer);
     input.InjectMouseButton(0, false);

@@ -46,6 +46,8 @@
 
 namespace tq {
 
+class InputSystem;
+
 class InputScript final : public FrameSystem {
 public:
   /// Reads and checks a script file; every error names the file and the JSON path.
@@ -81,9 +83,9 @@ private:
   };
   struct Parser;
 
-  void Run(const Action& action, std::uint64_t frame);
+  void Run(const World& world, InputSystem& input, const Action& action, std::uint64_t frame);
   void Answer(World& world, const Action& action, std::uint64_t frame);
-  std::optional<glm::vec2> ObjectCentre(const Action& action, std::uint64_t frame) const;
+  std::optional<glm::vec2> ObjectCentre(const World& world, const Action& action, std::uint64_t frame) const;
 
   std::string m_source;
   std::vector<Action> m_actions; // sorted by frame, releases first

@@ -3,11 +3,19 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/reflect/TypeRegistry.h"
 
 namespace tq {
+namespace {
+AudioSystem* SystemOf(const AudioSource& source) {
+  World* world = source.GetWorld();
+  return world ? world->TryGet<AudioSystem>() : nullptr;
+}
+} // namespace
 
 void AudioSource::Play() {
-  AudioSystem* system = AudioSystem::Current();
+  AudioSystem* system = SystemOf(*this);
   if (!clip) {
     Log::Warning("AudioSource on '{}' has no clip to play", GetGameObject().Name());
     return;
@@ -24,12 +32,12 @@ void AudioSource::Play() {
 
 void AudioSource::Stop() {
   if (m_voice == 0) return;
-  if (AudioSystem* system = AudioSystem::Current()) system->Mixer().Stop(m_voice);
+  if (AudioSystem* system = SystemOf(*this)) system->Mixer().Stop(m_voice);
   m_voice = 0;
 }
 
 bool AudioSource::IsPlaying() const {
-  AudioSystem* system = AudioSystem::Current();
+  AudioSystem* system = SystemOf(*this);
   return system && system->Mixer().IsPlaying(m_voice);
 }
 
@@ -41,7 +49,18 @@ void AudioSource::OnDisable() { Stop(); }
 
 void AudioSource::Update() {
   if (m_voice == 0) return;
-  if (AudioSystem* system = AudioSystem::Current()) system->Mixer().SetParameters(m_voice, volume, pitch, loop);
+  if (AudioSystem* system = SystemOf(*this)) system->Mixer().SetParameters(m_voice, volume, pitch, loop);
+}
+
+void AudioSource::Reflect(TypeRegistry& registry) {
+  registry.Register<AudioSource, Behaviour>("AudioSource")
+      .Field("clip", &AudioSource::clip)
+      .Field("volume", &AudioSource::volume)
+      .Field("pitch", &AudioSource::pitch)
+      .Field("loop", &AudioSource::loop)
+      .Field("playOnAwake", &AudioSource::playOnAwake)
+      .Op("Play", &AudioSource::Play)
+      .Op("Stop", &AudioSource::Stop);
 }
 
 } // namespace tq

@@ -11,8 +11,13 @@
 
 namespace tq {
 
+class TypeRegistry;
+
 class AudioSource : public Behaviour {
 public:
+  /// Registers the type with its fields and operations; start-up, once.
+  static void Reflect(TypeRegistry& registry);
+
   AssetRef<AudioClip> clip;
   float volume = 1.0f; ///< 0..1, times the listener's volume
   float pitch = 1.0f;  ///< playback speed, 0..3 (2 = an octave up and half as long)

@@ -8,12 +8,7 @@
 
 namespace tq {
 
-namespace {
-AudioSystem* g_current = nullptr;
-} // namespace
-
-AudioSystem::AudioSystem(Output output) : m_previous(g_current) {
-  g_current = this;
+AudioSystem::AudioSystem(Output output) {
   if (output == Output::Device)
     Open();
   else
@@ -22,10 +17,7 @@ AudioSystem::AudioSystem(Output output) : m_previous(g_current) {
 
 AudioSystem::~AudioSystem() {
   Close();
-  if (g_current == this) g_current = m_previous;
 }
-
-AudioSystem* AudioSystem::Current() { return g_current; }
 
 void AudioSystem::Open() {
   if (!SDL_WasInit(SDL_INIT_AUDIO)) {
@@ -38,7 +30,9 @@ void AudioSystem::Open() {
   // Opening when the driver lists no device only makes the sound library print its own errors.
   if (SDL_GetNumAudioDevices(0) == 0) {
     Log::Info("audio: no output device ({}), sound is off", SDL_GetCurrentAudioDriver());
-    Close();
+    // The subsystem stays up for the process: quitting it waits for the driver's device-watching
+    // thread (up to a tenth of a second, on the way to the first frame), and it holds nothing.
+    m_startedSubsystem = false;
     return;
   }
   SDL_AudioSpec want{};
@@ -53,7 +47,7 @@ void AudioSystem::Open() {
       SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE);
   if (m_device == 0) {
     Log::Info("audio: the output device could not be opened ({}), sound is off", SDL_GetError());
-    Close();
+    m_startedSubsystem = false; // kept, as above
     return;
   }
   m_rate = have.freq;

@@ -25,9 +25,6 @@ public:
   AudioSystem(const AudioSystem&) = delete;
   AudioSystem& operator=(const AudioSystem&) = delete;
 
-  /// The current audio system, or nullptr.
-  static AudioSystem* Current();
-
   /// True when a device is open and sound is really heard.
   bool HasDevice() const { return m_device != 0; }
   /// Samples per second of the output (the device's, or kOutputRate when silent).
@@ -51,7 +48,6 @@ private:
   int m_rate = kOutputRate;
   int m_channels = kOutputChannels;
   bool m_startedSubsystem = false;
-  AudioSystem* m_previous = nullptr;
 };
 
 } // namespace tq

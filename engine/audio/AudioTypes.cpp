@@ -10,14 +10,7 @@ namespace tq {
 void RegisterAudioTypes() {
   TypeRegistry& registry = TypeRegistry::Get();
   if (!registry.Of<AudioSource>()) {
-    registry.Register<AudioSource, Behaviour>("AudioSource")
-        .Field("clip", &AudioSource::clip)
-        .Field("volume", &AudioSource::volume)
-        .Field("pitch", &AudioSource::pitch)
-        .Field("loop", &AudioSource::loop)
-        .Field("playOnAwake", &AudioSource::playOnAwake)
-        .Op("Play", &AudioSource::Play)
-        .Op("Stop", &AudioSource::Stop);
+    AudioSource::Reflect(registry);
   }
   // A loader rather than cached entries, so the clips survive Resources::ClearCache.
   Resources::RegisterLoader<AudioClip>([](const std::string& name) { return AudioSynth::Builtin(name); });

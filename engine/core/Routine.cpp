@@ -24,7 +24,7 @@ void Routine::promise_type::unhandled_exception() {
 }
 
 ChildRoutineAwaiter Routine::promise_type::await_transform(Routine child) {
-  return ChildRoutineAwaiter{World::Current().StartChildRoutine(*state->owner, std::move(child))};
+  return ChildRoutineAwaiter{state->world->StartChildRoutine(*state->owner, std::move(child))};
 }
 
 bool ChildRoutineAwaiter::await_ready() const noexcept { return !child || child->done; }
@@ -40,7 +40,7 @@ namespace {
 RoutineWait& Reset(Routine::Handle h, RoutineWait::Kind kind) {
   RoutineWait& w = h.promise().state->wait;
   w.kind = kind;
-  w.frame = World::Current().GetClock().frameCount;
+  w.frame = h.promise().state->world->GetClock().frameCount;
   w.until = nullptr;
   w.operation.reset();
   w.child.reset();
@@ -50,7 +50,7 @@ RoutineWait& Reset(Routine::Handle h, RoutineWait::Kind kind) {
 
 void WaitForSeconds::await_suspend(Routine::Handle h) const noexcept {
   RoutineWait& w = Reset(h, RoutineWait::Kind::Seconds);
-  w.resumeAt = World::Current().GetClock().time + seconds;
+  w.resumeAt = h.promise().state->world->GetClock().time + seconds;
 }
 
 void NextFrame::await_suspend(Routine::Handle h) const noexcept { Reset(h, RoutineWait::Kind::NextFrame); }

@@ -22,6 +22,7 @@ namespace tq {
 class AsyncOperation;
 class Behaviour;
 class Object;
+class World;
 struct RoutineState;
 
 /// What a suspended routine waits for.
@@ -56,6 +57,7 @@ private:
 struct RoutineState {
   Routine::Handle handle;
   Behaviour* owner = nullptr;
+  World* world = nullptr; // the scheduler, whose clock the waits read
   std::shared_ptr<Object*> ownerToken;
   std::any lastValue;
   bool done = false;

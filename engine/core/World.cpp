@@ -10,7 +10,12 @@
 
 namespace tq {
 namespace {
-World* g_current = nullptr;
+// Live worlds, the running one last. A world leaves it when destroyed, wherever it stands, so the
+// lookup never sees a dead world whatever order worlds die in.
+std::vector<World*>& LiveWorlds() {
+  static std::vector<World*> worlds;
+  return worlds;
+}
 World::OperationInvoker g_invoker;
 constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);
 constexpr int kMaxFixedStepsPerFrame = 17; // a capped 1/3 s frame at 0.02 s steps
@@ -18,26 +23,41 @@ constexpr int kMaxFixedStepsPerFrame = 17; // a capped 1/3 s frame at 0.02 s ste
 
 World::World()
     : m_activeScene(std::make_unique<Scene>("Untitled")),
-      m_persistentScene(std::make_unique<Scene>("DontDestroyOnLoad")), m_previous(g_current) {
-  g_current = this;
+      m_persistentScene(std::make_unique<Scene>("DontDestroyOnLoad")) {
+  LiveWorlds().push_back(this);
   m_activeScene->m_world = this;
   m_persistentScene->m_world = this;
 }
 
 World::~World() {
+  Enter(); // teardown callbacks reach this world through the static entry points
   DestroyAll();
   for (auto& st : m_routines)
     if (st->handle) st->handle.destroy();
   m_routines.clear();
-  if (g_current == this) g_current = m_previous;
+  // Systems and services go while this is still the running world: their teardown may reach it.
+  m_systems.clear();
+  m_systemRanks.clear();
+  while (!m_ownedSystems.empty()) m_ownedSystems.pop_back();
+  m_services.clear();
+  while (!m_ownedServices.empty()) m_ownedServices.pop_back();
+  std::erase(LiveWorlds(), this);
 }
 
-World& World::Current() {
-  assert(g_current && "no World exists");
-  return *g_current;
+World& World::Running() {
+  World* world = TryRunning();
+  assert(world && "no world is alive");
+  return *world;
 }
 
-bool World::HasCurrent() { return g_current != nullptr; }
+World* World::TryRunning() { return LiveWorlds().empty() ? nullptr : LiveWorlds().back(); }
+
+void World::Enter() {
+  auto& worlds = LiveWorlds();
+  if (worlds.back() == this) return;
+  std::erase(worlds, this);
+  worlds.push_back(this);
+}
 
 void World::SetOperationInvoker(OperationInvoker invoker) { g_invoker = std::move(invoker); }
 
@@ -45,6 +65,7 @@ void World::SetOperationInvoker(OperationInvoker invoker) { g_invoker = std::mov
 // The frame
 
 void World::RunFrame(float realDelta) {
+  Enter();
   BeginFrame(realDelta);  // clock
   RunInputSystems();      // input and UI events
   RunPendingStarts();     // Start of everything enabled since the last frame
@@ -176,6 +197,7 @@ void World::EndFrame() {
 
 void World::RunScene(std::unique_ptr<Scene> scene) {
   assert(scene);
+  Enter();
   // The old scene stays the active one while its objects get OnDisable and OnDestroy, so those
   // callbacks can still search it.
   TearDownScene(*m_activeScene);
@@ -413,6 +435,7 @@ void* World::FindService(std::type_index type) const {
 }
 
 void World::SetApplicationPaused(bool paused) {
+  Enter();
   ForEachStarted([paused](Behaviour& b) { b.OnApplicationPause(paused); });
   for (size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->OnApplicationPause(*this, paused);
 }
@@ -425,6 +448,7 @@ void World::DestroyAll() {
 }
 
 void World::Shutdown() {
+  Enter();
   for (size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->OnQuit(*this);
 }
 
@@ -443,6 +467,7 @@ std::shared_ptr<RoutineState> World::StartChildRoutine(Behaviour& owner, Routine
   auto state = std::make_shared<RoutineState>();
   state->handle = routine.Release();
   state->owner = &owner;
+  state->world = this;
   state->ownerToken = owner.LivenessToken();
   state->handle.promise().state = state;
   m_routines.push_back(state);

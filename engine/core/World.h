@@ -39,9 +39,19 @@ public:
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
-  /// The world the static facades (Time, Find, ...) talk to: the most recently constructed one.
-  static World& Current();
-  static bool HasCurrent();
+  /// The one lookup behind the static entry points (Time, Input, PlayerPrefs, SceneManager...),
+  /// which the game's code calls without a world at hand: the live world that was created, ran a
+  /// frame or was entered last. Engine code holding a component or a world uses that instead.
+  static World& Running();
+  /// Running(), or nullptr when no world is alive.
+  static World* TryRunning();
+  /// The T service of the running world, or nullptr (no world, or it has none).
+  template <typename T> static T* RunningService() {
+    World* world = TryRunning();
+    return world ? world->TryGet<T>() : nullptr;
+  }
+  /// Makes this the running world (RunFrame and the scene calls do so themselves).
+  void Enter();
 
   /// One whole frame, in this order. `realDelta` is real seconds since the previous frame.
   void RunFrame(float realDelta);
@@ -107,6 +117,15 @@ public:
   template <typename T> void Withdraw() { SetService(typeid(T), nullptr); }
   /// The T service of this world, or nullptr when it has none.
   template <typename T> T* TryGet() const { return static_cast<T*>(FindService(typeid(T))); }
+  /// The T service of this world, made (default-constructed, owned by the world) on first use.
+  /// For per-world state behind the static entry points: virtual controls, screen, settings.
+  template <typename T> T& Ensure() {
+    if (T* service = TryGet<T>()) return *service;
+    auto owned = std::make_shared<T>();
+    m_ownedServices.push_back(owned);
+    Provide<T>(*owned);
+    return *owned;
+  }
   /// The T service of this world; asserts it exists.
   template <typename T> T& Get() const {
     T* service = TryGet<T>();
@@ -197,10 +216,10 @@ private:
   std::vector<SystemRank> m_systemRanks; // beside m_systems
   std::vector<std::unique_ptr<FrameSystem>> m_ownedSystems;
   std::vector<std::pair<std::type_index, void*>> m_services;
+  std::vector<std::shared_ptr<void>> m_ownedServices;
 
   int m_targetFrameRate = -1;
   bool m_quitRequested = false;
-  World* m_previous = nullptr;
 };
 
 } // namespace tq

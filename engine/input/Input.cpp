@@ -1,5 +1,7 @@
 #include "engine/input/Input.h"
 
+#include "engine/core/World.h"
+
 #include "engine/input/InputSystem.h"
 #include "engine/input/VirtualInput.h"
 #include "engine/platform/Application.h"
@@ -9,7 +11,7 @@
 namespace tq {
 
 namespace {
-const InputSystem* Sys() { return InputSystem::Current(); }
+const InputSystem* Sys() { return World::RunningService<InputSystem>(); }
 } // namespace
 
 int Input::TouchCount() { return Sys() ? static_cast<int>(Sys()->Touches().size()) : 0; }

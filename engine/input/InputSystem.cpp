@@ -15,7 +15,6 @@ namespace tq {
 
 namespace {
 
-InputSystem* g_current = nullptr;
 
 float Strongest(float a, float b) { return std::fabs(b) > std::fabs(a) ? b : a; }
 
@@ -101,20 +100,13 @@ int GamePadButton(int sdlButton) {
 
 } // namespace
 
-InputSystem::InputSystem() : m_previous(g_current) {
-  g_current = this;
-  VirtualInput::Clear();
-  BindDefaults();
-}
+InputSystem::InputSystem() { BindDefaults(); }
 
 InputSystem::~InputSystem() {
   for (auto& [id, pad] : m_openPads) SDL_GameControllerClose(pad);
   if (m_gamepadsStarted) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   if (m_setPlatformOverride) Application::SetPlatformOverride(std::nullopt);
-  if (g_current == this) g_current = m_previous;
 }
-
-InputSystem* InputSystem::Current() { return g_current; }
 
 // Host side -----------------------------------------------------------------------------------
 

@@ -59,14 +59,11 @@ public:
   static constexpr float kKeyAxisSpeed = 3.0f;   ///< units per second GetAxis moves towards a key's value
   static constexpr float kStickDeadZone = 0.2f;  ///< stick deflection below this reads 0
 
-  /// Starts with the default bindings (see BindDefaults) and becomes the current input system.
+  /// Starts with the default bindings (see BindDefaults).
   InputSystem();
   ~InputSystem() override;
   InputSystem(const InputSystem&) = delete;
   InputSystem& operator=(const InputSystem&) = delete;
-
-  /// The current input system, or nullptr.
-  static InputSystem* Current();
 
   // Host side ---------------------------------------------------------------------------------
 
@@ -237,7 +234,6 @@ private:
   bool m_setPlatformOverride = false;
   bool m_gamepadsStarted = false;
   bool m_mouseKnown = false;
-  InputSystem* m_previous = nullptr;
 
   std::vector<Event> m_queue;
   std::vector<Event> m_carried;

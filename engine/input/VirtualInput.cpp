@@ -1,5 +1,6 @@
 #include "engine/input/VirtualInput.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 
 #include <algorithm>
@@ -20,21 +21,34 @@ struct ButtonState {
   std::uint64_t upFrame = kNever;
 };
 
-std::map<std::string, float, std::less<>>& Axes() {
-  static std::map<std::string, float, std::less<>> axes;
-  return axes;
+// The controls of one world: two worlds' joysticks never mix.
+struct Controls {
+  std::map<std::string, float, std::less<>> axes;
+  std::map<std::string, ButtonState, std::less<>> buttons;
+};
+
+// Reads without a world see controls at rest.
+const Controls& Read() {
+  static const Controls kAtRest;
+  World* world = World::TryRunning();
+  return world ? world->Ensure<Controls>() : kAtRest;
 }
 
-std::map<std::string, ButtonState, std::less<>>& Buttons() {
-  static std::map<std::string, ButtonState, std::less<>> buttons;
-  return buttons;
+Controls* Write() {
+  if (World* world = World::TryRunning()) return &world->Ensure<Controls>();
+  Log::Error("VirtualInput: no world is running; the control change is dropped");
+  return nullptr;
 }
 
-std::uint64_t CurrentFrame() { return World::HasCurrent() ? World::Current().GetClock().frameCount : 0; }
+std::uint64_t CurrentFrame() {
+  const World* world = World::TryRunning();
+  return world ? world->GetClock().frameCount : 0;
+}
 
 const ButtonState* FindButton(std::string_view name) {
-  auto it = Buttons().find(name);
-  return it == Buttons().end() ? nullptr : &it->second;
+  const auto& buttons = Read().buttons;
+  auto it = buttons.find(name);
+  return it == buttons.end() ? nullptr : &it->second;
 }
 
 } // namespace
@@ -42,16 +56,22 @@ const ButtonState* FindButton(std::string_view name) {
 void VirtualInput::SetAxis(std::string_view name, float value) {
   if (std::isnan(value)) value = 0.0f;
   value = std::clamp(value, -1.0f, 1.0f);
-  auto it = Axes().find(name);
-  if (it == Axes().end())
-    Axes().emplace(std::string(name), value);
+  Controls* controls = Write();
+  if (!controls) return;
+  auto& axes = controls->axes;
+  auto it = axes.find(name);
+  if (it == axes.end())
+    axes.emplace(std::string(name), value);
   else
     it->second = value;
 }
 
 void VirtualInput::SetButton(std::string_view name, bool held) {
-  auto it = Buttons().find(name);
-  if (it == Buttons().end()) it = Buttons().emplace(std::string(name), ButtonState{}).first;
+  Controls* controls = Write();
+  if (!controls) return;
+  auto& buttons = controls->buttons;
+  auto it = buttons.find(name);
+  if (it == buttons.end()) it = buttons.emplace(std::string(name), ButtonState{}).first;
   ButtonState& button = it->second;
   if (button.held == held) return;
   button.held = held;
@@ -59,8 +79,9 @@ void VirtualInput::SetButton(std::string_view name, bool held) {
 }
 
 float VirtualInput::Axis(std::string_view name) {
-  auto it = Axes().find(name);
-  return it == Axes().end() ? 0.0f : it->second;
+  const auto& axes = Read().axes;
+  auto it = axes.find(name);
+  return it == axes.end() ? 0.0f : it->second;
 }
 
 bool VirtualInput::Button(std::string_view name) {
@@ -79,8 +100,7 @@ bool VirtualInput::ButtonUp(std::string_view name) {
 }
 
 void VirtualInput::Clear() {
-  Axes().clear();
-  Buttons().clear();
+  if (World* world = World::TryRunning()) world->Ensure<Controls>() = Controls{};
 }
 
 } // namespace tq

@@ -5,8 +5,8 @@
 //
 // A value set here holds until it is set again: an on-screen joystick sets its axes back to 0
 // when the finger lifts, a button sets itself released. "Went down / up this frame" is measured
-// against the current World's frame count, so a press made anywhere during frame N reads as down
-// for the rest of frame N and not in frame N+1. Main thread only.
+// against the running world's frame count, so a press made anywhere during frame N reads as down
+// for the rest of frame N and not in frame N+1. Each world has its own controls. Main thread only.
 
 #include <string_view>
 
@@ -29,7 +29,7 @@ public:
   /// True in the frame the named virtual button went up.
   static bool ButtonUp(std::string_view name);
 
-  /// Forgets every axis and button (a new InputSystem starts from rest; tests).
+  /// Forgets every axis and button of the running world (tests).
   static void Clear();
 };
 

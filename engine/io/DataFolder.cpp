@@ -1,5 +1,8 @@
 #include "engine/io/DataFolder.h"
 
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+
 #include <fmt/format.h>
 
 #include <sys/stat.h>
@@ -71,14 +74,25 @@ std::optional<std::string> DataFolder::ProcessEnvironment(std::string_view name)
 }
 
 namespace {
-std::filesystem::path& CurrentFolder() {
-  static std::filesystem::path folder;
-  return folder;
-}
+struct RunFolder {
+  std::filesystem::path path;
+};
 } // namespace
 
-const std::filesystem::path& DataFolder::Current() { return CurrentFolder(); }
+const std::filesystem::path& DataFolder::Current() {
+  static const std::filesystem::path kNone;
+  const World* world = World::TryRunning();
+  const RunFolder* folder = world ? world->TryGet<RunFolder>() : nullptr;
+  return folder ? folder->path : kNone;
+}
 
-void DataFolder::SetCurrent(std::filesystem::path folder) { CurrentFolder() = std::move(folder); }
+void DataFolder::SetCurrent(std::filesystem::path folder) {
+  World* world = World::TryRunning();
+  if (!world) {
+    Log::Error("DataFolder: no world is running to keep the data folder {}", folder.string());
+    return;
+  }
+  world->Ensure<RunFolder>().path = std::move(folder);
+}
 
 } // namespace tq

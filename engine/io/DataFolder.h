@@ -40,7 +40,8 @@ public:
   /// The process environment, for Resolve().
   static std::optional<std::string> ProcessEnvironment(std::string_view name);
 
-  /// The folder of this run (set by the host after Prepare; empty before). Game code reads it.
+  /// The running world's data folder (set by the engine after Prepare; empty before). Game code
+  /// reads it.
   static const std::filesystem::path& Current();
   static void SetCurrent(std::filesystem::path folder);
 };

@@ -1,42 +1,50 @@
 #include "engine/io/PlayerPrefs.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/io/PreferenceStore.h"
 
 namespace tq {
 namespace {
-PreferenceStore* g_store = nullptr;
-bool g_warnedNoStore = false;
+struct Warned {
+  bool noStore = false;
+};
 
-// Returns the store for a write, warning once per detached period when there is none.
+PreferenceStore* TheStore() { return World::RunningService<PreferenceStore>(); }
+
+// Returns the store for a write, warning once per world and detached period when there is none.
 PreferenceStore* StoreForWrite(std::string_view operation, std::string_view key) {
-  if (!g_store && !g_warnedNoStore) {
-    g_warnedNoStore = true;
+  PreferenceStore* store = TheStore();
+  World* world = World::TryRunning();
+  if (!store && (!world || !world->Ensure<Warned>().noStore)) {
+    if (world) world->Ensure<Warned>().noStore = true;
     const std::string argument = key.empty() ? std::string() : fmt::format("\"{}\"", key);
     Log::Warning("PlayerPrefs.{}({}) ignored: no preference store is installed (later writes are dropped silently)",
                  operation, argument);
   }
-  return g_store;
+  return store;
 }
 } // namespace
 
 void PlayerPrefs::SetStore(PreferenceStore* store) {
-  g_store = store;
-  g_warnedNoStore = false;
+  World& world = World::Running();
+  if (store) world.Provide<PreferenceStore>(*store);
+  else world.Withdraw<PreferenceStore>();
+  world.Ensure<Warned>().noStore = false;
 }
 
-PreferenceStore* PlayerPrefs::Store() { return g_store; }
+PreferenceStore* PlayerPrefs::Store() { return TheStore(); }
 
 std::int32_t PlayerPrefs::GetInt(std::string_view key, std::int32_t fallback) {
-  return g_store ? g_store->GetInt(key, fallback) : fallback;
+  return TheStore() ? TheStore()->GetInt(key, fallback) : fallback;
 }
 
 float PlayerPrefs::GetFloat(std::string_view key, float fallback) {
-  return g_store ? g_store->GetFloat(key, fallback) : fallback;
+  return TheStore() ? TheStore()->GetFloat(key, fallback) : fallback;
 }
 
 std::string PlayerPrefs::GetString(std::string_view key, std::string_view fallback) {
-  return g_store ? g_store->GetString(key, fallback) : std::string(fallback);
+  return TheStore() ? TheStore()->GetString(key, fallback) : std::string(fallback);
 }
 
 void PlayerPrefs::SetInt(std::string_view key, std::int32_t value) {
@@ -51,7 +59,10 @@ void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
   if (PreferenceStore* s = StoreForWrite("SetString", key)) s->SetString(key, value);
 }
 
-bool PlayerPrefs::HasKey(std::string_view key) { return g_store && g_store->HasKey(key); }
+bool PlayerPrefs::HasKey(std::string_view key) {
+  const PreferenceStore* store = TheStore();
+  return store && store->HasKey(key);
+}
 
 void PlayerPrefs::DeleteKey(std::string_view key) {
   if (PreferenceStore* s = StoreForWrite("DeleteKey", key)) s->DeleteKey(key);

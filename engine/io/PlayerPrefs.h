@@ -1,7 +1,8 @@
 #pragma once
 // Static access to the preference store for game code: PlayerPrefs::GetInt("coins").
 //
-// Every call forwards to the store the engine host installed with SetStore(). With no store,
+// Every call forwards to the running world's PreferenceStore service (world.Provide, or SetStore
+// here). With no store,
 // reads give the fallback and writes are dropped with one warning, so a test world without
 // persistence still runs.
 
@@ -15,9 +16,9 @@ class PreferenceStore;
 
 class PlayerPrefs {
 public:
-  /// Installs the store every call forwards to; nullptr detaches. Engine host, at start and shutdown.
+  /// Makes `store` the running world's preference store; nullptr detaches. Tests and tools.
   static void SetStore(PreferenceStore* store);
-  /// The installed store, or nullptr.
+  /// The running world's store, or nullptr.
   static PreferenceStore* Store();
 
   /// The integer under `key`; `fallback` when missing, of another type, or no store is installed.

@@ -1,23 +1,27 @@
 #include "engine/io/Resources.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 
 #include <fmt/format.h>
 
 namespace tq {
 namespace {
-std::filesystem::path& Root() {
-  static std::filesystem::path root = "content";
-  return root;
-}
+// Each world loads from its own content folder into its own cache.
+struct Content {
+  std::filesystem::path root = "content";
+  std::map<std::pair<std::type_index, std::string>, std::shared_ptr<Asset>> cache;
+};
+
+Content& TheContent() { return World::Running().Ensure<Content>(); }
 } // namespace
 
 void Resources::SetContentRoot(std::filesystem::path root) {
-  Root() = std::move(root);
+  TheContent().root = std::move(root);
   ClearCache();
 }
 
-const std::filesystem::path& Resources::ContentRoot() { return Root(); }
+const std::filesystem::path& Resources::ContentRoot() { return TheContent().root; }
 
 std::map<std::type_index, Resources::Loader>& Resources::Loaders() {
   static std::map<std::type_index, Loader> loaders;
@@ -33,8 +37,7 @@ std::size_t Resources::UnloadUnusedAssets() {
 }
 
 std::map<std::pair<std::type_index, std::string>, std::shared_ptr<Asset>>& Resources::Cache() {
-  static std::map<std::pair<std::type_index, std::string>, std::shared_ptr<Asset>> cache;
-  return cache;
+  return TheContent().cache;
 }
 
 Result<std::shared_ptr<Asset>> Resources::Load(std::type_index type, const std::string& name) {

@@ -1,5 +1,6 @@
 #pragma once
-// Assets by resource name, loaded once from the content folder and shared.
+// Assets by resource name, loaded once per world from its content folder and shared.
+// The loaders are the program's own table, the same for every world.
 //
 // Each asset type registers a loader (Resources::RegisterLoader<Material>(...)); assets made in
 // code (synthesised clips, built-in materials) are added under a name with Resources::Add.

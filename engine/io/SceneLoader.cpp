@@ -422,7 +422,7 @@ GameObject* SceneLoader::Instantiate(const Template& t, Transform* parent) {
     GameObject& p = parent->GetGameObject();
     return &Scene::AdoptChild(p, std::move(owned));
   }
-  return &World::Current().ActiveScene().AdoptRoot(std::move(owned));
+  return &World::Running().ActiveScene().AdoptRoot(std::move(owned));
 }
 
 GameObject* SceneLoader::Instantiate(const std::string& templateName, Transform* parent) {

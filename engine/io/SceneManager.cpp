@@ -6,20 +6,14 @@
 
 namespace tq {
 namespace {
-SceneManager* g_current = nullptr;
+SceneManager* Running() { return World::RunningService<SceneManager>(); }
 
 void LogNotInBuild(std::string_view what) {
   Log::Error("Scene '{}' couldn't be loaded because it is not in the build (content/build.json)", what);
 }
 } // namespace
 
-SceneManager::SceneManager(BuildList build) : m_build(std::move(build)), m_previous(g_current) { g_current = this; }
-
-SceneManager::~SceneManager() {
-  if (g_current == this) g_current = m_previous;
-}
-
-SceneManager* SceneManager::Current() { return g_current; }
+SceneManager::SceneManager(World& world, BuildList build) : m_world(world), m_build(std::move(build)) {}
 
 std::unique_ptr<Scene> SceneManager::BuildNow(int index) {
   auto scene = SceneLoader::LoadFile(m_build.FileOf(index), m_build.NameAt(index), index);
@@ -33,7 +27,7 @@ std::unique_ptr<Scene> SceneManager::BuildNow(int index) {
 bool SceneManager::LoadIndex(int index) {
   auto scene = BuildNow(index);
   if (!scene) return false;
-  World::Current().SwitchSceneAtEndOfFrame(std::move(scene));
+  m_world.SwitchSceneAtEndOfFrame(std::move(scene));
   return true;
 }
 
@@ -44,25 +38,27 @@ bool SceneManager::RunNow(int index) {
   }
   auto scene = BuildNow(index);
   if (!scene) return false;
-  World::Current().RunScene(std::move(scene));
+  m_world.RunScene(std::move(scene));
   return true;
 }
 
 bool SceneManager::LoadScene(std::string_view name) {
-  const int index = g_current ? g_current->m_build.IndexOf(name) : -1;
+  SceneManager* manager = Running();
+  const int index = manager ? manager->m_build.IndexOf(name) : -1;
   if (index < 0) {
     LogNotInBuild(name);
     return false;
   }
-  return g_current->LoadIndex(index);
+  return manager->LoadIndex(index);
 }
 
 bool SceneManager::LoadScene(int buildIndex) {
-  if (!g_current || buildIndex < 0 || buildIndex >= g_current->m_build.Count()) {
+  SceneManager* manager = Running();
+  if (!manager || buildIndex < 0 || buildIndex >= manager->m_build.Count()) {
     LogNotInBuild(std::to_string(buildIndex));
     return false;
   }
-  return g_current->LoadIndex(buildIndex);
+  return manager->LoadIndex(buildIndex);
 }
 
 std::shared_ptr<SceneLoadOperation> SceneManager::LoadIndexAsync(int index) {
@@ -74,25 +70,30 @@ std::shared_ptr<SceneLoadOperation> SceneManager::LoadIndexAsync(int index) {
 }
 
 std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(std::string_view name) {
-  const int index = g_current ? g_current->m_build.IndexOf(name) : -1;
+  SceneManager* manager = Running();
+  const int index = manager ? manager->m_build.IndexOf(name) : -1;
   if (index < 0) {
     LogNotInBuild(name);
     return nullptr;
   }
-  return g_current->LoadIndexAsync(index);
+  return manager->LoadIndexAsync(index);
 }
 
 std::shared_ptr<SceneLoadOperation> SceneManager::LoadSceneAsync(int buildIndex) {
-  if (!g_current || buildIndex < 0 || buildIndex >= g_current->m_build.Count()) {
+  SceneManager* manager = Running();
+  if (!manager || buildIndex < 0 || buildIndex >= manager->m_build.Count()) {
     LogNotInBuild(std::to_string(buildIndex));
     return nullptr;
   }
-  return g_current->LoadIndexAsync(buildIndex);
+  return manager->LoadIndexAsync(buildIndex);
 }
 
-Scene& SceneManager::GetActiveScene() { return World::Current().ActiveScene(); }
+Scene& SceneManager::GetActiveScene() { return World::Running().ActiveScene(); }
 
-int SceneManager::SceneCountInBuild() { return g_current ? g_current->m_build.Count() : 0; }
+int SceneManager::SceneCountInBuild() {
+  const SceneManager* manager = Running();
+  return manager ? manager->m_build.Count() : 0;
+}
 
 void SceneManager::OnInput(World& world) {
   for (size_t i = 0; i < m_loads.size(); ++i) {

@@ -33,12 +33,10 @@ private:
 
 class SceneManager final : public FrameSystem {
 public:
-  explicit SceneManager(BuildList build);
-  ~SceneManager() override;
+  /// Loads the scenes of `build` into `world`.
+  SceneManager(World& world, BuildList build);
 
-  /// The scene manager of the running app (nullptr before one exists).
-  static SceneManager* Current();
-
+  // The static entry points act on the running world's scene manager.
   /// Builds the scene now and switches to it at the end of the frame. A scene outside the build or
   /// a broken file logs an error and changes nothing; returns false then.
   static bool LoadScene(std::string_view name);
@@ -63,9 +61,9 @@ private:
   std::shared_ptr<SceneLoadOperation> LoadIndexAsync(int index);
   std::unique_ptr<Scene> BuildNow(int index);
 
+  World& m_world;
   BuildList m_build;
   std::vector<std::shared_ptr<SceneLoadOperation>> m_loads;
-  SceneManager* m_previous = nullptr;
 };
 
 } // namespace tq

@@ -1,6 +1,7 @@
 #include "engine/localization/Localization.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/io/PlayerPrefs.h"
 #include "engine/io/Resources.h"
 #include "engine/io/Template.h"
@@ -20,10 +21,8 @@ struct State {
   std::set<std::string, std::less<>> warnedTerms;
 };
 
-State& S() {
-  static State state;
-  return state;
-}
+// Each world has its own tables and current language.
+State& S() { return World::Running().Ensure<State>(); }
 
 int FindIndex(std::string_view codeOrName) {
   const auto& langs = S().languages;

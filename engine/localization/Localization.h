@@ -15,7 +15,7 @@
 // Not done yet: right-to-left languages are returned in logical order; reordering them for
 // display (FriBidi) belongs here and is still to be written. IsRightToLeft() tells callers.
 //
-// Main thread only.
+// The tables and the current language belong to the running world. Main thread only.
 
 #include "engine/core/Result.h"
 

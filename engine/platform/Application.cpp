@@ -21,14 +21,23 @@ namespace {
 
 constexpr std::size_t kMaximumUrlLength = 8192;
 
-std::optional<PlatformKind>& Override() {
-  static std::optional<PlatformKind> kind;
-  return kind;
+// What a run changes about the application, kept by its world.
+struct AppState {
+  std::optional<PlatformKind> platformOverride;
+  Application::UrlLauncher launcher;
+};
+
+const AppState& Read() {
+  static const AppState kUnchanged;
+  const World* world = World::TryRunning();
+  const AppState* state = world ? world->TryGet<AppState>() : nullptr;
+  return state ? *state : kUnchanged;
 }
 
-Application::UrlLauncher& Launcher() {
-  static Application::UrlLauncher launcher;
-  return launcher;
+AppState* Write() {
+  if (World* world = World::TryRunning()) return &world->Ensure<AppState>();
+  Log::Error("Application: no world is running; the change is dropped");
+  return nullptr;
 }
 
 constexpr PlatformKind BuiltPlatform() {
@@ -52,31 +61,33 @@ std::string LowerScheme(std::string_view url) {
 
 } // namespace
 
-PlatformKind Application::Platform() { return Override().value_or(BuiltPlatform()); }
+PlatformKind Application::Platform() { return Read().platformOverride.value_or(BuiltPlatform()); }
 
 bool Application::IsMobilePlatform() {
   const PlatformKind kind = Platform();
   return kind == PlatformKind::Android || kind == PlatformKind::IPhone;
 }
 
-void Application::SetPlatformOverride(std::optional<PlatformKind> kind) { Override() = kind; }
+void Application::SetPlatformOverride(std::optional<PlatformKind> kind) {
+  if (AppState* state = Write()) state->platformOverride = kind;
+}
 
 void Application::Quit() {
-  if (!World::HasCurrent()) {
+  if (!World::TryRunning()) {
     Log::Warning("Application.Quit: no world is running");
     return;
   }
-  World::Current().RequestQuit();
+  World::Running().RequestQuit();
 }
 
-int Application::TargetFrameRate() { return World::HasCurrent() ? World::Current().TargetFrameRate() : -1; }
+int Application::TargetFrameRate() { return World::TryRunning() ? World::Running().TargetFrameRate() : -1; }
 
 void Application::SetTargetFrameRate(int fps) {
-  if (!World::HasCurrent()) {
+  if (!World::TryRunning()) {
     Log::Warning("Application.targetFrameRate: no world is running");
     return;
   }
-  World::Current().SetTargetFrameRate(fps <= 0 ? -1 : fps);
+  World::Running().SetTargetFrameRate(fps <= 0 ? -1 : fps);
 }
 
 std::optional<std::string> Application::RefuseReason(std::string_view url) {
@@ -106,12 +117,15 @@ bool Application::OpenURL(std::string_view url) {
     return false;
   }
   const std::string link(url);
-  const bool started = Launcher() ? Launcher()(link) : LaunchSystemOpener(link);
+  const auto& launcher = Read().launcher;
+  const bool started = launcher ? launcher(link) : LaunchSystemOpener(link);
   if (!started) Log::Warning("OpenURL: the link opener could not be started for '{}'", link);
   return started;
 }
 
-void Application::SetUrlLauncher(UrlLauncher launcher) { Launcher() = std::move(launcher); }
+void Application::SetUrlLauncher(UrlLauncher launcher) {
+  if (AppState* state = Write()) state->launcher = std::move(launcher);
+}
 
 std::vector<std::string> Application::OpenerCommand(const std::string& url) { return {"xdg-open", url}; }
 

@@ -28,7 +28,7 @@ public:
   /// Host side: behave as another platform (--touch reports a phone); nullopt restores the real one.
   static void SetPlatformOverride(std::optional<PlatformKind> kind);
 
-  /// Asks the current World to end the run after this frame.
+  /// Asks the running world to end the run after this frame.
   static void Quit();
   /// The frame rate the game asks the host to hold (-1 = as fast as possible).
   static int TargetFrameRate();

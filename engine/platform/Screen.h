@@ -1,5 +1,5 @@
 #pragma once
-// The size and density of the screen the game draws on. The host sets it; headless runs use the
+// The size and density of the screen the running world draws on. The host sets it; headless runs use the
 // requested size.
 
 namespace tq {

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <vector>
 
 namespace tq {
 
@@ -74,20 +75,22 @@ template <typename A> const TypeInfo* ObjectArgType() {
   using P = Plain<A>;
   using Target = std::remove_pointer_t<P>;
   if constexpr (std::is_pointer_v<P>) {
-    if constexpr (std::is_same_v<Target, GameObject>) return nullptr;
-    else return RegisteredType(std::type_index(typeid(Target)));
+    if constexpr (std::is_same_v<Target, GameObject>)
+      return nullptr;
+    else
+      return RegisteredType(std::type_index(typeid(Target)));
   } else if constexpr (std::is_base_of_v<Object, P>) {
-    if constexpr (std::is_same_v<P, GameObject>) return nullptr;
-    else return RegisteredType(std::type_index(typeid(P)));
+    if constexpr (std::is_same_v<P, GameObject>)
+      return nullptr;
+    else
+      return RegisteredType(std::type_index(typeid(P)));
   } else {
     return nullptr;
   }
 }
 
 template <typename Sig> struct Signature;
-template <typename R> struct Signature<R()> {
-  static constexpr int kArity = 0;
-};
+template <typename R> struct Signature<R()> { static constexpr int kArity = 0; };
 template <typename R, typename A> struct Signature<R(A)> {
   static constexpr int kArity = 1;
   using Arg0 = A;
@@ -136,6 +139,32 @@ public:
       };
     }
     m_info.operations.push_back(std::move(op));
+    return *this;
+  }
+
+  /// A list field whose records are each checked (their Validate()) once read, so a bad record
+  /// fails the load with its JSON path rather than later at use.
+  template <typename Record, typename U>
+  TypeBuilder& CheckedListField(std::string name, std::vector<Record> U::*member) {
+    static_assert(std::is_base_of_v<U, T>);
+    m_info.fields.push_back(
+        {std::move(name), [member](void* instance, const nlohmann::json& v, LoadContext& ctx) -> Result<void> {
+           std::vector<Record> items;
+           if (auto r = FieldCodec<std::vector<Record>>::Read(items, v, ctx); !r) return r;
+           for (size_t i = 0; i < items.size(); ++i)
+             if (auto r = items[i].Validate(); !r) return codec::AtIndex(i, r.ErrorMessage());
+           static_cast<U*>(static_cast<T*>(instance))->*member = std::move(items);
+           return {};
+         }});
+    return *this;
+  }
+
+  /// A field read by a function of its own (JSON value to member), for checks beyond the codec.
+  template <typename F> TypeBuilder& FieldFn(std::string name, F read) {
+    m_info.fields.push_back(
+        {std::move(name), [read](void* instance, const nlohmann::json& v, LoadContext& ctx) -> Result<void> {
+           return read(*static_cast<T*>(instance), v, ctx);
+         }});
     return *this;
   }
 

@@ -4,13 +4,13 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/platform/Screen.h"
-
-#include <glm/gtc/matrix_transform.hpp>
-#include <glm/gtc/quaternion.hpp>
-#include <glm/matrix.hpp>
+#include "engine/reflect/TypeRegistry.h"
 
 #include <algorithm>
 #include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/matrix.hpp>
 
 namespace tq {
 
@@ -85,8 +85,8 @@ glm::vec3 Camera::WorldToViewportPoint(const glm::vec3& worldPoint) const {
 glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& worldPoint) const {
   const glm::vec3 v = WorldToViewportPoint(worldPoint);
   const glm::ivec4 r = PixelRect();
-  return {static_cast<float>(r.x) + v.x * static_cast<float>(r.z), static_cast<float>(r.y) + v.y * static_cast<float>(r.w),
-          v.z};
+  return {static_cast<float>(r.x) + v.x * static_cast<float>(r.z),
+          static_cast<float>(r.y) + v.y * static_cast<float>(r.w), v.z};
 }
 
 glm::vec3 Camera::ScreenToWorldPoint(const glm::vec3& screenPoint) const {
@@ -102,8 +102,8 @@ glm::vec3 Camera::ScreenToWorldPoint(const glm::vec3& screenPoint) const {
 }
 
 Camera* Camera::Main() {
-  if (!World::HasCurrent()) return nullptr;
-  World& world = World::Current();
+  if (!World::TryRunning()) return nullptr;
+  World& world = World::Running();
   Camera* found = nullptr;
   const auto visit = [&](const auto& self, const GameObject& object) -> void {
     if (found || !object.ActiveInHierarchy()) return;
@@ -117,6 +117,37 @@ Camera* Camera::Main() {
   for (Scene* scene : {&world.ActiveScene(), &world.PersistentScene()})
     for (const auto& root : scene->Roots()) visit(visit, *root);
   return found;
+}
+
+void Camera::Reflect(TypeRegistry& registry) {
+  registry.Register<Camera, Behaviour>("Camera")
+      .Field("fieldOfView", &Camera::fieldOfView)
+      .Field("nearClipPlane", &Camera::nearClipPlane)
+      .Field("farClipPlane", &Camera::farClipPlane)
+      .Field("orthographic", &Camera::orthographic)
+      .Field("orthographicSize", &Camera::orthographicSize)
+      .Field("layerCullSpherical", &Camera::layerCullSpherical)
+      .Field("depthTextureMode", &Camera::depthTextureMode)
+      .Field("cullingMask", &Camera::cullingMask)
+      .Field("clearFlags", &Camera::clearFlags)
+      .Field("backgroundColor", &Camera::backgroundColor)
+      .Field("depth", &Camera::depth)
+      .Field("rect", &Camera::rect)
+      // Up to 32 distances, one per layer; missing entries are 0 (the far plane).
+      .FieldFn("layerCullDistances", [](Camera& camera, const nlohmann::json& v, LoadContext& ctx) -> Result<void> {
+        std::vector<float> values;
+        if (auto r = FieldCodec<std::vector<float>>::Read(values, v, ctx); !r) return r;
+        if (values.size() > static_cast<size_t>(kLayerCount))
+          return Error{
+              fmt::format("expected at most {} distances (one per layer), got {}", kLayerCount, values.size())};
+        std::array<float, kLayerCount> table{};
+        for (size_t i = 0; i < values.size(); ++i) {
+          if (!(values[i] >= 0.0f)) return codec::AtIndex(i, "a cull distance is 0 (the far plane) or more metres");
+          table[i] = values[i];
+        }
+        camera.layerCullDistances = table;
+        return {};
+      });
 }
 
 } // namespace tq

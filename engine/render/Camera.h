@@ -9,12 +9,11 @@
 #include "engine/reflect/LayerMask.h"
 #include "engine/render/Ray.h"
 
+#include <array>
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
-
-#include <array>
 
 namespace tq {
 
@@ -29,13 +28,18 @@ struct DepthTextureMode {
   static constexpr int kMotionVectors = 4;
 };
 
+class TypeRegistry;
+
 class Camera final : public Behaviour {
 public:
+  /// Registers the type with its fields and operations; start-up, once.
+  static void Reflect(TypeRegistry& registry);
+
   static constexpr int kLayerCount = 32;
 
-  float fieldOfView = 60.0f;   ///< vertical, degrees (perspective)
-  float nearClipPlane = 0.3f;  ///< metres
-  float farClipPlane = 1000.0f;///< metres
+  float fieldOfView = 60.0f;    ///< vertical, degrees (perspective)
+  float nearClipPlane = 0.3f;   ///< metres
+  float farClipPlane = 1000.0f; ///< metres
   bool orthographic = false;
   float orthographicSize = 5.0f; ///< half the view height, metres (orthographic)
   /// Per layer: objects further than this many metres are not drawn; 0 = the far plane.

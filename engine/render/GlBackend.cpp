@@ -1,17 +1,17 @@
 #include "engine/render/GlBackend.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/StableSort.h"
 #include "engine/render/GlHeaders.h"
 #include "engine/render/GlProgram.h"
 #include "engine/render/GlShaderSources.h"
 
-#include <fmt/format.h>
-#include <glm/gtc/type_ptr.hpp>
-#include <glm/matrix.hpp>
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fmt/format.h>
+#include <glm/gtc/type_ptr.hpp>
+#include <glm/matrix.hpp>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -60,8 +60,6 @@ struct Batch {
   float nearestDepth = 0.0f; // metres to the nearest instance
 };
 
-
-
 struct BatchRange {
   size_t begin = 0, end = 0;
 };
@@ -85,7 +83,8 @@ std::vector<glm::vec3> SmoothNormals(const Mesh& mesh) {
   const auto& normals = mesh.Normals();
   struct KeyHash {
     size_t operator()(const glm::ivec3& k) const {
-      return static_cast<size_t>(k.x) * 73856093u ^ static_cast<size_t>(k.y) * 19349663u ^ static_cast<size_t>(k.z) * 83492791u;
+      return static_cast<size_t>(k.x) * 73856093u ^ static_cast<size_t>(k.y) * 19349663u ^
+             static_cast<size_t>(k.z) * 83492791u;
     }
   };
   std::unordered_map<glm::ivec3, glm::vec3, KeyHash> sums;
@@ -109,11 +108,16 @@ glm::vec4 Vec(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 } // namespace
 
 // Variant bits of the lit program (see the defines in GlShaderSources.h).
-enum LitVariant : unsigned { kUnlit = 1, kReceiveShadows = 2, kHighlight = 4, kLitVariants = 8 };
+enum LitVariant : unsigned { kReceiveShadows = 1, kGlossy = 2, kLitVariants = 4 };
 
+// Below this glossiness the specular lobe is wide enough to be lit per vertex.
+constexpr float kGlossyFrom = 0.3f;
+
+// Built when a draw first needs it: programs a scene never uses cost its start nothing.
 struct LitProgram {
   GlProgram program;
-  int color = -1, emission = -1, highlight = -1, surface = -1;
+  bool tried = false;
+  int color = -1, emission = -1, highlight = -1, surface = -1, specular = -1;
 };
 
 // The shadow maps of one view: the still casters' map, kept while their revision holds, and the
@@ -126,18 +130,23 @@ struct ShadowTarget {
   bool stillDrawn = false;
   uint64_t stillRevision = 0;
   bool frameDrawn = false;
-  uint64_t frameRevision = 0;     // still map revision the frame's map was made from
-  glm::ivec4 frameExtra{0};       // texels x0, y0, x1, y1 the moving casters covered in it
+  uint64_t frameRevision = 0;                               // still map revision the frame's map was made from
+  glm::ivec4 frameExtra{0};                                 // texels x0, y0, x1, y1 the moving casters covered in it
   GLint stillFilter = GL_NEAREST, frameFilter = GL_NEAREST; // as last set on each texture
 };
 
 struct GlBackend::Impl {
   int width = 1, height = 1;
   LitProgram lit[kLitVariants];
-  GlProgram depth, outline, sky, particle, overlay;
+  GlProgram depth, outline, sky, particle;
+  // Programs few scenes use, built on first use (false: it failed, and was logged).
+  bool outlineTried = false, skyTried = false, particleTried = false;
+  enum OverlayKind { kSolid, kImage, kCoverage, kOverlayKinds };
+  GlProgram overlay[kOverlayKinds];
+  int overlayScreen[kOverlayKinds] = {-1, -1, -1};
+  float highlightPulse = 1.0f; // of this frame's highlighted objects
   int outlineWidth = -1, outlineColor = -1;
   int skyInverse = -1, skyZenith = -1, skyHorizon = -1;
-  int overlayScreen = -1, overlayMode = -1;
 
   GLuint frameUbo = 0, instanceVbo = 0, emptyVao = 0;
   GLuint particleVao = 0, particleQuadVbo = 0, particleInstanceVbo = 0;
@@ -154,9 +163,11 @@ struct GlBackend::Impl {
   std::unordered_map<const void*, TextureEntry> textures;
 
   std::vector<Batch> batches;
+  std::vector<Batch> batchScratch; // sorting room, kept so frames do not allocate
   std::vector<glm::mat4> instances;
   std::vector<ParticleInstance> particles;
   std::vector<OverlayVertex> overlayVertices;
+  std::vector<const Quad2D*> overlayQuads; // this frame's quads that show
   uint64_t framesDrawn = 0;
   bool drawnAtThisSize = false;
   int drawCalls = 0;
@@ -176,17 +187,24 @@ struct GlBackend::Impl {
   enum class BatchShading { Bound, Lit, LitShadowed };
   void DrawBatches(BatchRange range, BatchShading shading);
   unsigned LitVariantOf(const Batch& batch, bool viewShadows) const;
+  const LitProgram* LitFor(unsigned variant);
+  Result<void> BuildLit(LitProgram& out, unsigned variant);
   void ApplyMaterial(const LitProgram& program, const Material& material);
   void BindInstances(const Batch& batch);
   ShadowTarget& ShadowTargetFor(size_t viewIndex);
   bool CreateShadowMap(GLuint& texture, GLuint& fbo);
-  GLuint DrawShadowMaps(const RenderView& view, ShadowTarget& target, bool stillDue, BatchRange still, BatchRange moving);
+  GLuint DrawShadowMaps(const RenderView& view, ShadowTarget& target, bool stillDue, BatchRange still,
+                        BatchRange moving);
   void DrawShadowPass(GLuint fbo, BatchRange range, bool clear);
   glm::ivec4 ShadowFootprint(const glm::mat4& shadowViewProjection, BatchRange range) const;
   void DrawView(const RenderView& view, size_t viewIndex, float time, bool clearsWholeFrame);
   void DrawSky(const RenderView& view);
   void DrawParticles(const RenderView& view);
   void DrawOverlay(const DrawList2D& list);
+  bool OnDemand(GlProgram& program, bool& tried, const char* name, std::string vertex, std::string_view fragment);
+  bool OutlineReady();
+  bool SkyReady();
+  bool ParticleReady();
   void CheckErrors();
 };
 
@@ -226,43 +244,22 @@ Result<void> GlBackend::Impl::Init() {
   };
   const Source sources[] = {
       {&depth, "shadow depth", block + instance + std::string(glsl::kDepthVertex), std::string(glsl::kDepthFragment)},
-      {&outline, "outline", block + instance + std::string(glsl::kOutlineVertex), std::string(glsl::kOutlineFragment)},
-      {&sky, "sky", std::string(glsl::kSkyVertex), std::string(glsl::kSkyFragment)},
-      {&particle, "smoke", block + std::string(glsl::kParticleVertex), std::string(glsl::kParticleFragment)},
-      {&overlay, "overlay", std::string(glsl::kOverlayVertex), std::string(glsl::kOverlayFragment)},
+      {&overlay[kSolid], "overlay", std::string(glsl::kOverlayVertex), std::string(glsl::kOverlaySolidFragment)},
+      {&overlay[kImage], "overlay image", std::string(glsl::kOverlayVertex), std::string(glsl::kOverlayImageFragment)},
+      {&overlay[kCoverage], "overlay text", std::string(glsl::kOverlayVertex),
+       std::string(glsl::kOverlayCoverageFragment)},
   };
   for (const Source& s : sources) {
     if (auto r = build(*s.program, s.name, s.vertex, s.fragment); !r) return r;
     s.program->BindBlock("Frame", kFrameBinding);
   }
-  for (unsigned variant = 0; variant < kLitVariants; ++variant) {
-    if ((variant & kUnlit) && (variant & kReceiveShadows)) continue;
-    std::string defines;
-    if (variant & kUnlit) defines += "#define UNLIT\n";
-    if (variant & kReceiveShadows) defines += "#define RECEIVE_SHADOWS\n";
-    if (variant & kHighlight) defines += "#define HIGHLIGHT\n";
-    LitProgram& l = lit[variant];
-    const std::string name = fmt::format("lit{}{}{}", variant & kUnlit ? " unlit" : "", variant & kReceiveShadows ? " shadowed" : "",
-                                         variant & kHighlight ? " highlighted" : "");
-    if (auto r = build(l.program, name, defines + block + instance + std::string(glsl::kLitVertex),
-                       defines + block + std::string(glsl::kLitFragment));
-        !r)
-      return r;
-    l.program.BindBlock("Frame", kFrameBinding);
-    l.program.BindSampler("u_shadowMap", kShadowUnit);
-    l.color = l.program.Uniform("u_color");
-    l.emission = l.program.Uniform("u_emission");
-    l.highlight = l.program.Uniform("u_highlight");
-    l.surface = l.program.Uniform("u_surface");
+  // The plain variant is made now, so a driver that cannot build the lit shader fails here.
+  lit[0].tried = true;
+  if (auto r = BuildLit(lit[0], 0); !r) return r;
+  for (int kind = 0; kind < kOverlayKinds; ++kind) {
+    overlayScreen[kind] = overlay[kind].Uniform("u_screen");
+    overlay[kind].BindSampler("u_texture", kOverlayUnit);
   }
-  outlineWidth = outline.Uniform("u_width");
-  outlineColor = outline.Uniform("u_outlineColor");
-  skyInverse = sky.Uniform("u_inverseViewProjection");
-  skyZenith = sky.Uniform("u_zenith");
-  skyHorizon = sky.Uniform("u_horizon");
-  overlayScreen = overlay.Uniform("u_screen");
-  overlayMode = overlay.Uniform("u_mode");
-  overlay.BindSampler("u_texture", kOverlayUnit);
 
   glGenBuffers(1, &frameUbo);
   glBindBuffer(GL_UNIFORM_BUFFER, frameUbo);
@@ -287,11 +284,13 @@ Result<void> GlBackend::Impl::Init() {
   glBufferData(GL_ARRAY_BUFFER, sizeof(ParticleInstance), nullptr, GL_STREAM_DRAW);
   const auto stride = static_cast<GLsizei>(sizeof(ParticleInstance));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ParticleInstance, centreSize)));
+  glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(ParticleInstance, centreSize)));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ParticleInstance, color)));
   glEnableVertexAttribArray(3);
-  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(ParticleInstance, rotation)));
+  glVertexAttribPointer(3, 1, GL_FLOAT, GL_FALSE, stride,
+                        reinterpret_cast<void*>(offsetof(ParticleInstance, rotation)));
   for (GLuint a = 1; a <= 3; ++a) glVertexAttribDivisor(a, 1);
 
   // Overlay quads.
@@ -362,7 +361,8 @@ void GlBackend::Impl::Upload(GpuMesh& gpu, const Mesh& mesh) {
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
   for (GLuint i = 0; i < 4; ++i) {
     glEnableVertexAttribArray(kModel + i);
-    glVertexAttribPointer(kModel + i, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4), reinterpret_cast<void*>(i * sizeof(glm::vec4)));
+    glVertexAttribPointer(kModel + i, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
+                          reinterpret_cast<void*>(i * sizeof(glm::vec4)));
     glVertexAttribDivisor(kModel + i, 1);
   }
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
@@ -418,7 +418,8 @@ GLuint GlBackend::Impl::EnsureTexture(const Texture& texture) {
   glActiveTexture(GL_TEXTURE0 + kOverlayUnit);
   glBindTexture(GL_TEXTURE_2D, texture.gpuHandle);
   const bool r8 = texture.format == TextureFormat::R8;
-  const size_t expected = static_cast<size_t>(std::max(texture.width, 0)) * static_cast<size_t>(std::max(texture.height, 0)) * (r8 ? 1 : 4);
+  const size_t expected =
+      static_cast<size_t>(std::max(texture.width, 0)) * static_cast<size_t>(std::max(texture.height, 0)) * (r8 ? 1 : 4);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   if (texture.width > 0 && texture.height > 0 && texture.pixels.size() >= expected) {
     glTexImage2D(GL_TEXTURE_2D, 0, r8 ? GL_R8 : GL_RGBA8, texture.width, texture.height, 0, r8 ? GL_RED : GL_RGBA,
@@ -463,7 +464,8 @@ BatchRange GlBackend::Impl::AddBatches(const std::vector<DrawItem>& items, bool 
   BatchRange range{batches.size(), batches.size()};
   for (const DrawItem& item : items) {
     Batch* last = batches.size() > range.begin ? &batches.back() : nullptr;
-    if (!last || last->mesh != item.mesh || last->indexStart != item.indexStart || last->indexCount != item.indexCount ||
+    if (!last || last->mesh != item.mesh || last->indexStart != item.indexStart ||
+        last->indexCount != item.indexCount ||
         (!depthOnly && (last->material != item.material || last->receiveShadows != item.receiveShadows))) {
       Batch b;
       b.mesh = item.mesh;
@@ -505,27 +507,110 @@ void GlBackend::Impl::BindInstances(const Batch& batch) {
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
   const size_t base = static_cast<size_t>(batch.firstInstance) * sizeof(glm::mat4);
   for (GLuint i = 0; i < 4; ++i)
-    glVertexAttribPointer(kModel + i, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4), reinterpret_cast<void*>(base + i * sizeof(glm::vec4)));
+    glVertexAttribPointer(kModel + i, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4),
+                          reinterpret_cast<void*>(base + i * sizeof(glm::vec4)));
 }
 
 unsigned GlBackend::Impl::LitVariantOf(const Batch& batch, bool viewShadows) const {
   const Material& material = *batch.material;
   unsigned variant = 0;
-  if (material.Kind() != ShaderKind::Lit && material.Kind() != ShaderKind::LitTransparent) variant |= kUnlit;
-  else if (viewShadows && batch.receiveShadows) variant |= kReceiveShadows;
-  if (material.GetFloat("_Highlighted") > 0.0f) variant |= kHighlight;
+  if (material.Kind() != ShaderKind::Lit && material.Kind() != ShaderKind::LitTransparent) return variant;
+  if (viewShadows && batch.receiveShadows) variant |= kReceiveShadows;
+  if (material.GetFloat("_Glossiness") >= kGlossyFrom) variant |= kGlossy;
   return variant;
+}
+
+bool GlBackend::Impl::OnDemand(GlProgram& program, bool& tried, const char* name, std::string vertex,
+                               std::string_view fragment) {
+  if (tried) return program.Id() != 0;
+  tried = true;
+  auto built = GlProgram::Build(name, vertex, fragment);
+  if (!built) {
+    Log::Error("OpenGL renderer: {}; what needs it is not drawn", built.ErrorMessage());
+    return false;
+  }
+  program = std::move(built.Value());
+  program.BindBlock("Frame", kFrameBinding);
+  return true;
+}
+
+bool GlBackend::Impl::OutlineReady() {
+  const bool first = !outlineTried;
+  const std::string vertex =
+      std::string(glsl::kFrameBlock) + std::string(glsl::kInstanceInputs) + std::string(glsl::kOutlineVertex);
+  if (!OnDemand(outline, outlineTried, "outline", vertex, glsl::kOutlineFragment)) return false;
+  if (first) {
+    outlineWidth = outline.Uniform("u_width");
+    outlineColor = outline.Uniform("u_outlineColor");
+  }
+  return true;
+}
+
+bool GlBackend::Impl::SkyReady() {
+  const bool first = !skyTried;
+  if (!OnDemand(sky, skyTried, "sky", std::string(glsl::kSkyVertex), glsl::kSkyFragment)) return false;
+  if (first) {
+    skyInverse = sky.Uniform("u_inverseViewProjection");
+    skyZenith = sky.Uniform("u_zenith");
+    skyHorizon = sky.Uniform("u_horizon");
+  }
+  return true;
+}
+
+bool GlBackend::Impl::ParticleReady() {
+  const std::string vertex = std::string(glsl::kFrameBlock) + std::string(glsl::kParticleVertex);
+  return OnDemand(particle, particleTried, "smoke", vertex, glsl::kParticleFragment);
+}
+
+const LitProgram* GlBackend::Impl::LitFor(unsigned variant) {
+  LitProgram& l = lit[variant];
+  if (!l.tried) {
+    l.tried = true;
+    if (auto r = BuildLit(l, variant); !r)
+      Log::Error("OpenGL renderer: {}; what needs it is not drawn", r.ErrorMessage());
+  }
+  return l.program.Id() ? &l : nullptr;
+}
+
+Result<void> GlBackend::Impl::BuildLit(LitProgram& l, unsigned variant) {
+  std::string defines;
+  if (variant & kReceiveShadows) defines += "#define RECEIVE_SHADOWS\n";
+  if (variant & kGlossy) defines += "#define GLOSSY\n";
+  const std::string block(glsl::kFrameBlock);
+  const std::string name =
+      fmt::format("lit{}{}", variant & kReceiveShadows ? " shadowed" : "", variant & kGlossy ? " glossy" : "");
+  auto built =
+      GlProgram::Build(name, defines + block + std::string(glsl::kInstanceInputs) + std::string(glsl::kLitVertex),
+                       defines + block + std::string(glsl::kLitFragment));
+  if (!built) return Error{built.ErrorMessage()};
+  l.program = std::move(built.Value());
+  l.program.BindBlock("Frame", kFrameBinding);
+  l.program.BindSampler("u_shadowMap", kShadowUnit);
+  l.color = l.program.Uniform("u_color");
+  l.emission = l.program.Uniform("u_emission");
+  l.highlight = l.program.Uniform("u_highlight");
+  l.surface = l.program.Uniform("u_surface");
+  l.specular = l.program.Uniform("u_specular");
+  return {};
 }
 
 void GlBackend::Impl::ApplyMaterial(const LitProgram& program, const Material& material) {
   const Color color = material.GetColor("_Color");
   const Color emission = material.HasProperty("_EmissionColor") ? material.GetColor("_EmissionColor") : Color::Black();
-  const Color glow = material.HasProperty("_HighlightColor") ? material.GetColor("_HighlightColor") : Color(1.0f, 0.82f, 0.35f);
+  const Color glow =
+      material.HasProperty("_HighlightColor") ? material.GetColor("_HighlightColor") : Color(1.0f, 0.82f, 0.35f);
   const float highlighted = std::clamp(material.GetFloat("_Highlighted"), 0.0f, 1.0f);
+  const bool unlit = material.Kind() != ShaderKind::Lit && material.Kind() != ShaderKind::LitTransparent;
+  const float gloss = std::clamp(material.GetFloat("_Glossiness"), 0.0f, 1.0f);
+  const float metallic = std::clamp(material.GetFloat("_Metallic"), 0.0f, 1.0f);
+  const float power = std::exp2(gloss * 10.0f + 1.0f);
+  // Worked out once per material here rather than at every vertex or pixel.
+  const float glowScale = highlighted * highlightPulse;
   glUniform4f(program.color, color.r, color.g, color.b, color.a);
   glUniform4f(program.emission, emission.r, emission.g, emission.b, 0.0f);
-  glUniform4f(program.highlight, glow.r, glow.g, glow.b, highlighted);
-  glUniform4f(program.surface, material.GetFloat("_Glossiness"), material.GetFloat("_Metallic"), 0.0f, 0.0f);
+  glUniform4f(program.highlight, glow.r * glowScale, glow.g * glowScale, glow.b * glowScale, 1.0f + 0.3f * highlighted);
+  glUniform4f(program.surface, 1.0f - 0.75f * metallic, metallic, unlit ? 1.0f : 0.0f, 0.3f + 0.7f * gloss);
+  glUniform4f(program.specular, power, (power + 8.0f) / 25.0f, 0.0f, 0.0f);
 }
 
 void GlBackend::Impl::DrawBatches(BatchRange range, BatchShading shading) {
@@ -542,14 +627,15 @@ void GlBackend::Impl::DrawBatches(BatchRange range, BatchShading shading) {
       boundVao = vao;
     }
     if (shading != BatchShading::Bound) {
-      const LitProgram& program = lit[LitVariantOf(b, shading == BatchShading::LitShadowed)];
-      if (&program != currentProgram) {
-        glUseProgram(program.program.Id());
-        currentProgram = &program;
+      const LitProgram* program = LitFor(LitVariantOf(b, shading == BatchShading::LitShadowed));
+      if (!program) continue;
+      if (program != currentProgram) {
+        glUseProgram(program->program.Id());
+        currentProgram = program;
         currentMaterial = nullptr;
       }
       if (b.material != currentMaterial) {
-        ApplyMaterial(program, *b.material);
+        ApplyMaterial(*program, *b.material);
         currentMaterial = b.material;
       }
     }
@@ -566,6 +652,7 @@ void GlBackend::Impl::DrawBatches(BatchRange range, BatchShading shading) {
 }
 
 void GlBackend::Impl::DrawSky(const RenderView& view) {
+  if (!SkyReady()) return;
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
@@ -583,7 +670,7 @@ void GlBackend::Impl::DrawSky(const RenderView& view) {
 }
 
 void GlBackend::Impl::DrawParticles(const RenderView& view) {
-  if (view.particles.empty()) return;
+  if (view.particles.empty() || !ParticleReady()) return;
   particles.clear();
   for (const ParticleLook& p : view.particles)
     particles.push_back({glm::vec4(p.worldPosition, p.size), Vec(p.color), p.rotation});
@@ -616,8 +703,11 @@ bool GlBackend::Impl::CreateShadowMap(GLuint& texture, GLuint& fbo) {
   // software renderer about a tenth of its frame).
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  // Outside the map is outside the lit slice's casters: the border reads as the far plane, lit.
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+  const float farDepth[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, farDepth);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
   glGenFramebuffers(1, &fbo);
@@ -705,8 +795,8 @@ glm::ivec4 GlBackend::Impl::ShadowFootprint(const glm::mat4& shadowViewProjectio
 void GlBackend::Impl::DrawView(const RenderView& view, size_t viewIndex, float time, bool clearsWholeFrame) {
   batches.clear();
   instances.clear();
-  const bool shadows = view.light.enabled && view.light.shadows &&
-                       (!view.shadowCasters.empty() || !view.movingShadowCasters.empty());
+  const bool shadows =
+      view.light.enabled && view.light.shadows && (!view.shadowCasters.empty() || !view.movingShadowCasters.empty());
   ShadowTarget* target = shadows ? &ShadowTargetFor(viewIndex) : nullptr;
   // The still casters are batched only when their map is drawn again.
   const bool stillDue = target && (!target->stillDrawn || target->stillRevision != view.light.stillCastersRevision);
@@ -715,23 +805,24 @@ void GlBackend::Impl::DrawView(const RenderView& view, size_t viewIndex, float t
   const BatchRange opaqueRange = AddBatches(view.opaque);
   // Nearest batches first, so the depth test spares the shading of what they hide (fill rate is
   // what a software renderer runs out of); the floor and the walls usually come last.
-  std::stable_sort(batches.begin() + static_cast<std::ptrdiff_t>(opaqueRange.begin),
-                   batches.begin() + static_cast<std::ptrdiff_t>(opaqueRange.end),
-                   [](const Batch& a, const Batch& b) { return a.nearestDepth < b.nearestDepth; });
+  StableSort(batches.begin() + static_cast<std::ptrdiff_t>(opaqueRange.begin),
+             batches.begin() + static_cast<std::ptrdiff_t>(opaqueRange.end), batchScratch,
+             [](const Batch& a, const Batch& b) { return a.nearestDepth < b.nearestDepth; });
   const BatchRange outlineRange = AddOutlineBatches(view.outlines);
   const BatchRange transparentRange = AddBatches(view.transparent);
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(std::max<size_t>(instances.size(), 1) * sizeof(glm::mat4)),
                instances.empty() ? nullptr : instances.data(), GL_STREAM_DRAW);
 
+  highlightPulse = 0.85f + 0.15f * std::sin(time * 5.0f);
   FrameBlock block{};
   block.viewProjection = view.projection * view.view;
   block.view = view.view;
   block.shadowViewProjection = view.light.shadowViewProjection;
   block.cameraPosition = glm::vec4(view.cameraPosition, time);
   block.lightDirection = glm::vec4(view.light.direction, view.light.enabled ? 1.0f : 0.0f);
-  block.lightColor = glm::vec4(view.light.color.r, view.light.color.g, view.light.color.b,
-                               shadows ? view.light.shadowStrength : 0.0f);
+  block.lightColor =
+      glm::vec4(view.light.color.r, view.light.color.g, view.light.color.b, shadows ? view.light.shadowStrength : 0.0f);
   if (!view.light.enabled) block.lightColor = glm::vec4(0.0f);
   block.ambientSky = Vec(view.ambientSky);
   block.ambientGround = Vec(view.ambientGround);
@@ -758,13 +849,18 @@ void GlBackend::Impl::DrawView(const RenderView& view, size_t viewIndex, float t
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   }
   switch (clearsWholeFrame ? CameraClearFlags::Nothing : view.clearFlags) {
-  case CameraClearFlags::Skybox: glClear(GL_DEPTH_BUFFER_BIT); break;
+  case CameraClearFlags::Skybox:
+    glClear(GL_DEPTH_BUFFER_BIT);
+    break;
   case CameraClearFlags::SolidColor:
     glClearColor(view.backgroundColor.r, view.backgroundColor.g, view.backgroundColor.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     break;
-  case CameraClearFlags::Depth: glClear(GL_DEPTH_BUFFER_BIT); break;
-  case CameraClearFlags::Nothing: break;
+  case CameraClearFlags::Depth:
+    glClear(GL_DEPTH_BUFFER_BIT);
+    break;
+  case CameraClearFlags::Nothing:
+    break;
   }
 
   glActiveTexture(GL_TEXTURE0 + kShadowUnit);
@@ -789,7 +885,7 @@ void GlBackend::Impl::DrawView(const RenderView& view, size_t viewIndex, float t
   // The sky goes behind everything drawn so far and is shaded only where nothing covers it.
   if (view.clearFlags == CameraClearFlags::Skybox) DrawSky(view);
 
-  if (outlineRange.end > outlineRange.begin) {
+  if (outlineRange.end > outlineRange.begin && OutlineReady()) {
     // Inverted hull: only the back faces of the pushed-out copy show, around the silhouette.
     glCullFace(GL_FRONT);
     glUseProgram(outline.Id());
@@ -809,12 +905,28 @@ void GlBackend::Impl::DrawView(const RenderView& view, size_t viewIndex, float t
   glDisable(GL_SCISSOR_TEST);
 }
 
+namespace {
+
+// Solid quads of full alpha are drawn without blending: reading back what lies under every pixel
+// is a software renderer's dearest step.
+bool IsOpaque(const Quad2D& q) { return !q.texture && q.color.a >= 1.0f; }
+
+bool SameDraw(const Quad2D& a, const Quad2D& b) {
+  return a.texture == b.texture && a.clip == b.clip && IsOpaque(a) == IsOpaque(b);
+}
+
+} // namespace
+
 void GlBackend::Impl::DrawOverlay(const DrawList2D& list) {
-  const auto& quads = list.Quads();
-  if (quads.empty()) return;
+  const auto& all = list.Quads();
+  overlayQuads.clear();
+  // A fully transparent quad (a fader at rest) shades nothing.
+  for (const Quad2D& q : all)
+    if (q.color.a > 0.0f) overlayQuads.push_back(&q);
+  if (overlayQuads.empty()) return;
   overlayVertices.clear();
-  overlayVertices.reserve(quads.size() * 6);
-  for (const Quad2D& q : quads) {
+  for (const Quad2D* quad : overlayQuads) {
+    const Quad2D& q = *quad;
     const glm::vec4 c = Vec(q.color);
     const OverlayVertex a{q.min, q.uvMin, c}, b{{q.max.x, q.min.y}, {q.uvMax.x, q.uvMin.y}, c}, d{q.max, q.uvMax, c},
         e{{q.min.x, q.max.y}, {q.uvMin.x, q.uvMax.y}, c};
@@ -825,29 +937,42 @@ void GlBackend::Impl::DrawOverlay(const DrawList2D& list) {
   glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
-  glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glBindVertexArray(overlayVao);
   glBindBuffer(GL_ARRAY_BUFFER, overlayVbo);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(overlayVertices.size() * sizeof(OverlayVertex)),
                overlayVertices.data(), GL_STREAM_DRAW);
-  glUseProgram(overlay.Id());
-  glUniform2f(overlayScreen, static_cast<float>(width), static_cast<float>(height));
 
-  // Quads in a row that share a texture and a clip rectangle go in one draw.
+  // Quads in a row that share a texture, a clip rectangle and blending go in one draw.
+  int currentKind = -1;
+  bool blending = false;
+  glDisable(GL_BLEND);
+  const size_t count = overlayQuads.size();
   size_t start = 0;
-  while (start < quads.size()) {
+  while (start < count) {
+    const Quad2D& q = *overlayQuads[start];
     size_t end = start + 1;
-    while (end < quads.size() && quads[end].texture == quads[start].texture && quads[end].clip == quads[start].clip) ++end;
-    const Quad2D& q = quads[start];
-    int mode = 0;
+    while (end < count && SameDraw(*overlayQuads[end], q)) ++end;
+    int kind = kSolid;
     if (q.texture) {
-      mode = q.texture->format == TextureFormat::R8 ? 2 : 1;
+      kind = q.texture->format == TextureFormat::R8 ? kCoverage : kImage;
       const GLuint handle = EnsureTexture(*q.texture);
       glActiveTexture(GL_TEXTURE0 + kOverlayUnit);
       glBindTexture(GL_TEXTURE_2D, handle);
     }
-    glUniform1i(overlayMode, mode);
+    if (kind != currentKind) {
+      glUseProgram(overlay[kind].Id());
+      glUniform2f(overlayScreen[kind], static_cast<float>(width), static_cast<float>(height));
+      currentKind = kind;
+    }
+    const bool blend = !IsOpaque(q);
+    if (blend != blending) {
+      if (blend)
+        glEnable(GL_BLEND);
+      else
+        glDisable(GL_BLEND);
+      blending = blend;
+    }
     const glm::vec4 clip = q.clip;
     if (clip.z > clip.x && clip.w > clip.y) {
       glEnable(GL_SCISSOR_TEST);

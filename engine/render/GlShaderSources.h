@@ -38,94 +38,105 @@ vec3 ToWorldNormal(mat4 model, vec3 n) {
 }
 )";
 
-// The lit program comes in variants chosen per draw by these defines, because a software
-// rasteriser runs both sides of every branch for every pixel:
-//   UNLIT            colour as given, no light
+// The lit program. A software rasteriser pays for every instruction of a fragment shader at every
+// pixel (both sides of a branch included), so everything that varies slowly over a surface is lit
+// per vertex: ambient, the environment's reflection, diffuse light, the highlight glow, and the
+// specular lobe of dull surfaces, which is too wide to show the difference. What is left per pixel
+// is a shadow lookup and, on glossy surfaces, a narrow highlight. Variants, chosen per draw:
 //   RECEIVE_SHADOWS  one shadow-map lookup (the sampler's filter makes it hard or soft)
-//   HIGHLIGHT        the "_Highlighted" glow
+//   GLOSSY           the specular highlight per pixel
+// Unlit materials and highlighted objects differ only in uniforms.
 inline constexpr std::string_view kLitVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 3) in vec4 a_color;
-out vec3 v_worldPosition;
-out vec3 v_normal;
-out vec4 v_color;
+uniform vec4 u_color;
+uniform vec4 u_emission;   // rgb
+uniform vec4 u_highlight;  // rgb: rim glow (times amount and pulse); a: how much the object brightens
+uniform vec4 u_surface;    // x: albedo scale, y: metallic, z: 1 when unlit, w: environment strength
+uniform vec4 u_specular;   // x: exponent, y: its normalisation
+out vec4 v_lit;            // rgb: light no shadow takes away; a: alpha
+out vec3 v_direct;         // the light's share, which shadows take away
 #ifdef RECEIVE_SHADOWS
-out vec4 v_shadowPosition;
+out vec3 v_shadowPosition; // in the shadow map: uv and the depth compared with
+#endif
+#ifdef GLOSSY
+out vec3 v_normal;
+out vec3 v_halfway;
+out vec3 v_specular;       // highlight colour, diffuse factor included
 #endif
 void main() {
   mat4 model = ModelMatrix();
   vec4 world = model * vec4(a_position, 1.0);
   vec3 n = ToWorldNormal(model, a_normal);
-  v_worldPosition = world.xyz;
+  vec3 toCamera = normalize(u_cameraPosition.xyz - world.xyz);
+  vec3 toLight = -u_lightDirection.xyz;
+  vec4 base = u_color * a_color;
+  float diffuse = max(dot(n, toLight), 0.0) * u_lightDirection.w;
+  vec3 ambient = mix(u_ambientGround.rgb, u_ambientSky.rgb, n.y * 0.5 + 0.5);
+  vec3 albedo = base.rgb * u_surface.x;
+  vec3 specularColor = mix(vec3(0.04), base.rgb, u_surface.y);
+  // No environment map: metals reflect a sky-to-floor gradient so they do not read as black.
+  vec3 reflected = reflect(-toCamera, n);
+  vec3 environment = mix(u_ambientGround.rgb, u_ambientSky.rgb * 1.8, smoothstep(-0.3, 0.5, reflected.y));
+  vec3 lit = albedo * ambient + specularColor * environment * u_surface.w;
+  vec3 direct = u_lightColor.rgb * diffuse;
+  vec3 halfway = toLight + toCamera;
+#ifdef GLOSSY
+  v_specular = specularColor * direct * u_specular.y;
   v_normal = n;
-  v_color = a_color;
+  v_halfway = halfway;
+  direct = albedo * direct;
+#else
+  float specular = pow(max(dot(n, normalize(halfway)), 0.0), u_specular.x) * u_specular.y;
+  direct = albedo * direct + specularColor * direct * specular;
+#endif
+  lit = mix(lit, base.rgb, u_surface.z);
+  direct *= 1.0 - u_surface.z;
+  // A highlighted object brightens and gains a rim in the glow colour.
+  float rim = 1.0 - max(dot(n, toCamera), 0.0);
+  lit = (lit + u_emission.rgb) * u_highlight.a + u_highlight.rgb * (0.3 + 1.1 * rim * rim);
+  v_lit = vec4(lit, base.a);
+  v_direct = direct * u_highlight.a;
+#ifdef GLOSSY
+  v_specular *= u_highlight.a * (1.0 - u_surface.z);
+#endif
 #ifdef RECEIVE_SHADOWS
-  // Sampling the shadow map a little off the surface keeps it from shadowing itself.
-  v_shadowPosition = u_shadowViewProjection * vec4(world.xyz + n * u_shadowParams.y, 1.0);
+  // Sampling the shadow map a little off the surface keeps it from shadowing itself. The light's
+  // projection is orthographic, so the position interpolates without a divide per pixel.
+  vec3 p = (u_shadowViewProjection * vec4(world.xyz + n * u_shadowParams.y, 1.0)).xyz * 0.5 + 0.5;
+  v_shadowPosition = vec3(p.xy, min(p.z - u_shadowParams.x, 1.0));
 #endif
   gl_Position = u_viewProjection * world;
 }
 )";
 
 inline constexpr std::string_view kLitFragment = R"(
-in vec3 v_worldPosition;
-in vec3 v_normal;
-in vec4 v_color;
-uniform vec4 u_color;
-uniform vec4 u_emission;
-uniform vec4 u_highlight;   // rgb: glow colour; a: how highlighted, 0..1
-uniform vec4 u_surface;     // x: glossiness, y: metallic
+in vec4 v_lit;
+in vec3 v_direct;
+uniform vec4 u_specular;    // x: exponent
 layout(location = 0) out vec4 o_color;
-
 #ifdef RECEIVE_SHADOWS
-in vec4 v_shadowPosition;
-uniform highp sampler2DShadow u_shadowMap;
-float ShadowTerm() {
-  vec3 p = v_shadowPosition.xyz / v_shadowPosition.w * 0.5 + 0.5;
-  if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
-  p.z -= u_shadowParams.x;
-  return texture(u_shadowMap, p);
-}
+in vec3 v_shadowPosition;
+uniform highp sampler2DShadow u_shadowMap; // outside the map its border reads as lit
+#endif
+#ifdef GLOSSY
+in vec3 v_normal;
+in vec3 v_halfway;
+in vec3 v_specular;
 #endif
 
 void main() {
-  vec4 base = u_color * v_color;
-  vec3 n = normalize(v_normal);
-  if (!gl_FrontFacing) n = -n;
-  vec3 toCamera = normalize(u_cameraPosition.xyz - v_worldPosition);
-#ifdef UNLIT
-  vec3 color = base.rgb;
-#else
-  vec3 toLight = -u_lightDirection.xyz;
-  float diffuse = max(dot(n, toLight), 0.0) * u_lightDirection.w;
-  float shadow = 1.0;
+  vec3 direct = v_direct;
+#ifdef GLOSSY
+  // Schlick's stand-in for pow(x, n): one division instead of a logarithm and an exponential.
+  float x = max(dot(normalize(v_normal), normalize(v_halfway)), 0.0);
+  direct += v_specular * (x / (u_specular.x - u_specular.x * x + x));
+#endif
 #ifdef RECEIVE_SHADOWS
-  shadow = mix(1.0, ShadowTerm(), u_lightColor.a);
+  direct *= mix(1.0, texture(u_shadowMap, v_shadowPosition), u_lightColor.a);
 #endif
-  vec3 ambient = mix(u_ambientGround.rgb, u_ambientSky.rgb, n.y * 0.5 + 0.5);
-  float gloss = clamp(u_surface.x, 0.0, 1.0);
-  float metallic = clamp(u_surface.y, 0.0, 1.0);
-  vec3 albedo = base.rgb * (1.0 - 0.75 * metallic);
-  vec3 specularColor = mix(vec3(0.04), base.rgb, metallic);
-  float power = exp2(gloss * 10.0 + 1.0);
-  vec3 halfway = normalize(toLight + toCamera);
-  float specular = pow(max(dot(n, halfway), 0.0), power) * (power + 8.0) / 25.0;
-  vec3 direct = u_lightColor.rgb * diffuse * shadow;
-  // No environment map: metals reflect a sky-to-floor gradient so they do not read as black.
-  vec3 reflected = reflect(-toCamera, n);
-  vec3 environment = mix(u_ambientGround.rgb, u_ambientSky.rgb * 1.8, smoothstep(-0.3, 0.5, reflected.y));
-  vec3 color = albedo * (ambient + direct) + specularColor * (direct * specular + environment * (0.3 + 0.7 * gloss));
-#endif
-  color += u_emission.rgb;
-#ifdef HIGHLIGHT
-  // A highlighted object brightens and gains a pulsing rim in the glow colour.
-  float rim = pow(1.0 - max(dot(n, toCamera), 0.0), 2.0);
-  float pulse = 0.85 + 0.15 * sin(u_cameraPosition.w * 5.0);
-  vec3 glow = color * 1.3 + u_highlight.rgb * (0.3 + 1.1 * rim) * pulse;
-  color = mix(color, glow, u_highlight.a);
-#endif
-  o_color = vec4(color, base.a);
+  o_color = vec4(v_lit.rgb + direct, v_lit.a);
 }
 )";
 
@@ -238,17 +249,29 @@ void main() {
 }
 )";
 
-inline constexpr std::string_view kOverlayFragment = R"(
+// The overlay has one small program per kind of quad, so no pixel runs another kind's code.
+inline constexpr std::string_view kOverlaySolidFragment = R"(
 in vec2 v_uv;
 in vec4 v_color;
-uniform int u_mode; // 0: solid, 1: RGBA texture, 2: R8 coverage
+layout(location = 0) out vec4 o_color;
+void main() { o_color = v_color; }
+)";
+
+inline constexpr std::string_view kOverlayImageFragment = R"(
+in vec2 v_uv;
+in vec4 v_color;
 uniform sampler2D u_texture;
 layout(location = 0) out vec4 o_color;
-void main() {
-  if (u_mode == 0) o_color = v_color;
-  else if (u_mode == 1) o_color = v_color * texture(u_texture, v_uv);
-  else o_color = vec4(v_color.rgb, v_color.a * texture(u_texture, v_uv).r);
-}
+void main() { o_color = v_color * texture(u_texture, v_uv); }
+)";
+
+// Text: an R8 texture of glyph coverage.
+inline constexpr std::string_view kOverlayCoverageFragment = R"(
+in vec2 v_uv;
+in vec4 v_color;
+uniform sampler2D u_texture;
+layout(location = 0) out vec4 o_color;
+void main() { o_color = vec4(v_color.rgb, v_color.a * texture(u_texture, v_uv).r); }
 )";
 
 } // namespace tq::glsl

@@ -12,8 +12,13 @@ namespace tq {
 
 enum class LightShadows { None, Hard, Soft };
 
+class TypeRegistry;
+
 class Light final : public Behaviour {
 public:
+  /// Registers the type with its fields and operations; start-up, once.
+  static void Reflect(TypeRegistry& registry);
+
   Color color = Color::White();
   /// Multiplies the colour; 1 = full.
   float intensity = 1.0f;

@@ -1,6 +1,7 @@
 #include "engine/render/MeshFilter.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/reflect/TypeRegistry.h"
 #include "engine/render/MeshBuilder.h"
 
 #include <glm/mat4x4.hpp>
@@ -45,6 +46,12 @@ void MeshFilter::Rebuild() {
   m_mesh.reset();
   m_built = false;
   m_ownCopy = false;
+}
+
+void MeshFilter::Reflect(TypeRegistry& registry) {
+  registry.Register<MeshFilter, Component>("MeshFilter")
+      .Field("model", &MeshFilter::model)
+      .CheckedListField("shapes", &MeshFilter::shapes);
 }
 
 } // namespace tq

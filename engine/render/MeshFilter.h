@@ -14,8 +14,13 @@
 
 namespace tq {
 
+class TypeRegistry;
+
 class MeshFilter final : public Component {
 public:
+  /// Registers the type with its fields and operations; start-up, once.
+  static void Reflect(TypeRegistry& registry);
+
   /// Named model asset (optional).
   AssetRef<Model> model;
   /// Builder parts (optional); equal part lists share one mesh.

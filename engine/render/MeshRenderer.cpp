@@ -1,6 +1,7 @@
 #include "engine/render/MeshRenderer.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/reflect/TypeRegistry.h"
 #include "engine/render/MeshFilter.h"
 
 namespace tq {
@@ -9,5 +10,7 @@ std::shared_ptr<const Mesh> MeshRenderer::DrawnMesh() {
   MeshFilter* filter = GetGameObject().GetComponent<MeshFilter>();
   return filter ? filter->SharedMesh() : nullptr;
 }
+
+void MeshRenderer::Reflect(TypeRegistry& registry) { registry.Register<MeshRenderer, Renderer>("MeshRenderer"); }
 
 } // namespace tq

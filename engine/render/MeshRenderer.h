@@ -5,8 +5,13 @@
 
 namespace tq {
 
+class TypeRegistry;
+
 class MeshRenderer final : public Renderer {
 public:
+  /// Registers the type with its fields and operations; start-up, once.
+  static void Reflect(TypeRegistry& registry);
+
   /// The MeshFilter's mesh, or nullptr without a filter or mesh.
   std::shared_ptr<const Mesh> DrawnMesh() override;
 };

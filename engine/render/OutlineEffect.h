@@ -8,8 +8,13 @@
 
 namespace tq {
 
+class TypeRegistry;
+
 class OutlineEffect final : public Behaviour {
 public:
+  /// Registers the type with its fields and operations; start-up, once.
+  static void Reflect(TypeRegistry& registry);
+
   Color outlineColor{1.0f, 0.85f, 0.2f, 1.0f};
   /// Pixels.
   float outlineWidth = 4.0f;

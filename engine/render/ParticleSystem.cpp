@@ -3,12 +3,12 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
-
-#include <glm/geometric.hpp>
-#include <glm/gtc/constants.hpp>
+#include "engine/reflect/TypeRegistry.h"
 
 #include <algorithm>
 #include <cmath>
+#include <glm/geometric.hpp>
+#include <glm/gtc/constants.hpp>
 
 namespace tq {
 
@@ -97,6 +97,29 @@ void ParticleSystem::GetLooks(std::vector<ParticleLook>& out) const {
     look.rotation = p.rotation;
     out.push_back(look);
   }
+}
+
+void ParticleSystem::Reflect(TypeRegistry& registry) {
+  registry.Register<ParticleSystem, Behaviour>("ParticleSystem")
+      .Field("playOnAwake", &ParticleSystem::playOnAwake)
+      .Field("looping", &ParticleSystem::looping)
+      .Field("duration", &ParticleSystem::duration)
+      .Field("emissionRate", &ParticleSystem::emissionRate)
+      .Field("startLifetime", &ParticleSystem::startLifetime)
+      .Field("startSpeed", &ParticleSystem::startSpeed)
+      .Field("startSize", &ParticleSystem::startSize)
+      .Field("endSize", &ParticleSystem::endSize)
+      .Field("startColor", &ParticleSystem::startColor)
+      .Field("gravityModifier", &ParticleSystem::gravityModifier)
+      .Field("drag", &ParticleSystem::drag)
+      .Field("shapeRadius", &ParticleSystem::shapeRadius)
+      .Field("coneAngle", &ParticleSystem::coneAngle)
+      .Field("maxParticles", &ParticleSystem::maxParticles)
+      .Field("simulationSpace", &ParticleSystem::simulationSpace)
+      .Op("Play", &ParticleSystem::Play)
+      .Op("Stop", &ParticleSystem::Stop)
+      .Op("Clear", &ParticleSystem::Clear)
+      .Op("Emit", &ParticleSystem::Emit);
 }
 
 } // namespace tq

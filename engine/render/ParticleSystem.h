@@ -7,7 +7,6 @@
 #include "engine/core/Color.h"
 
 #include <glm/vec3.hpp>
-
 #include <vector>
 
 namespace tq {
@@ -32,21 +31,26 @@ struct ParticleLook {
   float rotation = 0.0f;
 };
 
+class TypeRegistry;
+
 class ParticleSystem final : public Behaviour {
 public:
-  bool playOnAwake = true;       ///< Play() when the object becomes active
-  bool looping = true;           ///< keep emitting after `duration`
-  float duration = 5.0f;         ///< seconds of emission (without looping)
-  float emissionRate = 8.0f;     ///< particles per second of game time
-  float startLifetime = 2.5f;    ///< seconds
-  float startSpeed = 0.6f;       ///< metres per second along the emission cone
-  float startSize = 0.35f;       ///< metres across at birth
-  float endSize = 1.2f;          ///< metres across at the end of life
+  /// Registers the type with its fields and operations; start-up, once.
+  static void Reflect(TypeRegistry& registry);
+
+  bool playOnAwake = true;    ///< Play() when the object becomes active
+  bool looping = true;        ///< keep emitting after `duration`
+  float duration = 5.0f;      ///< seconds of emission (without looping)
+  float emissionRate = 8.0f;  ///< particles per second of game time
+  float startLifetime = 2.5f; ///< seconds
+  float startSpeed = 0.6f;    ///< metres per second along the emission cone
+  float startSize = 0.35f;    ///< metres across at birth
+  float endSize = 1.2f;       ///< metres across at the end of life
   Color startColor{0.78f, 0.78f, 0.78f, 0.55f};
-  float gravityModifier = -0.04f;///< times 9.81 m/s² downwards; negative rises
-  float drag = 0.6f;             ///< fraction of speed lost per second
-  float shapeRadius = 0.1f;      ///< metres: radius of the emitting disc
-  float coneAngle = 20.0f;       ///< degrees off the Up axis
+  float gravityModifier = -0.04f; ///< times 9.81 m/s² downwards; negative rises
+  float drag = 0.6f;              ///< fraction of speed lost per second
+  float shapeRadius = 0.1f;       ///< metres: radius of the emitting disc
+  float coneAngle = 20.0f;        ///< degrees off the Up axis
   int maxParticles = 200;
   ParticleSimulationSpace simulationSpace = ParticleSimulationSpace::World;
 

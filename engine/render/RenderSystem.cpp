@@ -1,6 +1,7 @@
 #include "engine/render/RenderSystem.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/StableSort.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
@@ -10,13 +11,12 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
 
-#include <glm/geometric.hpp>
-#include <glm/gtc/matrix_transform.hpp>
-#include <glm/matrix.hpp>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/matrix.hpp>
 
 namespace tq {
 namespace {
@@ -103,8 +103,8 @@ ShadowBox FitShadow(const Camera& camera, const glm::vec3& direction, float dist
 bool InShadowBox(const ShadowBox& box, const glm::vec3& worldCentre, float radius) {
   const glm::vec3 p = glm::vec3(box.lightView * glm::vec4(worldCentre, 1));
   const float r = box.radius + radius;
-  return std::abs(p.x - box.centre.x) <= r && std::abs(p.y - box.centre.y) <= r &&
-         p.z >= box.centre.z - r && p.z <= box.centre.z + r + kCasterReach;
+  return std::abs(p.x - box.centre.x) <= r && std::abs(p.y - box.centre.y) <= r && p.z >= box.centre.z - r &&
+         p.z <= box.centre.z + r + kCasterReach;
 }
 
 // Sub-meshes that cast shadows: those with triangles and an opaque material.
@@ -151,8 +151,10 @@ void AddItems(const Renderer& renderer, const Mesh& mesh, const glm::mat4& model
     item.model = model;
     item.receiveShadows = renderer.receiveShadows;
     item.viewDepth = viewDepth;
-    if (material.IsTransparent()) view.transparent.push_back(item);
-    else view.opaque.push_back(item);
+    if (material.IsTransparent())
+      view.transparent.push_back(item);
+    else
+      view.opaque.push_back(item);
   }
 }
 
@@ -199,11 +201,12 @@ void RenderSystem::Gather(World& world) {
   for (Scene* scene : {&world.ActiveScene(), &world.PersistentScene()})
     for (const auto& root : scene->Roots()) GatherObject(*root, nullptr);
   // Stable, so cameras of equal depth keep scene order.
-  std::stable_sort(m_cameras.begin(), m_cameras.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  StableSort(m_cameras.begin(), m_cameras.end(), m_cameraScratch,
+             [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
 }
 
-void RenderSystem::AddShadowCasters(const Camera& camera, RenderView& view, ShadowCasterCache& cache, float shadowDistance,
-                                    float biasTexels) {
+void RenderSystem::AddShadowCasters(const Camera& camera, RenderView& view, ShadowCasterCache& cache,
+                                    float shadowDistance, float biasTexels) {
   const ShadowBox box = FitShadow(camera, view.light.direction, shadowDistance, RenderFrame::kShadowMapSize);
   const glm::vec3& c = box.centre;
   const float r = box.radius;
@@ -275,8 +278,8 @@ void RenderSystem::BuildView(const Camera& camera, RenderView& view, ShadowCaste
     if (a.indexStart != b.indexStart) return a.indexStart < b.indexStart;
     return a.receiveShadows < b.receiveShadows;
   });
-  std::stable_sort(view.transparent.begin(), view.transparent.end(),
-                   [](const DrawItem& a, const DrawItem& b) { return a.viewDepth > b.viewDepth; });
+  StableSort(view.transparent.begin(), view.transparent.end(), m_itemScratch,
+             [](const DrawItem& a, const DrawItem& b) { return a.viewDepth > b.viewDepth; });
 
   for (const ParticleSystem* system : m_particleSystems) {
     if (!camera.cullingMask.Contains(system->GetGameObject().Layer())) continue;
@@ -286,7 +289,8 @@ void RenderSystem::BuildView(const Camera& camera, RenderView& view, ShadowCaste
       if (frustum.Intersects(look.worldPosition, look.size)) view.particles.push_back(look);
   }
   std::sort(view.particles.begin(), view.particles.end(), [&](const ParticleLook& a, const ParticleLook& b) {
-    return glm::dot(a.worldPosition - view.cameraPosition, forward) > glm::dot(b.worldPosition - view.cameraPosition, forward);
+    return glm::dot(a.worldPosition - view.cameraPosition, forward) >
+           glm::dot(b.worldPosition - view.cameraPosition, forward);
   });
 }
 

@@ -65,6 +65,8 @@ private:
   std::vector<ShadowCasterCache> m_shadowCaches; ///< one per view
   std::vector<const ParticleSystem*> m_particleSystems;
   std::vector<ParticleLook> m_looks;
+  std::vector<const Camera*> m_cameraScratch; ///< sorting room, kept so frames do not allocate
+  std::vector<DrawItem> m_itemScratch;
 };
 
 } // namespace tq

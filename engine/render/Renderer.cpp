@@ -1,10 +1,10 @@
 #include "engine/render/Renderer.h"
 
 #include "engine/core/Transform.h"
-
-#include <glm/geometric.hpp>
+#include "engine/reflect/TypeRegistry.h"
 
 #include <algorithm>
+#include <glm/geometric.hpp>
 
 namespace tq {
 
@@ -76,8 +76,16 @@ void Renderer::WorldSphere(glm::vec3& centre, float& radius) {
   const Bounds local = LocalBounds();
   const glm::mat4& m = GetTransform().LocalToWorld();
   centre = glm::vec3(m * glm::vec4(local.Center(), 1.0f));
-  const float scale = std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
+  const float scale =
+      std::max({glm::length(glm::vec3(m[0])), glm::length(glm::vec3(m[1])), glm::length(glm::vec3(m[2]))});
   radius = glm::length(local.Extents()) * scale;
+}
+
+void Renderer::Reflect(TypeRegistry& registry) {
+  registry.Register<Renderer, Behaviour>("Renderer")
+      .Field("materials", &Renderer::materials)
+      .Field("castShadows", &Renderer::castShadows)
+      .Field("receiveShadows", &Renderer::receiveShadows);
 }
 
 } // namespace tq

@@ -12,14 +12,18 @@
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
-
 #include <memory>
 #include <vector>
 
 namespace tq {
 
+class TypeRegistry;
+
 class Renderer : public Behaviour {
 public:
+  /// Registers the type with its fields and operations; start-up, once.
+  static void Reflect(TypeRegistry& registry);
+
   /// Shared material per material slot (scene files: a list of material names).
   std::vector<AssetRef<Material>> materials;
   /// Drawn into the light's shadow map.

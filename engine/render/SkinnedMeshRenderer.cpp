@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/reflect/TypeRegistry.h"
 #include "engine/render/MeshFilter.h"
 
 #include <algorithm>
@@ -66,8 +67,8 @@ void SkinnedMeshRenderer::SetBlendShapeWeight(int index, float weight) {
     return;
   }
   if (!std::isfinite(weight)) {
-    Log::Warning("SkinnedMeshRenderer on '{}': blend shape {} refused the non-finite weight {}",
-                 GetGameObject().Name(), index, weight);
+    Log::Warning("SkinnedMeshRenderer on '{}': blend shape {} refused the non-finite weight {}", GetGameObject().Name(),
+                 index, weight);
     return;
   }
   const float clamped = std::clamp(weight, 0.0f, 100.0f);
@@ -102,6 +103,14 @@ std::shared_ptr<const Mesh> SkinnedMeshRenderer::DrawnMesh() {
     m_dirty = false;
   }
   return m_morphed;
+}
+
+void SkinnedMeshRenderer::Reflect(TypeRegistry& registry) {
+  registry.Register<SkinnedMeshRenderer, Renderer>("SkinnedMeshRenderer")
+      .Field("model", &SkinnedMeshRenderer::model)
+      .Field("blendShapeWeights", &SkinnedMeshRenderer::blendShapeWeights)
+      .CheckedListField("shapes", &SkinnedMeshRenderer::shapes)
+      .CheckedListField("blendShapes", &SkinnedMeshRenderer::blendShapes);
 }
 
 } // namespace tq

@@ -17,8 +17,13 @@
 
 namespace tq {
 
+class TypeRegistry;
+
 class SkinnedMeshRenderer final : public Renderer {
 public:
+  /// Registers the type with its fields and operations; start-up, once.
+  static void Reflect(TypeRegistry& registry);
+
   AssetRef<Model> model;
   std::vector<ShapeRecipe> shapes;
   std::vector<BlendShapeRecipe> blendShapes;

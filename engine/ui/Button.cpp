@@ -1,5 +1,7 @@
 #include "engine/ui/Button.h"
 
+#include "engine/reflect/TypeRegistry.h"
+
 namespace tq {
 
 bool Button::HandlesPointer(PointerEventKind kind) const {
@@ -32,6 +34,13 @@ void Button::Release() {
   if (!m_held) return;
   m_held = false;
   onRelease.Invoke();
+}
+
+void Button::Reflect(TypeRegistry& r) {
+  r.Register<Button, Selectable>("Button")
+      .Field("onClick", &Button::onClick)
+      .Field("onPress", &Button::onPress)
+      .Field("onRelease", &Button::onRelease);
 }
 
 } // namespace tq

@@ -13,8 +13,13 @@
 
 namespace tq {
 
+class TypeRegistry;
+
 class Button final : public Selectable {
 public:
+  /// Registers the type with its fields and operations; start-up, once.
+  static void Reflect(TypeRegistry& registry);
+
   EventList onClick;
   EventList onPress;
   EventList onRelease;

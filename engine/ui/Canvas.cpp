@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/platform/Screen.h"
+#include "engine/reflect/TypeRegistry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -32,6 +33,16 @@ Canvas* Canvas::RootOf(const GameObject& object) {
   for (const GameObject* o = &object; o; o = o->Parent())
     if (auto* c = o->GetComponent<Canvas>()) found = c;
   return found;
+}
+
+void Canvas::Reflect(TypeRegistry& r) {
+  r.Register<Canvas, Behaviour>("Canvas")
+      .Field("sortingOrder", &Canvas::sortingOrder)
+      .Field("scaleMode", &Canvas::scaleMode)
+      .Field("referenceResolution", &Canvas::referenceResolution)
+      .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+      .Field("scaleFactor", &Canvas::scaleFactor)
+      .Op("SetSortingOrder", &Canvas::SetSortingOrder);
 }
 
 } // namespace tq

@@ -20,8 +20,13 @@ class GameObject;
 
 enum class CanvasScaleMode { ConstantPixelSize, ScaleWithScreenSize };
 
+class TypeRegistry;
+
 class Canvas final : public Behaviour {
 public:
+  /// Registers the type with its fields and operations; start-up, once.
+  static void Reflect(TypeRegistry& registry);
+
   int sortingOrder = 0;
   CanvasScaleMode scaleMode = CanvasScaleMode::ScaleWithScreenSize;
   glm::vec2 referenceResolution{1920.0f, 1080.0f};

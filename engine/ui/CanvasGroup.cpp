@@ -1,6 +1,7 @@
 #include "engine/ui/CanvasGroup.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/reflect/TypeRegistry.h"
 
 #include <algorithm>
 
@@ -22,6 +23,17 @@ CanvasGroup::State CanvasGroup::Combine(const State& parent, const GameObject& o
 CanvasGroup::State CanvasGroup::Of(const GameObject& object) {
   const GameObject* parent = object.Parent();
   return Combine(parent ? Of(*parent) : State{}, object);
+}
+
+void CanvasGroup::Reflect(TypeRegistry& r) {
+  r.Register<CanvasGroup, Behaviour>("CanvasGroup")
+      .Field("alpha", &CanvasGroup::alpha)
+      .Field("interactable", &CanvasGroup::interactable)
+      .Field("blocksRaycasts", &CanvasGroup::blocksRaycasts)
+      .Field("ignoreParentGroups", &CanvasGroup::ignoreParentGroups)
+      .Op("SetAlpha", &CanvasGroup::SetAlpha)
+      .Op("SetInteractable", &CanvasGroup::SetInteractable)
+      .Op("SetBlocksRaycasts", &CanvasGroup::SetBlocksRaycasts);
 }
 
 } // namespace tq

@@ -10,8 +10,13 @@ namespace tq {
 
 class GameObject;
 
+class TypeRegistry;
+
 class CanvasGroup final : public Behaviour {
 public:
+  /// Registers the type with its fields and operations; start-up, once.
+  static void Reflect(TypeRegistry& registry);
+
   float alpha = 1.0f;              ///< 0..1, multiplied down the tree
   bool interactable = true;        ///< false: widgets below stay hit-able but do not react
   bool blocksRaycasts = true;      ///< false: everything below is skipped by pointers, as if absent

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/reflect/TypeRegistry.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectSpace.h"
@@ -45,6 +46,12 @@ void ContentSizeFitter::Fit() {
   const glm::vec2 wanted = PreferredSizeOf(go, scale > 0.0f ? scale : 1.0f, space.local.width);
   if (horizontalFit == FitMode::PreferredSize) rt->SetSizeWithCurrentAnchors(RectTransform::Axis::Horizontal, wanted.x);
   if (verticalFit == FitMode::PreferredSize) rt->SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical, wanted.y);
+}
+
+void ContentSizeFitter::Reflect(TypeRegistry& r) {
+  r.Register<ContentSizeFitter, Behaviour>("ContentSizeFitter")
+      .Field("horizontalFit", &ContentSizeFitter::horizontalFit)
+      .Field("verticalFit", &ContentSizeFitter::verticalFit);
 }
 
 } // namespace tq

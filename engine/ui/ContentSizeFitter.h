@@ -15,8 +15,13 @@ class GameObject;
 
 enum class FitMode { Unconstrained, PreferredSize };
 
+class TypeRegistry;
+
 class ContentSizeFitter final : public Behaviour {
 public:
+  /// Registers the type with its fields and operations; start-up, once.
+  static void Reflect(TypeRegistry& registry);
+
   FitMode horizontalFit = FitMode::Unconstrained;
   FitMode verticalFit = FitMode::Unconstrained;
 

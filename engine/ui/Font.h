@@ -48,6 +48,10 @@ public:
   /// with a message when no installed font has that family; generic names ("sans-serif",
   /// "monospace", ...) take whatever fontconfig maps them to.
   static Result<std::shared_ptr<Font>> LoadSystem(std::string_view family = "DejaVu Sans");
+  /// Starts fontconfig's scan of the installed fonts on a worker thread and returns at once, so
+  /// the first LoadSystem finds it done (or waits only for the rest). Once per process; the
+  /// worker is joined at exit.
+  static void StartSystemScan();
   /// Loads face `faceIndex` of a font file (TrueType, OpenType, Type 1 ...). Fails with a message
   /// naming the file when it is missing, unreadable, not a font, bitmap-only or has no Unicode map.
   static Result<std::shared_ptr<Font>> LoadFile(const std::string& path, int faceIndex = 0);

@@ -1,6 +1,7 @@
 #include "engine/ui/FontCache.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/ui/Font.h"
 
 #include <limits>
@@ -22,10 +23,8 @@ struct Cache {
   std::map<const Font*, PageTextures> textures;
 };
 
-Cache& TheCache() {
-  static Cache cache;
-  return cache;
-}
+// Per world: fonts and their textures live as long as the world that drew with them.
+Cache& TheCache() { return World::Running().Ensure<Cache>(); }
 
 std::shared_ptr<Font> LoadWithFallback(std::string_view family) {
   auto r = Font::LoadSystem(family);
@@ -77,9 +76,7 @@ const Texture* FontCache::PageTexture(const Font& font, int page) {
 }
 
 void FontCache::Clear() {
-  Cache& cache = TheCache();
-  cache.textures.clear();
-  cache.byFamily.clear();
+  if (World* world = World::TryRunning()) world->Ensure<Cache>() = Cache{};
 }
 
 Quad2D FontCache::ScreenQuad(const Font& font, const GlyphQuad& glyph, glm::vec2 origin, Color color) {

@@ -1,6 +1,6 @@
 #pragma once
-// The fonts UI text draws with, loaded once per family from the system, and the textures that
-// carry their glyph atlas pages to the renderer.
+// The fonts UI text draws with, loaded once per family and world from the system, and the
+// textures that carry their glyph atlas pages to the renderer.
 //
 // A page texture holds the atlas page's rows in the atlas's order (top row first), so in the
 // texture's bottom-up terms the picture is upside down; text quads compensate by taking v from
@@ -33,7 +33,7 @@ public:
   /// The screen quad of one laid-out glyph whose text rectangle starts at `origin` (pixels,
   /// bottom-left, whole pixels keep glyphs texel for texel), tinted `color`.
   static Quad2D ScreenQuad(const Font& font, const GlyphQuad& glyph, glm::vec2 origin, Color color);
-  /// Forgets every font and texture (between tests).
+  /// Forgets every font and texture of the running world (between tests).
   static void Clear();
 };
 

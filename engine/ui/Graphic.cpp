@@ -1,5 +1,6 @@
 #include "engine/ui/Graphic.h"
 
+#include "engine/reflect/TypeRegistry.h"
 #include "engine/ui/Rect.h"
 
 #include <algorithm>
@@ -23,6 +24,13 @@ void Graphic::Emit(const GraphicDrawContext& context, Quad2D quad) {
     quad.clip = c;
   }
   context.list->Add(quad);
+}
+
+void Graphic::Reflect(TypeRegistry& r) {
+  r.Register<Graphic, Behaviour>("Graphic")
+      .Field("color", &Graphic::color)
+      .Field("raycastTarget", &Graphic::raycastTarget)
+      .Op("SetRaycastTarget", &Graphic::SetRaycastTarget);
 }
 
 } // namespace tq

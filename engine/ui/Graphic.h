@@ -26,8 +26,13 @@ struct GraphicDrawContext {
   float alpha = 1.0f;   ///< the canvas groups' alpha
 };
 
+class TypeRegistry;
+
 class Graphic : public Behaviour {
 public:
+  /// Registers the type with its fields and operations; start-up, once.
+  static void Reflect(TypeRegistry& registry);
+
   Color color = Color::White();
   /// Whether pointers stop at this graphic (and reach the widgets it belongs to).
   bool raycastTarget = true;

@@ -1,6 +1,7 @@
 #include "engine/ui/LayoutGroup.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/reflect/TypeRegistry.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/RectSpace.h"
 #include "engine/ui/RectTransform.h"
@@ -88,6 +89,16 @@ void LayoutGroup::Arrange(float scale) {
     rt->sizeDelta = size;
     rt->anchoredPosition = {corner.x + rt->pivot.x * size.x, -corner.y - (1.0f - rt->pivot.y) * size.y};
   }
+}
+
+void LayoutGroup::Reflect(TypeRegistry& r) {
+  r.Register<LayoutGroup, Behaviour>("LayoutGroup")
+      .Field("axis", &LayoutGroup::axis)
+      .Field("padding", &LayoutGroup::padding)
+      .Field("spacing", &LayoutGroup::spacing)
+      .Field("childAlignment", &LayoutGroup::childAlignment)
+      .Field("childControlWidth", &LayoutGroup::childControlWidth)
+      .Field("childControlHeight", &LayoutGroup::childControlHeight);
 }
 
 } // namespace tq

@@ -19,8 +19,13 @@ namespace tq {
 
 enum class LayoutAxis { Horizontal, Vertical };
 
+class TypeRegistry;
+
 class LayoutGroup final : public Behaviour {
 public:
+  /// Registers the type with its fields and operations; start-up, once.
+  static void Reflect(TypeRegistry& registry);
+
   LayoutAxis axis = LayoutAxis::Vertical;
   RectOffset padding;
   float spacing = 0.0f;

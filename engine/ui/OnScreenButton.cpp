@@ -1,6 +1,7 @@
 #include "engine/ui/OnScreenButton.h"
 
 #include "engine/input/VirtualInput.h"
+#include "engine/reflect/TypeRegistry.h"
 
 #include <algorithm>
 
@@ -26,6 +27,10 @@ void OnScreenButton::OnDisable() {
   if (!IsHeld()) return;
   m_pointers.clear();
   VirtualInput::SetButton(buttonName, false);
+}
+
+void OnScreenButton::Reflect(TypeRegistry& r) {
+  r.Register<OnScreenButton, Behaviour>("OnScreenButton").Field("buttonName", &OnScreenButton::buttonName);
 }
 
 } // namespace tq

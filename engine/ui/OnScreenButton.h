@@ -11,8 +11,13 @@
 
 namespace tq {
 
+class TypeRegistry;
+
 class OnScreenButton final : public Behaviour, public PointerHandler {
 public:
+  /// Registers the type with its fields and operations; start-up, once.
+  static void Reflect(TypeRegistry& registry);
+
   std::string buttonName = "Jump";
 
   /// True while some pointer holds it.

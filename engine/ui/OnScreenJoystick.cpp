@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/input/VirtualInput.h"
+#include "engine/reflect/TypeRegistry.h"
 #include "engine/ui/RectSpace.h"
 
 #include <glm/geometric.hpp>
@@ -59,6 +60,14 @@ void OnScreenJoystick::Reset() {
   m_held = false;
   if (RectTransform* k = knob.Get(); k && m_restKnown) k->anchoredPosition = m_knobRest;
   if (wasMoved) Publish(glm::vec2(0.0f));
+}
+
+void OnScreenJoystick::Reflect(TypeRegistry& r) {
+  r.Register<OnScreenJoystick, Behaviour>("OnScreenJoystick")
+      .Field("horizontalAxis", &OnScreenJoystick::horizontalAxis)
+      .Field("verticalAxis", &OnScreenJoystick::verticalAxis)
+      .Field("knob", &OnScreenJoystick::knob)
+      .Field("movementRange", &OnScreenJoystick::movementRange);
 }
 
 } // namespace tq

@@ -16,8 +16,13 @@
 
 namespace tq {
 
+class TypeRegistry;
+
 class OnScreenJoystick final : public Behaviour, public PointerHandler {
 public:
+  /// Registers the type with its fields and operations; start-up, once.
+  static void Reflect(TypeRegistry& registry);
+
   std::string horizontalAxis = "Horizontal";
   std::string verticalAxis = "Vertical";
   Ref<RectTransform> knob;      ///< moved with the finger; its configured position is its rest

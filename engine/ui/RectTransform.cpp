@@ -1,6 +1,7 @@
 #include "engine/ui/RectTransform.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/reflect/TypeRegistry.h"
 #include "engine/ui/RectSpace.h"
 
 namespace tq {
@@ -50,6 +51,16 @@ void RectTransform::Stretch() {
 RectTransform& RectTransform::Ensure(GameObject& object) {
   if (auto* rt = object.GetComponent<RectTransform>()) return *rt;
   return object.AddComponent<RectTransform>();
+}
+
+void RectTransform::Reflect(TypeRegistry& r) {
+  r.Register<RectTransform, Component>("RectTransform")
+      .Field("anchorMin", &RectTransform::anchorMin)
+      .Field("anchorMax", &RectTransform::anchorMax)
+      .Field("pivot", &RectTransform::pivot)
+      .Field("anchoredPosition", &RectTransform::anchoredPosition)
+      .Field("sizeDelta", &RectTransform::sizeDelta)
+      .Op("Stretch", &RectTransform::Stretch);
 }
 
 } // namespace tq

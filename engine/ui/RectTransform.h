@@ -25,8 +25,13 @@ namespace tq {
 
 class GameObject;
 
+class TypeRegistry;
+
 class RectTransform final : public Component {
 public:
+  /// Registers the type with its fields and operations; start-up, once.
+  static void Reflect(TypeRegistry& registry);
+
   enum class Axis { Horizontal, Vertical };
 
   glm::vec2 anchorMin{0.5f, 0.5f};

@@ -1,6 +1,7 @@
 #include "engine/ui/ScrollRect.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/reflect/TypeRegistry.h"
 #include "engine/ui/RectSpace.h"
 
 #include <algorithm>
@@ -174,6 +175,20 @@ void ScrollRect::OnScroll(const PointerEvent& e) {
 void ScrollRect::OnDisable() {
   m_dragging = false;
   m_velocity = glm::vec2(0.0f);
+}
+
+void ScrollRect::Reflect(TypeRegistry& r) {
+  r.Register<ScrollRect, Behaviour>("ScrollRect")
+      .Field("content", &ScrollRect::content)
+      .Field("viewport", &ScrollRect::viewport)
+      .Field("horizontal", &ScrollRect::horizontal)
+      .Field("vertical", &ScrollRect::vertical)
+      .Field("inertia", &ScrollRect::inertia)
+      .Field("decelerationRate", &ScrollRect::decelerationRate)
+      .Field("scrollSensitivity", &ScrollRect::scrollSensitivity)
+      .Op("SetHorizontalNormalizedPosition", &ScrollRect::SetHorizontalNormalizedPosition)
+      .Op("SetVerticalNormalizedPosition", &ScrollRect::SetVerticalNormalizedPosition)
+      .Op("StopMovement", &ScrollRect::StopMovement);
 }
 
 } // namespace tq

@@ -17,8 +17,13 @@
 
 namespace tq {
 
+class TypeRegistry;
+
 class ScrollRect final : public Behaviour, public PointerHandler {
 public:
+  /// Registers the type with its fields and operations; start-up, once.
+  static void Reflect(TypeRegistry& registry);
+
   Ref<RectTransform> content;
   Ref<RectTransform> viewport;
   bool horizontal = true;

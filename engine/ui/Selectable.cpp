@@ -1,6 +1,7 @@
 #include "engine/ui/Selectable.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/reflect/TypeRegistry.h"
 #include "engine/ui/CanvasGroup.h"
 
 #include <algorithm>
@@ -71,6 +72,15 @@ void Selectable::OnDisable() {
   m_hovering.clear();
   m_pressing.clear();
   if (Graphic* g = TargetGraphic()) g->SetTransitionTint(Color::White());
+}
+
+void Selectable::Reflect(TypeRegistry& r) {
+  r.Register<Selectable, Behaviour>("Selectable")
+      .Field("interactable", &Selectable::interactable)
+      .Field("transition", &Selectable::transition)
+      .Field("colors", &Selectable::colors)
+      .Field("targetGraphic", &Selectable::targetGraphic)
+      .Op("SetInteractable", &Selectable::SetInteractable);
 }
 
 } // namespace tq

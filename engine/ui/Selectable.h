@@ -18,8 +18,13 @@ namespace tq {
 
 enum class SelectionTransition { None, ColorTint };
 
+class TypeRegistry;
+
 class Selectable : public Behaviour, public PointerHandler {
 public:
+  /// Registers the type with its fields and operations; start-up, once.
+  static void Reflect(TypeRegistry& registry);
+
   enum class State { Normal, Highlighted, Pressed, Disabled };
 
   bool interactable = true;

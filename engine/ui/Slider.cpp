@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/reflect/TypeRegistry.h"
 #include "engine/ui/UiImage.h"
 
 #include <algorithm>
@@ -131,5 +132,23 @@ void Slider::MoveTo(glm::vec2 screen) {
 void Slider::Awake() { value = ClampValue(value); }
 
 void Slider::OnEnable() { UpdateVisuals(); }
+
+void Slider::Reflect(TypeRegistry& r) {
+  r.Register<Slider, Selectable>("Slider")
+      .Field("minValue", &Slider::minValue)
+      .Field("maxValue", &Slider::maxValue)
+      .Field("value", &Slider::value)
+      .Field("wholeNumbers", &Slider::wholeNumbers)
+      .Field("direction", &Slider::direction)
+      .Field("fillRect", &Slider::fillRect)
+      .Field("handleRect", &Slider::handleRect)
+      .Field("onValueChanged", &Slider::onValueChanged)
+      .Op("SetValue", &Slider::SetValue)
+      .Op("SetValueWithoutNotify", &Slider::SetValueWithoutNotify)
+      .Op("SetNormalizedValue", &Slider::SetNormalizedValue)
+      .Op("SetMinValue", &Slider::SetMinValue)
+      .Op("SetMaxValue", &Slider::SetMaxValue)
+      .Op("SetWholeNumbers", &Slider::SetWholeNumbers);
+}
 
 } // namespace tq

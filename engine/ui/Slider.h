@@ -19,8 +19,13 @@ namespace tq {
 
 enum class SliderDirection { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
 
+class TypeRegistry;
+
 class Slider final : public Selectable {
 public:
+  /// Registers the type with its fields and operations; start-up, once.
+  static void Reflect(TypeRegistry& registry);
+
   float minValue = 0.0f;
   float maxValue = 1.0f;
   float value = 0.0f;

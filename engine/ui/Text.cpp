@@ -1,5 +1,6 @@
 #include "engine/ui/Text.h"
 
+#include "engine/reflect/TypeRegistry.h"
 #include "engine/ui/Font.h"
 #include "engine/ui/RectSpace.h"
 
@@ -15,9 +16,8 @@ int Text::PixelSize(float scale) const {
 void Text::LayoutIfChanged(Font& f, int pixelSize, float width, float height) {
   // Compared field by field so a steady label costs no copy of its text each frame.
   const bool same = m_hasLayout && m_key.text == text && m_key.font == &f && m_key.pixelSize == pixelSize &&
-                    m_key.width == width && m_key.height == height && m_key.anchor == alignment &&
-                    m_key.wrap == wrap && m_key.lineSpacing == lineSpacing &&
-                    m_result.uvGeneration == f.Atlas().UvGeneration();
+                    m_key.width == width && m_key.height == height && m_key.anchor == alignment && m_key.wrap == wrap &&
+                    m_key.lineSpacing == lineSpacing && m_result.uvGeneration == f.Atlas().UvGeneration();
   if (same) return;
   m_key = Key{text, &f, pixelSize, width, height, alignment, wrap, lineSpacing};
   TextLayoutSettings settings;
@@ -57,6 +57,18 @@ std::optional<glm::vec2> Text::PreferredSize(float scale, float width) {
   settings.lineSpacing = lineSpacing;
   m_layout.Layout(*f, text, settings, m_measured);
   return glm::vec2(std::ceil(m_measured.width), std::ceil(m_measured.height)) / scale;
+}
+
+void Text::Reflect(TypeRegistry& r) {
+  r.Register<Text, Graphic>("Text")
+      .Field("text", &Text::text)
+      .Field("fontSize", &Text::fontSize)
+      .Field("alignment", &Text::alignment)
+      .Field("wrap", &Text::wrap)
+      .Field("lineSpacing", &Text::lineSpacing)
+      .Field("font", &Text::font)
+      .Op("SetText", &Text::SetText)
+      .Op("SetFontSize", &Text::SetFontSize);
 }
 
 } // namespace tq

@@ -18,8 +18,13 @@ namespace tq {
 
 class Font;
 
+class TypeRegistry;
+
 class Text final : public Graphic {
 public:
+  /// Registers the type with its fields and operations; start-up, once.
+  static void Reflect(TypeRegistry& registry);
+
   Text() { raycastTarget = false; }
 
   std::string text;

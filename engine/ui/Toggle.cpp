@@ -1,5 +1,7 @@
 #include "engine/ui/Toggle.h"
 
+#include "engine/reflect/TypeRegistry.h"
+
 namespace tq {
 
 void Toggle::SetIsOn(bool on) {
@@ -32,6 +34,16 @@ void Toggle::OnEnable() { ShowGraphic(); }
 
 void Toggle::ShowGraphic() {
   if (Graphic* g = graphic.Get()) g->SetRendererAlpha(isOn ? 1.0f : 0.0f);
+}
+
+void Toggle::Reflect(TypeRegistry& r) {
+  r.Register<Toggle, Selectable>("Toggle")
+      .Field("isOn", &Toggle::isOn)
+      .Field("graphic", &Toggle::graphic)
+      .Field("onValueChanged", &Toggle::onValueChanged)
+      .Op("SetIsOn", &Toggle::SetIsOn)
+      .Op("SetIsOnWithoutNotify", &Toggle::SetIsOnWithoutNotify)
+      .Op("Flip", &Toggle::Flip);
 }
 
 } // namespace tq

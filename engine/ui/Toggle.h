@@ -10,8 +10,13 @@
 
 namespace tq {
 
+class TypeRegistry;
+
 class Toggle final : public Selectable {
 public:
+  /// Registers the type with its fields and operations; start-up, once.
+  static void Reflect(TypeRegistry& registry);
+
   bool isOn = true;
   Ref<Graphic> graphic; ///< shown while on; none = nothing to show
   EventList onValueChanged;

@@ -1,5 +1,6 @@
 #include "engine/ui/UiImage.h"
 
+#include "engine/reflect/TypeRegistry.h"
 #include "engine/ui/RectSpace.h"
 
 #include <algorithm>
@@ -52,6 +53,17 @@ void UiImage::Populate(const RectSpace& space, const GraphicDrawContext& context
 std::optional<glm::vec2> UiImage::PreferredSize(float, float) {
   if (const Sprite* s = sprite.Get()) return glm::vec2(static_cast<float>(s->Width()), static_cast<float>(s->Height()));
   return {};
+}
+
+void UiImage::Reflect(TypeRegistry& r) {
+  r.Register<UiImage, Graphic>("Image")
+      .Field("sprite", &UiImage::sprite)
+      .Field("type", &UiImage::type)
+      .Field("fillMethod", &UiImage::fillMethod)
+      .Field("fillOrigin", &UiImage::fillOrigin)
+      .Field("fillAmount", &UiImage::fillAmount)
+      .Field("preserveAspect", &UiImage::preserveAspect)
+      .Op("SetFillAmount", &UiImage::SetFillAmount);
 }
 
 } // namespace tq

@@ -17,8 +17,13 @@ namespace tq {
 enum class ImageType { Simple, Filled };
 enum class FillMethod { Horizontal, Vertical };
 
+class TypeRegistry;
+
 class UiImage final : public Graphic {
 public:
+  /// Registers the type with its fields and operations; start-up, once.
+  static void Reflect(TypeRegistry& registry);
+
   AssetRef<Sprite> sprite; ///< none = a solid colour
   ImageType type = ImageType::Simple;
   FillMethod fillMethod = FillMethod::Horizontal;

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/StableSort.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -27,7 +28,6 @@ namespace tq {
 
 namespace {
 
-UiSystem* g_current = nullptr;
 
 bool HasClip(const glm::vec4& c) { return c.z > c.x && c.w > c.y; }
 
@@ -74,13 +74,9 @@ void FindRootCanvases(GameObject& object, std::vector<Canvas*>& out) {
 
 } // namespace
 
-UiSystem::UiSystem() : m_previous(g_current) { g_current = this; }
+UiSystem::UiSystem() = default;
 
-UiSystem::~UiSystem() {
-  if (g_current == this) g_current = m_previous;
-}
-
-UiSystem* UiSystem::Current() { return g_current; }
+UiSystem::~UiSystem() = default;
 
 // ---- Layout ------------------------------------------------------------------------------
 
@@ -95,8 +91,8 @@ void UiSystem::Collect(World& world) {
   for (Scene* scene : {&world.ActiveScene(), &world.PersistentScene()})
     for (const auto& root : scene->Roots()) FindRootCanvases(*root, m_canvases);
   // Equal orders keep scene order.
-  std::stable_sort(m_canvases.begin(), m_canvases.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  StableSort(m_canvases.begin(), m_canvases.end(), m_canvasScratch,
+             [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
   for (Canvas* canvas : m_canvases) CollectUnder(canvas->GetGameObject());
   for (const ScrollRect* s : m_scrollRects)
     if (const RectTransform* v = s->Viewport()) m_clipObjects.push_back(&v->GetGameObject());

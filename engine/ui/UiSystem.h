@@ -71,9 +71,6 @@ public:
   UiSystem(const UiSystem&) = delete;
   UiSystem& operator=(const UiSystem&) = delete;
 
-  /// The current UI system, or nullptr when none exists.
-  static UiSystem* Current();
-
   void OnInput(World& world) override;
   void OnRender(World& world) override;
 
@@ -137,6 +134,7 @@ private:
   PointerEvent EventFor(const PointerState& state, glm::vec2 delta) const;
 
   std::vector<Canvas*> m_canvases;
+  std::vector<Canvas*> m_canvasScratch; // sorting room, kept so frames do not allocate
   std::vector<ContentSizeFitter*> m_fitters;
   std::vector<LayoutGroup*> m_groups;
   std::vector<Slider*> m_sliders;
@@ -152,7 +150,6 @@ private:
   TextLayout m_textLayout;
   TextLayoutResult m_textScratch;
   bool m_mousePresent = false;
-  UiSystem* m_previous = nullptr;
 };
 
 } // namespace tq

@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 
-tq::Ref<FB_Analytics> FB_Analytics::instance;
+const WorldSlot<FB_Analytics> FB_Analytics::instance;
 
 void FB_Analytics::LogScreen(const std::string& str) {
   tq::Log::Warning("FB_Analytics: events are not logged by this build yet ('{}' dropped)", str);

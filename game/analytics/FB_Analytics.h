@@ -7,14 +7,14 @@
 // missing-sender path; nothing here pretends to send.
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/Ref.h"
+#include "game/core/WorldSlot.h"
 
 #include <string>
 
 class FB_Analytics final : public tq::Behaviour {
 public:
-  /// The forwarder of the current scene; none while no scene carries one.
-  static tq::Ref<FB_Analytics> instance;
+  /// The forwarder of the running world; none while no scene carries one.
+  static const WorldSlot<FB_Analytics> instance;
 
   /// Logs one event named after the screen `str`. GameManager.GoogleAnalytic.
   void LogScreen(const std::string& str);

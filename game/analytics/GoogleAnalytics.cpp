@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 
-tq::Ref<GoogleAnalytics> GoogleAnalytics::instance;
+const WorldSlot<GoogleAnalytics> GoogleAnalytics::instance;
 
 void GoogleAnalytics::LogScreen(const std::string& title) {
   tq::Log::Warning("GoogleAnalytics: screen hits are not sent by this build yet ('{}' dropped)", title);

@@ -7,14 +7,14 @@
 // takes its missing-sender path; nothing here pretends to send.
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/Ref.h"
+#include "game/core/WorldSlot.h"
 
 #include <string>
 
 class GoogleAnalytics final : public tq::Behaviour {
 public:
-  /// The one live sender; none while no scene carries one.
-  static tq::Ref<GoogleAnalytics> instance;
+  /// The running world's live sender; none while no scene carries one.
+  static const WorldSlot<GoogleAnalytics> instance;
 
   /// Reports one screen hit for `title`. GameManager.GoogleAnalytic and the rating entry point.
   void LogScreen(const std::string& title);

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/reflect/TypeRegistry.h"
 #include "engine/ui/CanvasGroup.h"
 #include "game/core/GameManager.h"
 
@@ -19,21 +20,14 @@ bool Approximately(float a, float b) {
 }
 } // namespace
 
-ManagerSlot<Fading>& Fading::Slot() {
-  static ManagerSlot<Fading> slot;
-  return slot;
-}
-
-Fading* Fading::Instance() { return Slot().Find(); }
+Fading* Fading::Instance() { return FoundInstance(); }
 
 void Fading::Awake() {
-  Slot().Claim(*this);
+  ClaimSlot();
   GameManager::RegisterInit<&Fading::Init>(*this);
 }
 
-void Fading::Start() {
-  if (!InitFromGameManager && FadeOutOnLoad) DoFading(FadingMode::FadeOut, 1.0f, 1.0f);
-}
+void Fading::Start() { StartUnlessInitByGameManager(InitFromGameManager); }
 
 void Fading::Init() {
   if (FadeOutOnLoad) DoFading(FadingMode::FadeOut, 1.0f, 1.0f);
@@ -71,4 +65,18 @@ tq::Routine Fading::Fade(FadingMode mode, float speed, float wait) {
     fader->SetAlpha(std::clamp(next, 0.0f, 1.0f));
     co_await tq::NextFrame{};
   }
+}
+
+void Fading::Reflect(tq::TypeRegistry& r) {
+  r.Register<Fading, tq::Behaviour>("Fading")
+      .Field("InitFromGameManager", &Fading::InitFromGameManager)
+      .Field("Fader", &Fading::Fader)
+      .Field("FadeOutOnLoad", &Fading::FadeOutOnLoad)
+      .Field("OnFadeEnd", &Fading::OnFadeEnd)
+      .Op("Init", &Fading::Init)
+      .Op("DoFadingDo", &Fading::DoFadingDo)
+      // Event lists pass one argument: the mode, at speed 1 after the usual 1 s hold.
+      .OpFn("DoFading", tq::ArgKind::Int, [](Fading& f, const tq::Arg& a) {
+        f.DoFading(std::get<int>(a) == 0 ? FadingMode::FadeOut : FadingMode::FadeIn, 1.0f, 1.0f);
+      });
 }

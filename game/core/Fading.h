@@ -12,7 +12,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "engine/reflect/EventList.h"
-#include "game/core/ManagerSlot.h"
+#include "game/core/Manager.h"
 
 namespace tq {
 class CanvasGroup;
@@ -21,8 +21,15 @@ class CanvasGroup;
 /// The value is also the overlay's target alpha.
 enum class FadingMode { FadeOut = 0, FadeIn = 1 };
 
-class Fading final : public tq::Behaviour {
+namespace tq {
+class TypeRegistry;
+} // namespace tq
+
+class Fading final : public Manager<Fading> {
 public:
+  /// Registers the type with its fields and operations; start-up, once.
+  static void Reflect(tq::TypeRegistry& registry);
+
   bool InitFromGameManager = true;
   tq::Ref<tq::CanvasGroup> Fader; ///< the overlay; its object is shown by a fade
   bool FadeOutOnLoad = false;     ///< reveal the level at its start
@@ -43,6 +50,5 @@ public:
   void Start() override;
 
 private:
-  static ManagerSlot<Fading>& Slot();
   tq::Routine Fade(FadingMode mode, float speed, float wait);
 };

@@ -4,35 +4,23 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
-#include "engine/reflect/LoadContext.h"
+#include "engine/platform/Application.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/ui/Text.h"
 #include "game/ads/AddsCalling.h"
 #include "game/analytics/FB_Analytics.h"
 #include "game/analytics/GoogleAnalytics.h"
 #include "game/core/CoinBalance.h"
+#include "game/core/Guarded.h"
 #include "game/core/UIManager.h"
-
-#include <nlohmann/json.hpp>
 
 namespace {
 
 // The control-input component belongs to the player module; the hub reaches it through the type
 // registry by its name, so the two stay apart at compile time.
 constexpr std::string_view kControllerType = "ControllerInputManager";
-constexpr std::string_view kCanControlField = "CanControl";
-
-// Field writes need a load context; a plain bool refers to nothing.
-class NoReferences final : public tq::LoadContext {
-public:
-  tq::Result<tq::Object*> ResolveReference(const nlohmann::json&, const tq::TypeInfo*) override {
-    return tq::Error{"no references here"};
-  }
-  tq::Result<tq::Object*> ResolveTarget(std::string_view) override { return tq::Error{"no targets here"}; }
-  tq::Result<std::shared_ptr<tq::Asset>> ResolveAsset(std::type_index, const std::string&) override {
-    return tq::Error{"no assets here"};
-  }
-};
+// The lock is the controller's registered bool operation, so the hub never writes its field.
+constexpr std::string_view kCanControlOperation = "SetCanControl";
 
 tq::Behaviour* FindController(const tq::GameObject& player) {
   const tq::TypeInfo* type = tq::TypeRegistry::Get().Find(kControllerType);
@@ -45,41 +33,30 @@ tq::Behaviour* FindController(const tq::GameObject& player) {
 // Both senders get the name; a missing sender or any error counts as a failure, and a failure in
 // the first skips the second.
 bool ForwardScreen(const std::string& str) noexcept {
-  try {
+  bool sent = false;
+  const bool ran = Guarded("GameManager.GoogleAnalytic", [&] {
     GoogleAnalytics* google = GoogleAnalytics::instance.Get();
-    if (!google) return false;
+    if (!google) return;
     google->LogScreen(str);
     FB_Analytics* firebase = FB_Analytics::instance.Get();
-    if (!firebase) return false;
+    if (!firebase) return;
     firebase->LogScreen(str);
-    return true;
-  } catch (...) {
-    return false;
-  }
+    sent = true;
+  });
+  return ran && sent;
 }
 
 } // namespace
 
-ManagerSlot<GameManager>& GameManager::Slot() {
-  static ManagerSlot<GameManager> slot;
-  return slot;
-}
+GameManager* GameManager::Instance() { return FoundInstance(); }
 
-GameManager* GameManager::Instance() { return Slot().Find(); }
-
-GameManager* GameManager::StoredInstance() { return Slot().Stored(); }
-
-void GameManager::Awake() { Slot().Claim(*this); }
+void GameManager::Awake() { ClaimSlot(); }
 
 void GameManager::Start() { InitAllBehavior(); }
 
 void GameManager::InitAllBehavior() {
-#if defined(__ANDROID__)
-  Mobile = true;
-#else
-  Mobile = false;
-#endif
-  tq::World::Current().SetTargetFrameRate(kTargetFrameRate);
+  Mobile = tq::Application::IsMobilePlatform(); // phones and tablets of every kind, and --touch
+  if (tq::World* world = GetWorld()) world->SetTargetFrameRate(kTargetFrameRate);
   Controller = Player ? tq::Ref<tq::Behaviour>(FindController(*Player)) : tq::Ref<tq::Behaviour>();
   if (!m_InitAllBehavior.Empty()) m_InitAllBehavior.Invoke();
 }
@@ -101,14 +78,12 @@ void GameManager::SetControlls(bool value) {
     return;
   }
   const tq::TypeInfo* type = tq::TypeRegistry::Get().TypeOf(*controller);
-  const tq::FieldInfo* field = type ? type->FindField(kCanControlField) : nullptr;
-  if (!field) {
-    tq::Log::Error("GameManager.SetControlls: {} has no field {}", kControllerType, kCanControlField);
+  const tq::Operation* lock = type ? type->FindOperation(kCanControlOperation, tq::ArgKind::Bool) : nullptr;
+  if (!lock) {
+    tq::Log::Error("GameManager.SetControlls: {} has no operation {}(bool)", kControllerType, kCanControlOperation);
     return;
   }
-  NoReferences context;
-  if (auto r = field->read(controller, nlohmann::json(value), context); !r)
-    tq::Log::Error("GameManager.SetControlls: {}", r.ErrorMessage());
+  lock->invoke(*controller, tq::Arg(value));
 }
 
 void GameManager::SetPlayerPosition(tq::Transform* t) {
@@ -122,13 +97,7 @@ void GameManager::SetPlayerPosition(tq::Transform* t) {
 
 void GameManager::TimeScale(float time) { tq::Time::SetTimeScale(time); }
 
-void GameManager::RateUs() {
-  try {
-    AddsCalling::Show_Rating();
-  } catch (...) {
-    // The ad layer must never stop a button.
-  }
-}
+void GameManager::RateUs() { AddsCalling::Show_Rating(); }
 
 void GameManager::TwoX() {
   const std::int32_t balance = CoinBalance::Add(kTwoXCoins);
@@ -137,14 +106,22 @@ void GameManager::TwoX() {
     ui->MissionRewardTxt->SetText(CoinBalance::Label(balance));
   else
     tq::Log::Warning("GameManager.TwoX: no reward label (UIManager.MissionRewardTxt) to show {} on", balance);
-  try {
-    AddsCalling::Show_Rewarded_Ads();
-  } catch (...) {
-    // The coins are granted whether or not an ad shows.
-  }
+  AddsCalling::Show_Rewarded_Ads(); // the coins are granted whether or not an ad shows
 }
 
 void GameManager::GoogleAnalytic(const std::string& str) {
   tq::Log::Info(str);
   if (!ForwardScreen(str)) tq::Log::Info(str);
+}
+
+void GameManager::Reflect(tq::TypeRegistry& r) {
+  r.Register<GameManager, tq::Behaviour>("GameManager")
+      .Field("Mobile", &GameManager::Mobile)
+      .Field("Player", &GameManager::Player)
+      .Op("SetControlls", &GameManager::SetControlls)
+      .Op("SetPlayerPosition", &GameManager::SetPlayerPosition)
+      .Op("TimeScale", &GameManager::TimeScale)
+      .Op("RateUs", &GameManager::RateUs)
+      .Op("TwoX", &GameManager::TwoX)
+      .Op("GoogleAnalytic", &GameManager::GoogleAnalytic);
 }

@@ -10,7 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
 #include "game/core/BroadcastList.h"
-#include "game/core/ManagerSlot.h"
+#include "game/core/Manager.h"
 
 #include <string>
 
@@ -19,8 +19,15 @@ class GameObject;
 class Transform;
 } // namespace tq
 
-class GameManager final : public tq::Behaviour {
+namespace tq {
+class TypeRegistry;
+} // namespace tq
+
+class GameManager final : public Manager<GameManager> {
 public:
+  /// Registers the type with its fields and operations; start-up, once.
+  static void Reflect(tq::TypeRegistry& registry);
+
   /// The three broadcast lists share one shape.
   using m_InitAll = BroadcastList;
   using TickUpdate = BroadcastList;
@@ -39,8 +46,6 @@ public:
 
   /// The scene's hub, found on demand (nullptr in scenes without one).
   static GameManager* Instance();
-  /// The hub already claimed or found, without searching (teardown paths use it).
-  static GameManager* StoredInstance();
 
   /// Takes control of the player away (false) or gives it back (true). HUD focus, camera shots.
   void SetControlls(bool value);
@@ -93,8 +98,6 @@ public:
   tq::Behaviour* ControllerComponent() const { return Controller.Get(); }
 
 private:
-  static ManagerSlot<GameManager>& Slot();
-
   tq::Ref<tq::Behaviour> Controller; ///< the ControllerInputManager on Player's object
   bool m_warnedNoController = false;
 };

@@ -14,8 +14,8 @@ bool WalkObject(tq::GameObject& object, const std::function<bool(tq::GameObject&
 } // namespace
 
 void SceneSearch::Walk(const std::function<bool(tq::GameObject&)>& visit) {
-  if (!tq::World::HasCurrent()) return;
-  tq::World& world = tq::World::Current();
+  if (!tq::World::TryRunning()) return;
+  tq::World& world = tq::World::Running();
   for (tq::Scene* scene : {&world.ActiveScene(), &world.PersistentScene()}) {
     if (!scene->IsRunning()) continue;
     for (const auto& root : scene->Roots())

@@ -7,6 +7,7 @@
 #include "engine/io/PlayerPrefs.h"
 #include "engine/io/SceneManager.h"
 #include "engine/localization/Localization.h"
+#include "engine/reflect/TypeRegistry.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Slider.h"
@@ -46,15 +47,10 @@ float MoveTowards(float current, float target, float maxDelta) {
 
 } // namespace
 
-ManagerSlot<UIManager>& UIManager::Slot() {
-  static ManagerSlot<UIManager> slot;
-  return slot;
-}
-
-UIManager* UIManager::Instance() { return Slot().Find(); }
+UIManager* UIManager::Instance() { return FoundInstance(); }
 
 void UIManager::Awake() {
-  Slot().Claim(*this);
+  ClaimSlot();
   GameManager::RegisterInit<&UIManager::Init>(*this);
 }
 
@@ -62,9 +58,7 @@ void UIManager::OnEnable() { AddUpdate(); }
 
 void UIManager::OnDisable() { RemoveUpdate(); }
 
-void UIManager::Start() {
-  if (!InitFromGameManager) Init();
-}
+void UIManager::Start() { StartUnlessInitByGameManager(InitFromGameManager); }
 
 void UIManager::AddUpdate() { GameManager::AddTick<&UIManager::TickUpdate>(*this); }
 
@@ -126,11 +120,7 @@ void UIManager::OtherCnt() {
 
 void UIManager::PauseBtn() {
   tq::Time::SetTimeScale(kPauseTimeScale);
-  try {
-    AddsCalling::Show_Ads();
-  } catch (...) {
-    // The pause has happened; the ad layer's trouble is not the player's.
-  }
+  AddsCalling::Show_Ads();
 }
 
 void UIManager::ResumeBtn() { tq::Time::SetTimeScale(1.0f); }
@@ -149,11 +139,13 @@ void UIManager::Next() {
   const std::int32_t next = current == kLastActivity ? tq::Random::Range(1, kLastActivity) : current + 1;
   tq::PlayerPrefs::SetInt(kActivityKey, next);
   operation = tq::SceneManager::LoadSceneAsync(kLevelScene);
+  HoldPanels(operation != nullptr);
 }
 
 void UIManager::Home() {
   if (LoadPending()) return;
   operation = tq::SceneManager::LoadSceneAsync(kMenuScene);
+  HoldPanels(operation != nullptr);
 }
 
 void UIManager::Restart() { LoadScene(std::string(kLevelScene)); }
@@ -161,6 +153,16 @@ void UIManager::Restart() { LoadScene(std::string(kLevelScene)); }
 void UIManager::LoadScene(const std::string& str) {
   if (LoadPending()) return;
   StartRoutine(LoadingScreen(str));
+}
+
+void UIManager::HoldPanels(bool hold) {
+  // While a load is pending the complete and failed panels take no further press.
+  for (const auto& panel : {MissionCompletePanel, MissionFailedPanel}) {
+    if (!panel) continue;
+    auto* group = panel->GetComponent<tq::CanvasGroup>();
+    if (!group) group = &panel->AddComponent<tq::CanvasGroup>();
+    group->SetInteractable(!hold);
+  }
 }
 
 float UIManager::LoadingFraction(float progress) { return std::clamp(progress / kLoadReadyProgress, 0.0f, 1.0f); }
@@ -178,6 +180,7 @@ tq::Routine UIManager::LoadingScreen(std::string scene) {
   tq::Time::SetTimeScale(1.0f);
   SetShown(Loading, true, "Loading");
   operation = tq::SceneManager::LoadSceneAsync(scene);
+  HoldPanels(operation != nullptr);
   if (!operation) {
     // Not in the build (the engine logged why): give the player the level back.
     if (Loading) Loading->SetActive(false);
@@ -190,7 +193,38 @@ tq::Routine UIManager::LoadingScreen(std::string scene) {
     co_await tq::NextFrame{};
   }
   if (pending->Failed()) {
+    HoldPanels(false);
     if (Loading) Loading->SetActive(false);
     tq::Log::Warning("UIManager: '{}' could not be built; the level goes on", scene);
   }
+}
+
+void UIManager::Reflect(tq::TypeRegistry& r) {
+  r.Register<UIManager, tq::Behaviour>("UIManager")
+      .Field("InitFromGameManager", &UIManager::InitFromGameManager)
+      .Field("ControlsGroup", &UIManager::ControlsGroup)
+      .Field("ActionButton", &UIManager::ActionButton)
+      .Field("Controls", &UIManager::Controls)
+      .Field("SpeedGuide", &UIManager::SpeedGuide)
+      .Field("SpeedTestPanel", &UIManager::SpeedTestPanel)
+      .Field("MissionRewardTxt", &UIManager::MissionRewardTxt)
+      .Field("MissionCompletePanel", &UIManager::MissionCompletePanel)
+      .Field("MissionFailedPanel", &UIManager::MissionFailedPanel)
+      .Field("MissionBriefPanel", &UIManager::MissionBriefPanel)
+      .Field("MissionBriefText", &UIManager::MissionBriefText)
+      .Field("Loading", &UIManager::Loading)
+      .Field("LoadingSlider", &UIManager::LoadingSlider)
+      .Field("LoadingText", &UIManager::LoadingText)
+      .Op("Init", &UIManager::Init)
+      .Op("MissionBrief", &UIManager::MissionBrief)
+      .Op("MissionComplete", &UIManager::MissionComplete)
+      .Op("MissionFailed", &UIManager::MissionFailed)
+      .Op("Focus", &UIManager::Focus)
+      .Op("OtherCnt", &UIManager::OtherCnt)
+      .Op("PauseBtn", &UIManager::PauseBtn)
+      .Op("ResumeBtn", &UIManager::ResumeBtn)
+      .Op("Restart", &UIManager::Restart)
+      .Op("Next", &UIManager::Next)
+      .Op("Home", &UIManager::Home)
+      .Op("LoadScene", &UIManager::LoadScene);
 }

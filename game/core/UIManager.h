@@ -12,7 +12,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "game/core/IUpdateOptimizer.h"
-#include "game/core/ManagerSlot.h"
+#include "game/core/Manager.h"
 
 #include <memory>
 #include <string>
@@ -30,8 +30,15 @@ class Text;
 
 class GameManager;
 
-class UIManager final : public tq::Behaviour, public IUpdateOptimizer {
+namespace tq {
+class TypeRegistry;
+} // namespace tq
+
+class UIManager final : public Manager<UIManager>, public IUpdateOptimizer {
 public:
+  /// Registers the type with its fields and operations; start-up, once.
+  static void Reflect(tq::TypeRegistry& registry);
+
   static constexpr float kPauseTimeScale = 0.001f; ///< game time still creeps forward while paused
   static constexpr std::string_view kLevelScene = "Garage";
   static constexpr std::string_view kMenuScene = "Menu";
@@ -102,9 +109,9 @@ public:
   void Start() override;
 
 private:
-  static ManagerSlot<UIManager>& Slot();
   GameManager* Hub();
   bool LoadPending() const;
+  void HoldPanels(bool hold);
   tq::Routine LoadingScreen(std::string scene);
   void ShowLoadingProgress(float progress);
 

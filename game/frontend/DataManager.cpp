@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/reflect/TypeRegistry.h"
 #include "engine/ui/Text.h"
 #include "game/frontend/SaveLoadData.h"
 
@@ -12,20 +13,23 @@
 
 DataManager* DataManager::Instance() {
   if (DataManager* registered = s_instance.Get()) return registered;
-  DataManager* found = tq::World::HasCurrent() ? tq::World::Current().FindFirst<DataManager>() : nullptr;
-  s_instance = found;
+  tq::World* world = tq::World::TryRunning();
+  if (!world) return nullptr;
+  DataManager* found = world->FindFirst<DataManager>();
+  WorldSlot<DataManager>::Set(*world, found);
   return found;
 }
 
 void DataManager::Initialized() {
-  if (DataManager* registered = s_instance.Get(); registered && registered != this) {
-    tq::World::Current().Destroy(GetGameObject());
+  tq::World& world = GetWorld() ? *GetWorld() : tq::World::Running();
+  if (DataManager* registered = WorldSlot<DataManager>::In(world); registered && registered != this) {
+    world.Destroy(GetGameObject());
     return;
   }
   if (m_initialized) return;
   m_initialized = true;
-  s_instance = this;
-  tq::World::Current().DontDestroyOnLoad(GetGameObject());
+  WorldSlot<DataManager>::Set(world, this);
+  world.DontDestroyOnLoad(GetGameObject());
 
   if (SaveLoadData::FileCheck()) {
     tq::Result<GameData> read = SaveLoadData::ReadData();
@@ -98,4 +102,11 @@ bool DataManager::SetAside(const std::string& reason) {
   tq::Log::Error("The save file cannot be read ({}); it was moved aside to '{}' so that '{}' can be written afresh",
                  reason, moved->string(), SaveLoadData::Path().string());
   return true;
+}
+
+void DataManager::Reflect(tq::TypeRegistry& registry) {
+  registry.Register<DataManager, tq::Behaviour>("DataManager")
+      .Op("Save", &DataManager::Save)
+      .Op("Load", &DataManager::Load)
+      .Op("SaveAndLoad", &DataManager::SaveAndLoad);
 }

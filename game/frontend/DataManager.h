@@ -12,6 +12,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
+#include "game/core/WorldSlot.h"
 #include "game/frontend/GameData.h"
 
 #include <string>
@@ -20,8 +21,15 @@ namespace tq {
 class Text;
 }
 
+namespace tq {
+class TypeRegistry;
+} // namespace tq
+
 class DataManager : public tq::Behaviour {
 public:
+  /// Registers the type with its fields and operations; start-up, once.
+  static void Reflect(tq::TypeRegistry& registry);
+
   /// The current record; mirrors the file after Initialized, Load, SetCoins and SaveAndLoad.
   GameData Data;
 
@@ -52,7 +60,7 @@ private:
   // Moves the unreadable file aside; false (and saving blocked) when it cannot be moved.
   bool SetAside(const std::string& reason);
 
-  static inline tq::Ref<DataManager> s_instance;
+  static inline const WorldSlot<DataManager> s_instance; // one keeper per world
   bool m_initialized = false;
   bool m_saveBlocked = false; // a damaged file that could not be moved aside stays untouched
 };

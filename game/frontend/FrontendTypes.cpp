@@ -7,13 +7,7 @@
 
 #include <cstdio>
 
-void RegisterFrontendTypes() {
-  tq::TypeRegistry::Get()
-      .Register<DataManager, tq::Behaviour>("DataManager")
-      .Op("Save", &DataManager::Save)
-      .Op("Load", &DataManager::Load)
-      .Op("SaveAndLoad", &DataManager::SaveAndLoad);
-}
+void RegisterFrontendTypes() { DataManager::Reflect(tq::TypeRegistry::Get()); }
 
 int PrintSave(const tq::AppOptions&) {
   if (!SaveLoadData::FileCheck()) {

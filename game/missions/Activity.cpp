@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/reflect/TypeRegistry.h"
 #include "game/ads/AddsCalling.h"
 #include "game/core/GameManager.h"
 #include "game/core/UIManager.h"
@@ -47,11 +48,7 @@ tq::Routine Activity::CompleteAfter(float delay) {
 }
 
 void Activity::ActivityComplete() {
-  try {
-    AddsCalling::Show_Ads();
-  } catch (...) {
-    // An ad that cannot be requested never stops the completion.
-  }
+  AddsCalling::Show_Ads();
   if (UIManager* ui = Hud()) ui->MissionComplete(Cash);
   Report(GetGameObject().Name() + " Activity Completed");
   OnComplete.Invoke();
@@ -60,4 +57,19 @@ void Activity::ActivityComplete() {
 void Activity::ActivityFailed() {
   if (UIManager* ui = Hud()) ui->MissionFailed();
   OnFailed.Invoke();
+}
+
+void Activity::Reflect(tq::TypeRegistry& r) {
+  r.Register<Activity, tq::Behaviour>("Activity")
+      .Field("LevelDiscription", &Activity::LevelDiscription)
+      .Field("PlayerInitPosition", &Activity::PlayerInitPosition)
+      .Field("Cash", &Activity::Cash)
+      .Field("OnInitDelayTimer", &Activity::OnInitDelayTimer)
+      .Field("OnInit", &Activity::OnInit)
+      .Field("OnComplete", &Activity::OnComplete)
+      .Field("OnFailed", &Activity::OnFailed)
+      .Op("OnActivityInit", &Activity::OnActivityInit)
+      .Op<void()>("ActivityComplete", &Activity::ActivityComplete)
+      .Op<void(float)>("ActivityComplete", &Activity::ActivityComplete)
+      .Op("ActivityFailed", &Activity::ActivityFailed);
 }

@@ -22,8 +22,15 @@ class Transform;
 
 class UIManager;
 
+namespace tq {
+class TypeRegistry;
+} // namespace tq
+
 class Activity final : public tq::Behaviour {
 public:
+  /// Registers the type with its fields and operations; start-up, once.
+  static void Reflect(tq::TypeRegistry& registry);
+
   std::string LevelDiscription;              ///< localisation term of the brief
   tq::Ref<tq::Transform> PlayerInitPosition; ///< where the player starts (optional)
   int Cash = 100;                            ///< coin reward

@@ -3,24 +3,20 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/io/PlayerPrefs.h"
+#include "engine/io/SceneManager.h"
+#include "engine/reflect/TypeRegistry.h"
 #include "game/core/GameManager.h"
+#include "game/core/UIManager.h"
 #include "game/missions/Activity.h"
 
-ManagerSlot<ActivityManager>& ActivityManager::Slot() {
-  static ManagerSlot<ActivityManager> slot;
-  return slot;
-}
-
-ActivityManager* ActivityManager::Instance() { return Slot().Stored(); }
+ActivityManager* ActivityManager::Instance() { return StoredInstance(); }
 
 void ActivityManager::Awake() {
-  Slot().Claim(*this);
+  ClaimSlot();
   GameManager::RegisterInit<&ActivityManager::Init>(*this);
 }
 
-void ActivityManager::Start() {
-  if (!InitFromGameManager) Init();
-}
+void ActivityManager::Start() { StartUnlessInitByGameManager(InitFromGameManager); }
 
 void ActivityManager::Init() {
   GetActivites();
@@ -46,6 +42,8 @@ int ActivityManager::PlayableIndex(int stored) const {
   }
   tq::Log::Warning("ActivityManager: \"Activity\" = {} has no mission object (there are {}); playing mission 0", stored,
                    count);
+  // Kept, the bad value would make next go 42 -> 43 while mission 0 repeats.
+  tq::PlayerPrefs::SetInt(kActivityKey, 0);
   return 0;
 }
 
@@ -53,11 +51,11 @@ void ActivityManager::NextActivity() {
   for (const auto& mission : Activity)
     if (mission) mission->SetActive(false);
 
-  if (const int index = PlayableIndex(tq::PlayerPrefs::GetInt(kActivityKey, 0)); index >= 0)
-    Activity[static_cast<size_t>(index)]->SetActive(true); // runs the mission's set-up now
+  const int index = PlayableIndex(tq::PlayerPrefs::GetInt(kActivityKey, 0));
+  if (index >= 0) Activity[static_cast<size_t>(index)]->SetActive(true); // runs the mission's set-up now
 
   currentActivity.Reset();
-  if (const int index = PlayableIndex(tq::PlayerPrefs::GetInt(kActivityKey, 0)); index >= 0) {
+  if (index >= 0) {
     currentActivity = Activity[static_cast<size_t>(index)]->GetComponent<::Activity>();
     if (!currentActivity)
       tq::Log::Error("ActivityManager: mission object '{}' has no Activity component",
@@ -77,6 +75,12 @@ void ActivityManager::CurrentActivityComplete() {
 }
 
 void ActivityManager::NexActivityUnlock() {
+  // The complete panel's next button unlocks, then loads: while its load is pending, a second
+  // press must not unlock a mission nobody played.
+  if (UIManager* ui = UIManager::Instance(); ui && ui->PendingLoad() && !ui->PendingLoad()->IsDone()) {
+    tq::Log::Info("ActivityManager: a level load is pending; the unlock is ignored");
+    return;
+  }
   const std::int32_t activity = tq::PlayerPrefs::GetInt(kActivityKey, 0);
   const std::int32_t unlocked = tq::PlayerPrefs::GetInt(kUnlockKey, 0);
   if (activity != unlocked) return; // replaying an earlier mission unlocks nothing
@@ -85,3 +89,16 @@ void ActivityManager::NexActivityUnlock() {
 }
 
 void ActivityManager::NexActivityUnlock(int i) { tq::PlayerPrefs::SetInt(kActivityKey, i); }
+
+void ActivityManager::Reflect(tq::TypeRegistry& r) {
+  r.Register<ActivityManager, tq::Behaviour>("ActivityManager")
+      .Field("InitFromGameManager", &ActivityManager::InitFromGameManager)
+      .Field("Activities", &ActivityManager::Activities)
+      .Field("Activity", &ActivityManager::Activity)
+      .Op("Init", &ActivityManager::Init)
+      .Op("GetActivites", &ActivityManager::GetActivites)
+      .Op("NextActivity", &ActivityManager::NextActivity)
+      .Op("CurrentActivityComplete", &ActivityManager::CurrentActivityComplete)
+      .Op<void()>("NexActivityUnlock", &ActivityManager::NexActivityUnlock)
+      .Op<void(int)>("NexActivityUnlock", &ActivityManager::NexActivityUnlock);
+}

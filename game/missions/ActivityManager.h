@@ -9,7 +9,7 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
-#include "game/core/ManagerSlot.h"
+#include "game/core/Manager.h"
 
 #include <string_view>
 #include <vector>
@@ -20,8 +20,15 @@ class GameObject;
 
 class Activity;
 
-class ActivityManager final : public tq::Behaviour {
+namespace tq {
+class TypeRegistry;
+} // namespace tq
+
+class ActivityManager final : public Manager<ActivityManager> {
 public:
+  /// Registers the type with its fields and operations; start-up, once.
+  static void Reflect(tq::TypeRegistry& registry);
+
   static constexpr std::string_view kActivityKey = "Activity";
   static constexpr std::string_view kUnlockKey = "Unlock_level";
 
@@ -52,7 +59,6 @@ public:
   void Start() override;
 
 private:
-  static ManagerSlot<ActivityManager>& Slot();
   /// The stored index when a mission object exists for it, else 0 (with a warning); -1 when there
   /// are no missions at all.
   int PlayableIndex(int stored) const;

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/io/PlayerPrefs.h"
+#include "engine/reflect/TypeRegistry.h"
 
 namespace {
 // The primary pointer went down this frame: the left mouse button or a finger landing.
@@ -31,4 +32,8 @@ void Guide::CheckGuide() {
 
 void Guide::Update() {
   if (PrimaryPointerDown()) GetGameObject().SetActive(false);
+}
+
+void Guide::Reflect(tq::TypeRegistry& r) {
+  r.Register<Guide, tq::Behaviour>("Guide").Field("prefs", &Guide::prefs).Op("CheckGuide", &Guide::CheckGuide);
 }

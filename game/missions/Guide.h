@@ -7,8 +7,15 @@
 
 #include <string>
 
+namespace tq {
+class TypeRegistry;
+} // namespace tq
+
 class Guide final : public tq::Behaviour {
 public:
+  /// Registers the type with its fields and operations; start-up, once.
+  static void Reflect(tq::TypeRegistry& registry);
+
   std::string prefs; ///< preference key of the shown flag (scene configuration)
 
   /// Shows the hint and records it when it was never shown, else hides it. Event lists.

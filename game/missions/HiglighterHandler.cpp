@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/reflect/TypeRegistry.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 
@@ -15,4 +16,8 @@ void HiglighterHandler::Highlight(bool value) {
   }
   const float glow = value ? 1.0f : 0.0f;
   for (tq::Material* material : rendrer->GetMaterials()) material->SetFloat(kHighlightProperty, glow);
+}
+
+void HiglighterHandler::Reflect(tq::TypeRegistry& r) {
+  r.Register<HiglighterHandler, tq::Behaviour>("HiglighterHandler").Op("Highlight", &HiglighterHandler::Highlight);
 }

@@ -12,8 +12,15 @@ namespace tq {
 class MeshRenderer;
 }
 
+namespace tq {
+class TypeRegistry;
+} // namespace tq
+
 class HiglighterHandler final : public tq::Behaviour {
 public:
+  /// Registers the type with its fields and operations; start-up, once.
+  static void Reflect(tq::TypeRegistry& registry);
+
   static constexpr std::string_view kHighlightProperty = "_Highlighted";
 
   /// Glow on (1) or off (0) on every material of the renderer. The tyre job, event lists.

@@ -34,7 +34,7 @@ protected:
     EXPECT_TRUE(tq::Localization::LoadFolder(kContent / tq::Localization::kFolder));
     auto build = tq::BuildList::Load(kContent);
     EXPECT_TRUE(build) << build.ErrorMessage();
-    scenes = std::make_unique<tq::SceneManager>(std::move(build.Value()));
+    scenes = std::make_unique<tq::SceneManager>(world, std::move(build.Value()));
     world.AddSystem(*scenes, tq::SystemRank::Scenes);
   }
   ~GarageSceneTest() override { tq::DataFolder::SetCurrent({}); }
@@ -134,6 +134,22 @@ TEST_F(GarageSceneTest, SkipThenNextPlaysTheNextMissionAfterTheReload) {
   EXPECT_TRUE(Shown("HUD/BriefPanel"));
   EXPECT_FALSE(Shown("HUD/CompletePanel"));
   EXPECT_EQ(ActivityManager::Instance()->CurrentActivity()->GetGameObject().Name(), "OilChange");
+}
+
+TEST_F(GarageSceneTest, ASecondPressOfNextWhileTheLoadIsPendingUnlocksNothing) {
+  LoadGarage();
+  ASSERT_TRUE(StepUntil([&] { return Shown("HUD/Steps/FirstDay"); }));
+  Click("HUD/Steps/FirstDay/Skip");
+  Click("HUD/CompletePanel/Next");
+  Click("HUD/CompletePanel/Next");
+  EXPECT_EQ(tq::PlayerPrefs::GetInt("Activity"), 1);
+  EXPECT_EQ(tq::PlayerPrefs::GetInt("Unlock_level"), 1);
+  EXPECT_EQ(LogCount("Unlocked Level : 2"), 0);
+  const auto* group = Object("HUD/CompletePanel").GetComponent<tq::CanvasGroup>();
+  ASSERT_NE(group, nullptr);
+  EXPECT_FALSE(group->interactable) << "the panel takes no press while the load is pending";
+  ASSERT_TRUE(StepUntil([&] { return LogCount("OilChange Activity Start") > 0; }, 30));
+  EXPECT_EQ(tq::PlayerPrefs::GetInt("Unlock_level"), 1);
 }
 
 TEST_F(GarageSceneTest, TheDoubleRewardButtonPaysOnceAndHidesItself) {

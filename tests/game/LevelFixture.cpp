@@ -133,7 +133,7 @@ void LevelFixture::UseBuild(const std::vector<std::string>& sceneNames) {
   std::ofstream(root / "build.json") << nlohmann::json{{"scenes", list}}.dump();
   auto build = tq::BuildList::Load(root);
   ASSERT_TRUE(build) << build.ErrorMessage();
-  scenes = std::make_unique<tq::SceneManager>(std::move(build.Value()));
+  scenes = std::make_unique<tq::SceneManager>(world, std::move(build.Value()));
   world.AddSystem(*scenes, tq::SystemRank::Scenes);
 }
 

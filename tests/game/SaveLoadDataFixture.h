@@ -47,18 +47,17 @@ inline std::vector<fs::path> FilesStartingWith(const fs::path& folder, const std
 }
 
 /// A world whose data folder (DataFolder::Current) and preference store are a fresh temporary
-/// folder, both put back as they were afterwards.
+/// folder.
 class SaveDataFixture : public tq::test::WorldFixture {
 protected:
-  SaveDataFixture()
-      : m_previousFolder(tq::DataFolder::Current()), m_previousStore(tq::PlayerPrefs::Store()),
-        prefs(folder.Path() / "prefs.json") {
+  SaveDataFixture() : prefs(folder.Path() / "prefs.json") { ShareFiles(world); }
+
+  /// Gives `launch` (another run of the game, alive beside this one) the same data folder and
+  /// preference store, and makes it the running world.
+  void ShareFiles(tq::World& launch) {
+    launch.Enter();
     tq::DataFolder::SetCurrent(folder.Path());
     tq::PlayerPrefs::SetStore(&prefs);
-  }
-  ~SaveDataFixture() override {
-    tq::PlayerPrefs::SetStore(m_previousStore);
-    tq::DataFolder::SetCurrent(m_previousFolder);
   }
 
   fs::path SaveFile() const { return folder.Path() / "Gearloft.Data"; }
@@ -70,11 +69,6 @@ protected:
     return n;
   }
 
-private:
-  fs::path m_previousFolder;
-  tq::PreferenceStore* m_previousStore;
-
-protected:
   tq::test::TempFolder folder;
   tq::PreferenceStore prefs;
 };

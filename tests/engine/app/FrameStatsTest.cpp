@@ -23,15 +23,27 @@ TEST(FrameStats, WorkTimeLeavesOutTheWaitBeforeEachFrame) {
   EXPECT_DOUBLE_EQ(stats.WorkPercentile(99), 12.0);
 }
 
-TEST(FrameStats, SummaryNamesBothSeries) {
-  FrameStats stats;
+TEST(FrameStats, SummaryNamesBothSeriesAndTheStart) {
   FrameStats::Clock::time_point t{};
+  FrameStats stats(t - 75ms);
   for (int i = 0; i < 3; ++i) {
     t += 10ms;
     stats.Mark(t - 4ms, t);
   }
-  EXPECT_EQ(stats.Summary(), "frames 3, median 10.00 ms, p99 10.00 ms, 100.0 fps; work median 4.00 ms, p99 4.00 ms");
-  EXPECT_EQ(FrameStats().Summary(), "frames 0, median 0.00 ms, p99 0.00 ms, 0.0 fps; work median 0.00 ms, p99 0.00 ms");
+  EXPECT_EQ(stats.Summary(), "frames 3, median 10.00 ms, p99 10.00 ms, 100.0 fps; work median 4.00 ms, p99 4.00 ms; "
+                             "first frame after 85.0 ms");
+  EXPECT_EQ(
+      FrameStats().Summary(),
+      "frames 0, median 0.00 ms, p99 0.00 ms, 0.0 fps; work median 0.00 ms, p99 0.00 ms; first frame after 0.0 ms");
+}
+
+TEST(FrameStats, StartIsTimedFromWhenTheProgramBegan) {
+  const FrameStats::Clock::time_point now = FrameStats::Clock::now();
+  EXPECT_LE(FrameStats::ProcessStart(), now);
+  FrameStats stats;
+  stats.Mark(now, now);
+  using Ms = std::chrono::duration<double, std::milli>;
+  EXPECT_DOUBLE_EQ(stats.FirstFrameMs(), Ms(now - FrameStats::ProcessStart()).count());
 }
 
 } // namespace

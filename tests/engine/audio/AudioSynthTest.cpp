@@ -1,3 +1,4 @@
+#include "engine/core/World.h"
 #include "engine/audio/AudioSynth.h"
 
 #include "engine/audio/AudioTypes.h"
@@ -61,6 +62,7 @@ TEST(BuiltinClips, ShortSoundsFadeOutBeforeTheyEnd) {
 }
 
 TEST(BuiltinClips, AreResourcesByNameEvenAfterTheCacheIsCleared) {
+  World world;
   RegisterAudioTypes();
   Resources::ClearCache();
   auto ratchet = Resources::Load<AudioClip>("ratchet");

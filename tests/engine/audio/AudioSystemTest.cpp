@@ -119,7 +119,7 @@ TEST_F(AudioSystemTest, OnTheDummyDriverTheDeviceMixesAndVoicesEnd) {
 }
 
 TEST_F(AudioSystemTest, SourcesWithoutASystemOrAClipSayWhyTheyAreSilent) {
-  ASSERT_EQ(AudioSystem::Current(), nullptr);
+  ASSERT_EQ(world.TryGet<AudioSystem>(), nullptr);
   AudioSource& a = AddSource(AudioSynth::Click());
   a.Play();
   a.Play();

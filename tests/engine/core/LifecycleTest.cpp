@@ -156,10 +156,10 @@ TEST_F(LifecycleTest, PersistentObjectsSurviveASceneSwitchAndOthersAreDestroyed)
 
 TEST_F(LifecycleTest, RootsAfterOneThatMovesOrDestroysItselfInAwakeStillStart) {
   struct Keeper : Behaviour {
-    void Awake() override { World::Current().DontDestroyOnLoad(GetGameObject()); }
+    void Awake() override { World::Running().DontDestroyOnLoad(GetGameObject()); }
   };
   struct SelfDestroyer : Behaviour {
-    void Awake() override { World::Current().DestroyImmediate(GetGameObject()); }
+    void Awake() override { World::Running().DestroyImmediate(GetGameObject()); }
   };
   auto scene = std::make_unique<Scene>("Load");
   scene->CreateObject("Keeper").AddComponent<Keeper>();
@@ -178,7 +178,7 @@ TEST_F(LifecycleTest, RootsAfterOneThatMovesOrDestroysItselfInAwakeStillStart) {
 TEST_F(LifecycleTest, TeardownCallbacksOfTheOldSceneCanStillSearchIt) {
   struct Searcher : Behaviour {
     std::string* seen = nullptr;
-    void OnDestroy() override { *seen = World::Current().ActiveScene().Name(); }
+    void OnDestroy() override { *seen = World::Running().ActiveScene().Name(); }
   };
   std::string seen;
   ActiveScene().CreateObject("S").AddComponent<Searcher>().seen = &seen;

@@ -108,14 +108,13 @@ TEST(KeyNames, EveryKeyRoundTripsThroughItsName) {
 }
 
 TEST(InputWithoutSystem, ReadsAsUntouchedButStillAnswersOnScreenControls) {
-  VirtualInput::Clear();
-  ASSERT_EQ(InputSystem::Current(), nullptr);
+  World world;
+  ASSERT_EQ(world.TryGet<InputSystem>(), nullptr);
   EXPECT_EQ(Input::TouchCount(), 0);
   EXPECT_FALSE(Input::GetMouseButton(0));
   EXPECT_FALSE(Input::GetKey(Key::A));
   VirtualInput::SetAxis("Horizontal", 0.5f);
   EXPECT_FLOAT_EQ(Input::GetAxis("Horizontal"), 0.5f);
-  VirtualInput::Clear();
 }
 
 } // namespace

@@ -53,6 +53,7 @@ TEST_F(TouchEmulationTest, RealFingersKeepTheirOwnIdsAndSdlMouseCopiesOfThemAreD
 }
 
 TEST(TouchEmulationLifetime, TheMobilePlatformEndsWithTheInputSystem) {
+  World world;
   {
     InputSystem input;
     input.SetTouchEmulation(true);

@@ -1,3 +1,4 @@
+#include "engine/core/World.h"
 #include "engine/io/PlayerPrefs.h"
 
 #include "engine/core/Log.h"
@@ -15,6 +16,7 @@ namespace fs = std::filesystem;
 
 class PreferenceFacadeTest : public ::testing::Test {
 protected:
+  World world; // first: the facades below reach this world
   void SetUp() override {
     std::string pattern = (fs::temp_directory_path() / "torqway-playerprefs-XXXXXX").string();
     ASSERT_NE(::mkdtemp(pattern.data()), nullptr);

@@ -1,4 +1,5 @@
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/io/Resources.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@ namespace {
 struct Probe : Asset {};
 
 TEST(ResourcesUnloadTest, OnlyAssetsNobodyHoldsAreUnloaded) {
+  World world; // the cache is the running world's
   Resources::ClearCache();
   Log::SetConsoleEnabled(false);
   auto held = std::make_shared<Probe>();

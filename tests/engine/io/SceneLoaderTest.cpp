@@ -280,7 +280,7 @@ TEST_F(SceneLoaderTest, InstantiatedTemplateIsNamedCloneAndStartsItsLifecycle) {
 
 class SceneManagerTest : public SceneLoaderTest {
 protected:
-  SceneManagerTest() : manager(BuildList::Load(std::string(TORQWAY_TEST_DATA) + "/content").Value()) {
+  SceneManagerTest() : manager(world, BuildList::Load(std::string(TORQWAY_TEST_DATA) + "/content").Value()) {
     world.AddSystem(manager, SystemRank::Scenes);
   }
   ~SceneManagerTest() override { world.RemoveSystem(manager); }

@@ -1,3 +1,4 @@
+#include "engine/core/World.h"
 #include "engine/localization/Localization.h"
 
 #include "engine/core/Log.h"
@@ -15,6 +16,7 @@ namespace {
 
 class LocalizationTest : public ::testing::Test {
 protected:
+  World world; // first: the facades below reach this world
   LocalizationTest() : prefs(folder.Path() / "prefs.json") {
     Log::SetConsoleEnabled(false);
     PlayerPrefs::SetStore(&prefs);

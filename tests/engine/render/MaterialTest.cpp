@@ -1,3 +1,4 @@
+#include "engine/core/World.h"
 #include "RenderTestScene.h"
 
 #include "engine/io/Resources.h"
@@ -142,6 +143,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MaterialFileErrors,
                                            BadMaterial{R"([1, 2])", "expected an object"}));
 
 TEST(MaterialFile, LoadsByNameThroughResourcesAndReportsBrokenFiles) {
+  World world;
   TempFolder folder;
   std::filesystem::create_directories(folder.Path() / "materials");
   std::ofstream(folder.Path() / "materials" / "Red.json") << R"({"colors": {"_Color": [1, 0, 0]}})";
@@ -156,7 +158,6 @@ TEST(MaterialFile, LoadsByNameThroughResourcesAndReportsBrokenFiles) {
   EXPECT_NE(broken.ErrorMessage().find("Broken.json"), std::string::npos) << broken.ErrorMessage();
   auto missing = Resources::Load(std::type_index(typeid(Material)), "Nowhere");
   EXPECT_FALSE(missing);
-  Resources::SetContentRoot("content");
 }
 
 TEST(MaterialFile, EveryShippedMaterialLoads) {

@@ -3,13 +3,13 @@
 
 #include "RenderTestScene.h"
 
+#include "engine/app/WindowHost.h"
 #include "engine/render/GlBackend.h"
 #include "engine/render/Light.h"
 #include "engine/render/OutlineEffect.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/ShadowCasterCache.h"
 
-#include <SDL.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -59,20 +59,12 @@ protected:
     return false;
   }
 
-  // A hidden window with a GL 3.3 core context and a depth buffer, which the backend draws into.
+  // The game's own hidden window with its GL 3.3 core context, which the backend draws into.
   void OpenWindow() {
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    m_window = SDL_CreateWindow("torqway test", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    ASSERT_NE(m_window, nullptr) << SDL_GetError();
-    m_context = SDL_GL_CreateContext(m_window);
-    ASSERT_NE(m_context, nullptr) << SDL_GetError();
-    auto backend = GlBackend::Create(kWidth, kHeight);
-    ASSERT_TRUE(backend) << backend.ErrorMessage();
-    m_backend = std::move(backend.Value());
+    auto host = WindowHost::Create(kWidth, kHeight, "torqway test", {}, /*hidden=*/true);
+    ASSERT_TRUE(host) << host.ErrorMessage();
+    m_host = std::move(host.Value());
+    m_backend = &m_host->Backend();
     Screen::Set(kWidth, kHeight, 96.0f);
     m_gl = std::make_unique<RenderSystem>(*m_backend);
     world.RemoveSystem(render);
@@ -82,10 +74,7 @@ protected:
     if (m_gl) world.RemoveSystem(*m_gl);
     world.DestroyAll();
     m_gl.reset();
-    m_backend.reset();
-    if (m_context) SDL_GL_DeleteContext(m_context);
-    if (m_window) SDL_DestroyWindow(m_window);
-    if (m_window) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    m_host.reset();
   }
 
   // A camera 5 m in front of the origin against black, and a light from behind it.
@@ -133,9 +122,8 @@ protected:
   static Rgba8 At(const Image& image, int x, int y) { return image.GetPixel(x, image.Height() - 1 - y); }
   static int Brightness(Rgba8 p) { return p.r + p.g + p.b; }
 
-  SDL_Window* m_window = nullptr;
-  SDL_GLContext m_context = nullptr;
-  std::unique_ptr<GlBackend> m_backend;
+  std::unique_ptr<WindowHost> m_host;
+  GlBackend* m_backend = nullptr;
   std::unique_ptr<RenderSystem> m_gl;
 };
 

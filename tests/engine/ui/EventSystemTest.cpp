@@ -3,7 +3,6 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
-#include "engine/ui/DemoMarker.h"
 #include "engine/ui/Gui.h"
 #include "engine/ui/OnScreenButton.h"
 #include "engine/ui/OnScreenJoystick.h"
@@ -442,26 +441,6 @@ TEST_F(ControlsTest, OnScreenButtonHoldsTheNamedButton) {
   FingerUp(finger, {1600, 200});
   EXPECT_TRUE(VirtualInput::ButtonUp("Jump"));
   EXPECT_FALSE(VirtualInput::Button("Jump"));
-}
-
-TEST_F(ControlsTest, JoystickMovesTheDemoMarkerWithinItsBounds) {
-  GameObject& marker = ActiveScene().CreateObject("Marker");
-  marker.GetTransform().SetPosition({1, 0, 2});
-  auto& demo = marker.AddComponent<DemoMarker>();
-  demo.speed = 2.0f;
-  demo.bounds = {1.0f, 1.0f};
-  const int finger = FingerDown({250 + 100, 250}); // full right
-  Step(10);                                        // 0.2 s more of game time
-  const float x = marker.GetTransform().Position().x;
-  EXPECT_GT(x, 1.3f);
-  EXPECT_NEAR(marker.GetTransform().Position().z, 2.0f, 1e-5);
-  Step(100);
-  EXPECT_NEAR(marker.GetTransform().Position().x, 2.0f, 1e-5) << "held at the edge of its bounds";
-  FingerUp(finger, {350, 250});
-  Step(5);
-  EXPECT_NEAR(marker.GetTransform().Position().x, 2.0f, 1e-5) << "a released stick stops it";
-  demo.ResetPosition();
-  EXPECT_NEAR(marker.GetTransform().Position().x, 1.0f, 1e-5);
 }
 
 // ---- Immediate-mode buttons --------------------------------------------------------------

@@ -1,3 +1,4 @@
+#include "engine/core/World.h"
 #include "engine/ui/Sprite.h"
 
 #include "engine/io/Resources.h"
@@ -13,6 +14,7 @@ namespace {
 
 class SpriteTest : public ::testing::Test {
 protected:
+  World world; // first: the content folder below is this world's
   SpriteTest() {
     RegisterUiTypes();
     std::filesystem::create_directories(content.Path() / "sprites");

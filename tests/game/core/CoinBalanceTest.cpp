@@ -1,3 +1,4 @@
+#include "engine/core/World.h"
 #include "game/core/CoinBalance.h"
 
 #include "engine/io/PlayerPrefs.h"
@@ -14,6 +15,7 @@ constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
 
 class CoinBalanceTest : public ::testing::Test {
 protected:
+  tq::World world; // first: the facades below reach this world
   CoinBalanceTest() : prefs(folder.Path() / "prefs.json") { tq::PlayerPrefs::SetStore(&prefs); }
   ~CoinBalanceTest() override { tq::PlayerPrefs::SetStore(nullptr); }
 

@@ -1,3 +1,4 @@
+#include "engine/platform/Application.h"
 #include "game/core/GameManager.h"
 
 #include "engine/core/Time.h"
@@ -60,6 +61,18 @@ TEST_F(GameManagerTest, AnEmptyHubStillSetsTheFrameRateAndRunsFrames) {
   EXPECT_TRUE(hub.m_InitAllBehavior.Empty());
   EXPECT_TRUE(hub.m_TickUpdate.Empty());
   EXPECT_FALSE(hub.Mobile);
+}
+
+TEST_F(GameManagerTest, MobileIsTrueOnEveryMobilePlatform) {
+  for (const tq::PlatformKind kind : {tq::PlatformKind::Android, tq::PlatformKind::IPhone}) {
+    NewScene();
+    tq::Application::SetPlatformOverride(kind);
+    GameManager& hub = AddHub();
+    RunLevel();
+    Step();
+    EXPECT_TRUE(hub.Mobile) << static_cast<int>(kind);
+  }
+  tq::Application::SetPlatformOverride(std::nullopt);
 }
 
 TEST_F(GameManagerTest, InitBroadcastRunsEachManagerOnceInCreationOrderWhereverTheHubIs) {
@@ -249,10 +262,11 @@ TEST_F(GameManagerTest, TimeScaleSetsTheGlobalScale) {
 }
 
 // The control-input component belongs to the player module; when that module has not registered
-// it yet, a stand-in with the same registered name and field shows that the lock reaches it.
+// it yet, a stand-in with the same registered name and lock operation shows that the lock reaches it.
 class StandInControls : public tq::Behaviour {
 public:
   bool CanControl = true;
+  void SetCanControl(bool value) { CanControl = value; }
 };
 
 TEST_F(GameManagerTest, FocusTakesThePlayersControlAwayAndGivesItBack) {
@@ -260,7 +274,8 @@ TEST_F(GameManagerTest, FocusTakesThePlayersControlAwayAndGivesItBack) {
     GTEST_SKIP() << "the real control-input component is registered; its own tests cover the lock";
   tq::TypeRegistry::Get()
       .Register<StandInControls, tq::Behaviour>("ControllerInputManager")
-      .Field("CanControl", &StandInControls::CanControl);
+      .Field("CanControl", &StandInControls::CanControl)
+      .Op("SetCanControl", &StandInControls::SetCanControl);
   AddHub();
   Hud& h = AddHud();
   auto& controls = player->AddComponent<StandInControls>();

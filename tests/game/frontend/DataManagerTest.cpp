@@ -50,6 +50,7 @@ TEST_F(DataManagerTest, FirstLaunchWritesTheDefaultRecord) {
 TEST_F(DataManagerTest, NextLaunchLoadsTheFile) {
   { // the previous run
     tq::World previous;
+    ShareFiles(previous);
     previous.ActiveScene().CreateObject("DataManager").AddComponent<DataManager>().SetCoins(75);
   }
   log.Clear();
@@ -198,6 +199,7 @@ TEST_F(DataManagerTest, ADamagedFileIsSetAsideAndAFreshRecordSaved) {
   for (const Damage& damage : Damages()) {
     SCOPED_TRACE(damage.name);
     tq::World run; // each case is a launch of its own
+    ShareFiles(run);
     for (const fs::path& old : savetest::FilesStartingWith(folder.Path(), "Gearloft.Data")) fs::remove(old);
     WriteBytes(SaveFile(), damage.bytes);
     log.Clear();

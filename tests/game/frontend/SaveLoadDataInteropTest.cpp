@@ -72,6 +72,7 @@ TEST_F(SaveLoadDataInteropTest, ANullPlayerRecordFromBinaryFormatterLoads) {
 TEST_F(SaveLoadDataInteropTest, DataManagerFilesAndBinaryFormatterFilesAreInterchangeable) {
   {
     tq::World run;
+    ShareFiles(run);
     DataManager& manager = run.ActiveScene().CreateObject("DataManager").AddComponent<DataManager>();
     EXPECT_EQ(PeerRead(MonoPeer::kGame, SaveFile()).output, PeerLine(MakeData(0, 0, 0, false)));
     manager.SetCoins(20);
@@ -81,6 +82,7 @@ TEST_F(SaveLoadDataInteropTest, DataManagerFilesAndBinaryFormatterFilesAreInterc
   PeerWrite(MonoPeer::kOther, MakeData(6, 6, 1200, true));
   log.Clear();
   tq::World next;
+  ShareFiles(next);
   DataManager& manager = next.ActiveScene().CreateObject("DataManager").AddComponent<DataManager>();
   EXPECT_EQ(log.Count("Load From file"), 1);
   EXPECT_EQ(manager.Data, MakeData(6, 6, 1200, true));

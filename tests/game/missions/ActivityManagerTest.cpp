@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace game_test {
 namespace {
 
@@ -68,7 +70,11 @@ TEST_F(ActivityManagerTest, AnIndexWithoutAMissionFallsBackToMissionZero) {
     EXPECT_TRUE(MissionObject(0).ActiveSelf()) << stored;
     EXPECT_EQ(ActiveMissionCount(), 1) << stored;
     EXPECT_EQ(ActivityManager::Instance()->CurrentActivity(), &MissionAt(0)) << stored;
+    const auto warnings = std::count_if(log.Lines().begin(), log.Lines().end(),
+                                        [](const tq::LogLine& l) { return l.level == tq::LogLevel::Warning; });
+    EXPECT_EQ(warnings, 1) << stored << ": one warning, not one per lookup";
     EXPECT_TRUE(log.Contains(tq::LogLevel::Warning, "playing mission 0")) << stored;
+    EXPECT_EQ(tq::PlayerPrefs::GetInt("Activity"), 0) << stored << ": the fallback is written back";
     log.Clear();
   }
 }

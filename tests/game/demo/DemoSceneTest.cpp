@@ -2,7 +2,8 @@
 #include "engine/render/OutlineEffect.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/DemoMarker.h"
+#include "game/demo/DemoMarker.h"
+#include "game/demo/DemoTypes.h"
 #include "engine/ui/OnScreenJoystick.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
@@ -16,6 +17,7 @@ class DemoSceneTest : public UiFixture {
 protected:
   DemoSceneTest() {
     RegisterRenderTypes();
+    RegisterDemoTypes();
     Screen::Set(640, 360, 96.0f);
     SceneLoader::Errors errors;
     auto scene = SceneLoader::LoadFile(std::filesystem::path(TORQWAY_SOURCE_DIR) / "content/scenes/Demo.json", "Demo",
@@ -50,7 +52,7 @@ TEST_F(DemoSceneTest, StickMovesTheMarkerAndTheButtonBringsItBack) {
 TEST_F(DemoSceneTest, SliderSetsTheMarkerSpeedAndTheSwitchTheHighlight) {
   const Rect track = ScreenRectOf(Object("HUD/Panel/Speed/Handle Area"));
   Click({track.Max().x + 3.0f, track.Center().y}); // past the handle's travel, still on the slider
-  EXPECT_FLOAT_EQ(Object("Marker").GetComponent<DemoMarker>()->speed, 5.0f);
+  EXPECT_FLOAT_EQ(Object("Marker").GetComponent<::DemoMarker>()->speed, 5.0f);
 
   auto* outline = Object("Tyre").GetComponent<OutlineEffect>();
   ASSERT_TRUE(outline->Enabled());

@@ -6,6 +6,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/ui/UiImage.h"
+#include "game/demo/DemoTypes.h"
 #include "tests/engine/ui/UiFixture.h"
 
 #include <fcntl.h>
@@ -66,6 +67,7 @@ public:
   void TestBody() override {}
   bool Measure(Rect& rect, Color& color) {
     RegisterRenderTypes();
+    RegisterDemoTypes();
     Screen::Set(kWidth, kHeight, 96.0f);
     auto scene =
         SceneLoader::LoadFile(std::filesystem::path(TORQWAY_SOURCE_DIR) / "content/scenes/Demo.json", "Demo", -1);

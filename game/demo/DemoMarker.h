@@ -10,9 +10,14 @@
 #include <string>
 
 namespace tq {
+class TypeRegistry;
+} // namespace tq
 
-class DemoMarker final : public Behaviour {
+class DemoMarker final : public tq::Behaviour {
 public:
+  /// Registers the type with its fields and operations; start-up, once.
+  static void Reflect(tq::TypeRegistry& registry);
+
   std::string horizontalAxis = "Horizontal"; ///< moves along x
   std::string verticalAxis = "Vertical";     ///< moves along z
   float speed = 2.0f;                        ///< metres per second at full deflection
@@ -28,5 +33,3 @@ public:
 private:
   glm::vec3 m_start{0.0f};
 };
-
-} // namespace tq

@@ -6,12 +6,17 @@
 #include "engine/reflect/EventList.h"
 
 namespace tq {
+class TypeRegistry;
+} // namespace tq
 
-class EventTimer : public Behaviour {
+class EventTimer final : public tq::Behaviour {
 public:
-  float Delay = 1.0f;   // seconds of game time
-  bool Repeat = false;  // fire every Delay seconds
-  EventList OnElapsed;
+  /// Registers the type with its fields and operations; start-up, once.
+  static void Reflect(tq::TypeRegistry& registry);
+
+  float Delay = 1.0f;  // seconds of game time
+  bool Repeat = false; // fire every Delay seconds
+  tq::EventList OnElapsed;
 
   /// Restarts the countdown.
   void Restart();
@@ -21,15 +26,6 @@ public:
   void OnEnable() override;
 
 private:
-  Routine Countdown();
+  tq::Routine Countdown();
   int m_fired = 0;
 };
-
-/// Writes a line to the log; lets event lists show that they ran.
-class LogMessage : public Behaviour {
-public:
-  std::string Prefix;
-  void Write(const std::string& text);
-};
-
-} // namespace tq
