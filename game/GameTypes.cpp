@@ -1,5 +1,7 @@
 #include "game/GameTypes.h"
 
+#include "game/player/CharacterTypes.h"
+
 #include "game/core/CoreTypes.h"
 #include "game/demo/DemoTypes.h"
 #include "game/frontend/FrontendTypes.h"
@@ -10,6 +12,7 @@ void RegisterGameTypes() {
   RegisterMissionTypes();
   RegisterFrontendTypes();
   RegisterDemoTypes();
+  tq::RegisterCharacterTypes();
 }
 
 std::vector<tq::AppCommand> GameCommands() { return {PrintSaveCommand()}; }

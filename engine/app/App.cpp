@@ -1,6 +1,7 @@
 #include "engine/services/ServiceTypes.h"
 #include "engine/app/App.h"
 
+#include "engine/animation/AnimationTypes.h"
 #include "engine/app/ContentCheck.h"
 #include "engine/app/Engine.h"
 #include "engine/app/FrameStats.h"
@@ -12,8 +13,10 @@
 #include "engine/io/DataFolder.h"
 #include "engine/app/InputScript.h"
 #include "engine/app/WindowHost.h"
+#include "engine/app/WorldDump.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/AudioTypes.h"
+#include "engine/ik/IkTypes.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/InputTypes.h"
 #include "engine/io/IoTypes.h"
@@ -22,6 +25,7 @@
 #include "engine/io/Resources.h"
 #include "engine/io/SceneManager.h"
 #include "engine/io/Template.h"
+#include "engine/physics/PhysicsTypes.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/DeviceId.h"
 #include "engine/platform/Screen.h"
@@ -108,6 +112,9 @@ void RegisterEngineTypes() {
   RegisterRenderTypes();
   RegisterUiTypes();
   RegisterAudioTypes();
+  RegisterPhysicsTypes();
+  RegisterAnimationTypes();
+  RegisterIkTypes();
   RegisterServiceTypes();
 }
 
@@ -142,6 +149,7 @@ int RunApp(int argc, char** argv, const AppConfig& config) {
   setup.width = options.width;
   setup.height = options.height;
   setup.dt = options.dt;
+  if (options.dtGiven) setup.fixedDelta = options.dt;
   setup.realTimeHeadless = !options.frames;
   setup.touch = options.touch;
   setup.seed = options.seed;
@@ -179,6 +187,12 @@ int RunApp(int argc, char** argv, const AppConfig& config) {
     if (!options.screenshot.empty()) {
       if (auto shot = engine.GetHost().SaveScreenshot(options.screenshot); !shot) {
         Log::Error(shot.ErrorMessage());
+        exitCode = 1;
+      }
+    }
+    if (!options.dump.empty()) {
+      if (auto dump = WorldDump::Write(engine.GetWorld(), options.dump); !dump) {
+        Log::Error(dump.ErrorMessage());
         exitCode = 1;
       }
     }

@@ -15,7 +15,9 @@ std::optional<int> ParseCommandLine(int argc, char** argv, const std::vector<App
   cli.add_flag("--headless", out.headless, "Run without a window (nothing is drawn)");
   std::string frames;
   cli.add_option("--frames", frames, "Stop after N frames")->type_name("N");
-  cli.add_option("--dt", out.dt, "Frame delta of headless runs in seconds (default 1/60)")
+  cli.add_option("--dt", out.dt,
+                 "Frame delta in seconds of headless runs (default 1/60); given with a window, its frames "
+                 "take it too (for repeatable replays and screenshots)")
       ->check(CLI::Range(1e-6f, 1.0f));
   cli.add_option("--scene", out.scene, "Start in this scene instead of build index 0");
   cli.add_option("--data-dir", out.dataDir, "Folder for preferences and saves (default $XDG_DATA_HOME/torqway)");
@@ -26,6 +28,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, const std::vector<App
   cli.add_flag("--stats", out.stats, "Print frame-time median, 99th percentile and frames per second at exit");
   cli.add_option("--screenshot", out.screenshot, "Write a PNG of the last frame when --frames ends");
   cli.add_option("--input", out.inputScript, "Replay the timed input events of this JSON file");
+  cli.add_option("--dump", out.dump, "Write every object of the loaded scenes as JSON to this file when the run ends");
   cli.add_flag("--touch", out.touch, "Behave as a mobile device: the mouse becomes finger 0");
   std::vector<bool> given(commands.size(), false);
   for (size_t i = 0; i < commands.size(); ++i) {
@@ -66,6 +69,7 @@ std::optional<int> ParseCommandLine(int argc, char** argv, const std::vector<App
   }
   for (size_t i = 0; i < commands.size(); ++i)
     if (given[i]) out.commands.push_back(commands[i].flag);
+  out.dtGiven = cli.count("--dt") > 0;
   return std::nullopt;
 }
 

@@ -13,6 +13,7 @@ struct AppOptions {
   bool headless = false;
   std::optional<int> frames;        // stop after this many frames
   float dt = 1.0f / 60.0f;          // frame delta of headless runs, seconds
+  bool dtGiven = false;             // --dt was given: windowed frames take it too
   std::string scene;                // start here instead of build index 0
   std::string dataDir;              // overrides the data folder
   std::string contentDir;           // overrides the content folder
@@ -23,6 +24,7 @@ struct AppOptions {
   bool stats = false;
   std::string screenshot;
   std::string inputScript;
+  std::string dump;                 // world dump written when the run ends
   bool touch = false;
   /// Game-defined commands (e.g. --print-save) that were given, by flag name.
   std::vector<std::string> commands;

@@ -1,10 +1,14 @@
 #include "engine/app/ContentCheck.h"
 
+#include "engine/animation/AnimationClip.h"
+#include "engine/animation/AnimatorController.h"
+#include "engine/animation/Avatar.h"
 #include "engine/core/World.h"
 #include "engine/io/BuildList.h"
 #include "engine/io/Resources.h"
 #include "engine/io/SceneLoader.h"
 #include "engine/io/Template.h"
+#include "engine/physics/CollisionMatrix.h"
 
 #include <algorithm>
 
@@ -19,6 +23,8 @@ ContentCheckReport CheckContent(const std::filesystem::path& contentRoot) {
     report.errors.push_back(build.ErrorMessage());
     return report;
   }
+  if (auto layers = CollisionMatrix::Load(contentRoot / "physics.json"); !layers)
+    report.errors.push_back(layers.ErrorMessage());
   for (int i = 0; i < build->Count(); ++i) {
     ++report.scenes;
     (void)SceneLoader::LoadFile(build->FileOf(i), build->NameAt(i), i, &report.errors);
@@ -43,6 +49,20 @@ ContentCheckReport CheckContent(const std::filesystem::path& contentRoot) {
     }
     if (t.Value()->name.empty()) t.Value()->name = file.stem().string();
     (void)SceneLoader::CheckTemplate(*t.Value(), &report.errors);
+  }
+  // Animation assets are checked even where no scene uses them yet.
+  const std::pair<const char*, std::type_index> assetFolders[] = {
+      {"clips", typeid(AnimationClip)}, {"avatars", typeid(Avatar)}, {"controllers", typeid(AnimatorController)}};
+  for (const auto& [folderName, type] : assetFolders) {
+    const auto assets = contentRoot / folderName;
+    if (!std::filesystem::is_directory(assets)) continue;
+    std::vector<std::filesystem::path> names;
+    for (const auto& entry : std::filesystem::directory_iterator(assets))
+      if (entry.path().extension() == ".json") names.push_back(entry.path());
+    std::sort(names.begin(), names.end());
+    for (const auto& file : names)
+      if (auto loaded = Resources::Load(type, file.stem().string()); !loaded)
+        report.errors.push_back(loaded.ErrorMessage());
   }
   // A template's own errors show up once per copy placed in the scenes; report each once.
   std::vector<std::string> unique;

@@ -1,5 +1,6 @@
 #include "engine/app/Engine.h"
 
+#include "engine/animation/AnimationSystem.h"
 #include "engine/app/FrameStats.h"
 #include "engine/app/HeadlessHost.h"
 #include "engine/app/PreferenceSystem.h"
@@ -8,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
+#include "engine/ik/IkSystem.h"
 #include "engine/input/InputSystem.h"
 #include "engine/io/BuildList.h"
 #include "engine/io/DataFolder.h"
@@ -16,6 +18,8 @@
 #include "engine/io/Resources.h"
 #include "engine/io/SceneManager.h"
 #include "engine/net/WebRequestSystem.h"
+#include "engine/physics/CollisionMatrix.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/DesktopNotificationBackend.h"
 #include "engine/platform/DesktopPlatformBridge.h"
@@ -98,6 +102,8 @@ void AddServices(World& world, Engine::Services& services, bool window) {
 Result<std::unique_ptr<Engine>> Engine::Create(EngineSetup setup) {
   auto build = BuildList::Load(setup.content);
   if (!build) return Error{build.ErrorMessage()};
+  auto layers = CollisionMatrix::Load(setup.content / "physics.json");
+  if (!layers) return Error{layers.ErrorMessage()};
   if (build->Count() == 0) return Error{fmt::format("{}: the build lists no scenes", (setup.content / "build.json").string())};
 
   auto settings = Settings::Load(setup.content / Settings::kFileName, setup.dataFolder / Settings::kFileName,
@@ -107,6 +113,7 @@ Result<std::unique_ptr<Engine>> Engine::Create(EngineSetup setup) {
   std::unique_ptr<Engine> engine(new Engine());
   engine->m_services = std::make_unique<Services>();
   engine->m_services->settings = std::move(settings.Value());
+  engine->m_fixedDelta = setup.fixedDelta;
   engine->m_prefs = std::make_unique<PreferenceStore>(setup.dataFolder / "prefs.json");
   if (auto r = engine->m_prefs->Load(); !r) Log::Warning(r.ErrorMessage());
 
@@ -156,6 +163,9 @@ Result<std::unique_ptr<Engine>> Engine::Create(EngineSetup setup) {
     world.AddSystem(*engine->m_script, SystemRank::ScriptedInput);
   }
   engine->m_scenes = &world.AddSystem<SceneManager>(SystemRank::Scenes, world, std::move(build.Value()));
+  world.AddSystem<PhysicsSystem>(SystemRank::Physics).SetLayers(layers.Value());
+  world.AddSystem<AnimationSystem>(SystemRank::Animation);
+  world.AddSystem<IkSystem>(SystemRank::Ik);
   UiSystem& ui = world.AddSystem<UiSystem>(SystemRank::Ui);
   RenderSystem& render = world.AddSystem<RenderSystem>(SystemRank::Render, *backend);
   render.SetOverlay(&ui.DrawList());
@@ -175,7 +185,8 @@ int Engine::Run(std::optional<int> frames, const std::function<bool()>& stop, Fr
   while (!m_world->QuitRequested() && !(frames && ran >= *frames)) {
     if (stop && stop()) break;
     if (!m_host->PumpEvents()) break;
-    const float delta = m_host->NextFrameDelta(m_world->TargetFrameRate());
+    const float measured = m_host->NextFrameDelta(m_world->TargetFrameRate()); // also paces the window
+    const float delta = m_fixedDelta.value_or(measured);
     const auto workStart = FrameStats::Clock::now();
     m_world->RunFrame(delta);
     m_host->Present();

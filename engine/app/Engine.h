@@ -38,6 +38,7 @@ struct EngineSetup {
   int width = 1280;                          ///< window or headless screen size, pixels
   int height = 720;
   float dt = 1.0f / 60.0f;                   ///< frame delta of headless runs, seconds
+  std::optional<float> fixedDelta;           ///< every frame's delta, windowed runs too (repeatable runs)
   bool realTimeHeadless = false;             ///< headless frames paced to the target frame rate
   bool touch = false;                        ///< behave as a phone: the mouse is finger 0
   std::optional<std::uint32_t> seed;         ///< random seed; a random one when absent
@@ -86,6 +87,7 @@ private:
   std::unique_ptr<World> m_world;
   InputSystem* m_input = nullptr;
   SceneManager* m_scenes = nullptr;
+  std::optional<float> m_fixedDelta;
   bool m_hasWindow = false;
   bool m_shutDown = false;
 };

@@ -47,4 +47,12 @@ void Behaviour::CancelInvoke() {
   if (World* world = GetWorld()) world->CancelInvoke(*this);
 }
 
+void Behaviour::OnAnimatorMove() { m_baseAnimatorMoveRan = true; }
+
+bool Behaviour::RunAnimatorMove() {
+  m_baseAnimatorMoveRan = false;
+  OnAnimatorMove();
+  return !m_baseAnimatorMoveRan;
+}
+
 } // namespace tq

@@ -15,6 +15,7 @@
 namespace tq {
 
 class Collider;
+struct Collision;
 class World;
 
 class Behaviour : public Component {
@@ -51,11 +52,20 @@ public:
   virtual void OnDestroy() {}
   virtual void OnTriggerEnter(Collider&) {}
   virtual void OnTriggerExit(Collider&) {}
-  virtual void OnAnimatorMove() {}
+  /// A solid collider of this object (or of its body) started or stopped touching another.
+  virtual void OnCollisionEnter(const Collision&) {}
+  virtual void OnCollisionExit(const Collision&) {}
+  /// After the animation controller on this object evaluated. A behaviour that overrides it
+  /// takes the root motion itself (Animator::DeltaPosition); the controller then applies none.
+  virtual void OnAnimatorMove();
   virtual void OnApplicationPause(bool) {}
+
+  /// Runs OnAnimatorMove; true when this behaviour overrides it. Called by the animation controller.
+  bool RunAnimatorMove();
 
 private:
   friend class World;
+  bool m_baseAnimatorMoveRan = false;
   bool m_enabled = true;
   bool m_awoken = false;
   bool m_started = false;

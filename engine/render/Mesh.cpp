@@ -2,13 +2,11 @@
 
 #include "engine/core/Log.h"
 
-#include <glm/geometric.hpp>
-
 #include <algorithm>
 #include <cassert>
 #include <cmath>
-
 #include <fmt/format.h>
+#include <glm/geometric.hpp>
 
 namespace tq {
 namespace {
@@ -21,6 +19,13 @@ void Mesh::SetPositions(std::vector<glm::vec3> positions) {
   // Blend shape deltas are per vertex; a new count would leave them pointing at nothing.
   assert(m_blendShapes.empty() || positions.size() == m_positions.size());
   m_positions = std::move(positions);
+  Touch();
+}
+
+void Mesh::OverwriteVertices(std::span<const glm::vec3> positions, std::span<const glm::vec3> normals) {
+  assert(positions.size() == m_positions.size() && (normals.empty() || normals.size() == m_normals.size()));
+  std::copy(positions.begin(), positions.end(), m_positions.begin());
+  std::copy(normals.begin(), normals.end(), m_normals.begin());
   Touch();
 }
 
@@ -213,7 +218,8 @@ Result<void> Mesh::Validate() const {
   }
   for (const BlendShape& shape : m_blendShapes) {
     if (shape.positionDeltas.size() != n)
-      return fail(fmt::format("blend shape '{}' has {} deltas for {} vertices", shape.name, shape.positionDeltas.size(), n));
+      return fail(
+          fmt::format("blend shape '{}' has {} deltas for {} vertices", shape.name, shape.positionDeltas.size(), n));
     if (!shape.normalDeltas.empty() && shape.normalDeltas.size() != n)
       return fail(fmt::format("blend shape '{}' has {} normal deltas for {} vertices", shape.name,
                               shape.normalDeltas.size(), n));

@@ -9,11 +9,10 @@
 #include "engine/core/Color.h"
 #include "engine/core/Result.h"
 
-#include <glm/vec2.hpp>
-#include <glm/vec3.hpp>
-
 #include <cstddef>
 #include <cstdint>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 #include <span>
 #include <string>
 #include <string_view>
@@ -67,10 +66,10 @@ public:
 
   // --- Vertices and indices ------------------------------------------------------------------
 
-  size_t VertexCount() const { return m_positions.size(); }  ///< number of positions
-  size_t IndexCount() const { return m_indices.size(); }     ///< three per triangle
+  size_t VertexCount() const { return m_positions.size(); } ///< number of positions
+  size_t IndexCount() const { return m_indices.size(); }    ///< three per triangle
   size_t TriangleCount() const { return m_indices.size() / 3; }
-  bool Empty() const { return m_positions.empty(); }         ///< true with no vertices
+  bool Empty() const { return m_positions.empty(); } ///< true with no vertices
 
   // Read-only attribute arrays for the GPU upload and for tests; edit through the setters below.
   const std::vector<glm::vec3>& Positions() const { return m_positions; } ///< metres
@@ -84,6 +83,9 @@ public:
 
   /// Replaces the positions (metres). With blend shapes present the vertex count must not change.
   void SetPositions(std::vector<glm::vec3> positions);
+  /// Overwrites positions and normals in place (each the vertex count, normals may be empty when
+  /// the mesh has none); allocates nothing. Skinned renderers call it every frame.
+  void OverwriteVertices(std::span<const glm::vec3> positions, std::span<const glm::vec3> normals);
   /// Replaces the normals: one unit vector per vertex, or empty.
   void SetNormals(std::vector<glm::vec3> normals);
   /// Replaces the UVs: one per vertex, or empty.

@@ -4,6 +4,7 @@
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/render/BlendShapeRecipe.h"
 #include "engine/render/Camera.h"
+#include "engine/render/ChaseCamera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshFilter.h"
@@ -74,6 +75,7 @@ void RegisterRenderTypes() {
   MeshRenderer::Reflect(registry);
   SkinnedMeshRenderer::Reflect(registry);
   Camera::Reflect(registry);
+  ChaseCamera::Reflect(registry);
   Light::Reflect(registry);
   OutlineEffect::Reflect(registry);
   ParticleSystem::Reflect(registry);

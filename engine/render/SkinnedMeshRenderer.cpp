@@ -77,6 +77,55 @@ void SkinnedMeshRenderer::SetBlendShapeWeight(int index, float weight) {
   m_dirty = true;
 }
 
+void SkinnedMeshRenderer::SetSkin(std::vector<Transform*> bones, std::vector<SkinWeight> weights) {
+  EnsureBase();
+  if (!m_base || weights.size() != m_base->VertexCount()) {
+    Log::Error("SkinnedMeshRenderer on '{}': a skin needs one weight per vertex ({} given for {})",
+               GetGameObject().Name(), weights.size(), m_base ? m_base->VertexCount() : 0);
+    return;
+  }
+  for (const SkinWeight& w : weights)
+    for (uint16_t b : w.bones)
+      if (b >= bones.size()) {
+        Log::Error("SkinnedMeshRenderer on '{}': a skin weight names bone {} of {}", GetGameObject().Name(), b,
+                   bones.size());
+        return;
+      }
+  const glm::mat4 worldToMesh = GetTransform().WorldToLocal();
+  m_bones.clear();
+  m_bindPoses.clear();
+  for (Transform* bone : bones) {
+    m_bones.emplace_back(bone);
+    m_bindPoses.push_back(glm::inverse(worldToMesh * bone->LocalToWorld()));
+  }
+  m_skinWeights = std::move(weights);
+  m_skinMatrices.resize(m_bones.size());
+  m_dirty = true;
+}
+
+void SkinnedMeshRenderer::Skin(std::span<const glm::vec3> positions, std::span<const glm::vec3> normals) {
+  const glm::mat4 worldToMesh = GetTransform().WorldToLocal();
+  for (size_t i = 0; i < m_bones.size(); ++i) {
+    const Transform* bone = m_bones[i].Get();
+    m_skinMatrices[i] = bone ? worldToMesh * bone->LocalToWorld() * m_bindPoses[i] : glm::mat4(1.0f);
+  }
+  m_skinnedPositions.resize(positions.size());
+  m_skinnedNormals.resize(normals.size());
+  for (size_t v = 0; v < positions.size(); ++v) {
+    const SkinWeight& w = m_skinWeights[v];
+    glm::mat4 m = m_skinMatrices[w.bones[0]] * w.weights[0];
+    for (int k = 1; k < 4; ++k)
+      if (w.weights[static_cast<size_t>(k)] > 0.0f)
+        m += m_skinMatrices[w.bones[static_cast<size_t>(k)]] * w.weights[static_cast<size_t>(k)];
+    m_skinnedPositions[v] = glm::vec3(m * glm::vec4(positions[v], 1.0f));
+    if (!normals.empty()) {
+      const glm::vec3 n = glm::vec3(m * glm::vec4(normals[v], 0.0f));
+      const float len = glm::length(n);
+      m_skinnedNormals[v] = len > 1e-8f ? n / len : normals[v];
+    }
+  }
+}
+
 std::shared_ptr<const Mesh> SkinnedMeshRenderer::DrawnMesh() {
   EnsureBase();
   if (!m_base) return nullptr;
@@ -85,23 +134,37 @@ std::shared_ptr<const Mesh> SkinnedMeshRenderer::DrawnMesh() {
     m_morphed.reset();
     m_morphedFromRevision = m_base->Revision();
     m_weights.resize(m_base->BlendShapeCount(), 0.0f);
+    if (!m_skinWeights.empty() && m_skinWeights.size() != m_base->VertexCount()) {
+      m_bones.clear();
+      m_skinWeights.clear();
+    }
     m_dirty = true;
   }
   const bool anyWeight = std::any_of(m_weights.begin(), m_weights.end(), [](float w) { return w > 0.0f; });
-  if (!anyWeight) return m_base;
+  const bool skinned = !m_bones.empty();
+  if (!anyWeight && !skinned) return m_base;
   if (!m_morphed) {
     m_morphed = std::make_shared<Mesh>(*m_base);
     m_morphed->ClearBlendShapes();
     m_dirty = true;
   }
-  if (m_dirty) {
-    std::vector<glm::vec3> positions(m_base->VertexCount());
-    std::vector<glm::vec3> normals(m_base->HasNormals() ? m_base->VertexCount() : 0);
-    m_base->ApplyBlendShapes(m_weights, positions, normals);
-    m_morphed->SetPositions(std::move(positions));
-    if (m_base->HasNormals()) m_morphed->SetNormals(std::move(normals));
-    m_dirty = false;
+  if (!m_dirty && !skinned) return m_morphed;
+  std::span<const glm::vec3> positions = m_base->Positions();
+  std::span<const glm::vec3> normals = m_base->Normals();
+  if (anyWeight) {
+    m_scratchPositions.resize(m_base->VertexCount());
+    m_scratchNormals.resize(m_base->HasNormals() ? m_base->VertexCount() : 0);
+    m_base->ApplyBlendShapes(m_weights, m_scratchPositions, m_scratchNormals);
+    positions = m_scratchPositions;
+    normals = m_scratchNormals;
   }
+  if (skinned) {
+    Skin(positions, normals);
+    positions = m_skinnedPositions;
+    normals = m_skinnedNormals;
+  }
+  m_morphed->OverwriteVertices(positions, normals);
+  m_dirty = false;
   return m_morphed;
 }
 

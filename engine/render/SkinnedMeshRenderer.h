@@ -1,16 +1,24 @@
 #pragma once
 // Draws a mesh with blend shapes: each shape's weight (0..100) morphs the drawn vertices.
 //
+// With a skin (SetSkin) the vertices also follow bone transforms: each vertex is moved by up to
+// four bones, by the change of each bone since the bind pose, weighted. Skinning runs on the CPU
+// when the mesh is fetched for drawing and allocates nothing after the first frame.
+//
 // The base mesh is, in this order: one set with SetSharedMesh, the `model` and `shapes` fields,
 // or the MeshFilter on the same object. `blendShapes` from the scene file are added to a copy of
 // it; `blendShapeWeights` are the starting weights by shape index.
 
+#include "engine/core/Ref.h"
+#include "engine/core/Transform.h"
 #include "engine/reflect/AssetRef.h"
 #include "engine/render/BlendShapeRecipe.h"
 #include "engine/render/Model.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ShapeRecipe.h"
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -18,6 +26,12 @@
 namespace tq {
 
 class TypeRegistry;
+
+/// The bones that move one vertex and how much (weights sum to 1; unused entries weigh 0).
+struct SkinWeight {
+  std::array<uint16_t, 4> bones{};
+  std::array<float, 4> weights{};
+};
 
 class SkinnedMeshRenderer final : public Renderer {
 public:
@@ -44,11 +58,20 @@ public:
   /// index logs a warning and changes nothing.
   void SetBlendShapeWeight(int index, float weight);
 
-  /// The morphed mesh (the base itself while every weight is 0).
+  /// Binds the base mesh's vertices to `bones` (one SkinWeight per vertex). The bind pose is the
+  /// bones' placement relative to this object now.
+  void SetSkin(std::vector<Transform*> bones, std::vector<SkinWeight> weights);
+  /// True once SetSkin bound a skin.
+  bool HasSkin() const { return !m_bones.empty(); }
+  /// The bones of the skin.
+  size_t BoneCount() const { return m_bones.size(); }
+
+  /// The morphed and skinned mesh (the base itself while every weight is 0 and there is no skin).
   std::shared_ptr<const Mesh> DrawnMesh() override;
 
 private:
   void EnsureBase();
+  void Skin(std::span<const glm::vec3> positions, std::span<const glm::vec3> normals);
 
   std::shared_ptr<Mesh> m_base;
   std::shared_ptr<Mesh> m_morphed;
@@ -56,6 +79,11 @@ private:
   bool m_baseReady = false;
   bool m_dirty = true;
   uint64_t m_morphedFromRevision = 0;
+  std::vector<Ref<Transform>> m_bones;
+  std::vector<glm::mat4> m_bindPoses; // mesh space to bone space at bind
+  std::vector<SkinWeight> m_skinWeights;
+  std::vector<glm::mat4> m_skinMatrices; // per frame
+  std::vector<glm::vec3> m_scratchPositions, m_scratchNormals, m_skinnedPositions, m_skinnedNormals;
 };
 
 } // namespace tq

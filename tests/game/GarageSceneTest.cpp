@@ -5,6 +5,7 @@
 #include "engine/io/BuildList.h"
 #include "engine/io/DataFolder.h"
 #include "engine/io/PlayerPrefs.h"
+#include "engine/io/Resources.h"
 #include "engine/localization/Localization.h"
 #include "engine/reflect/TypeInfo.h"
 #include "engine/ui/Button.h"
@@ -30,6 +31,7 @@ class GarageSceneTest : public LevelFixture {
 protected:
   GarageSceneTest() {
     tq::DataFolder::SetCurrent(folder.Path());
+    tq::Resources::SetContentRoot(kContent); // the scene places templates
     tq::Localization::Reset();
     EXPECT_TRUE(tq::Localization::LoadFolder(kContent / tq::Localization::kFolder));
     auto build = tq::BuildList::Load(kContent);
@@ -37,7 +39,10 @@ protected:
     scenes = std::make_unique<tq::SceneManager>(world, std::move(build.Value()));
     world.AddSystem(*scenes, tq::SystemRank::Scenes);
   }
-  ~GarageSceneTest() override { tq::DataFolder::SetCurrent({}); }
+  ~GarageSceneTest() override {
+    tq::DataFolder::SetCurrent({});
+    tq::Resources::SetContentRoot("content");
+  }
 
   void LoadGarage() { ASSERT_TRUE(scenes->RunNow(scenes->Build().IndexOf("Garage"))); }
   // An object of the running scene by path from its root, hidden ones included.

@@ -2,12 +2,11 @@
 
 #include "tests/support/WorldFixture.h"
 
-#include <gtest/gtest.h>
-
 #include <array>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -35,8 +34,9 @@ RunResult RunTorqway(const std::string& args) {
 std::string Lines(const std::string& text) { return "\n--- output ---\n" + text; }
 
 TEST(CommandLine, BadFlagsAndValuesExitTwoWithOneLineReason) {
-  for (const std::string& args : std::vector<std::string>{"--bogus", "--frames x", "--frames 0", "--dt -1", "--size 12by3", "--seed many",
-                                 "--screenshot a.png", "--headless --scene Nowhere --frames 1"}) {
+  for (const std::string& args :
+       std::vector<std::string>{"--bogus", "--frames x", "--frames 0", "--dt -1", "--size 12by3", "--seed many",
+                                "--screenshot a.png", "--headless --scene Nowhere --frames 1"}) {
     tq::test::TempFolder data;
     const RunResult r = RunTorqway(args + " --data-dir " + data.Path().string());
     EXPECT_EQ(r.exitCode, 2) << args << Lines(r.output);
@@ -47,7 +47,7 @@ TEST(CommandLine, BadFlagsAndValuesExitTwoWithOneLineReason) {
 TEST(CommandLine, HelpListsTheFlagsAndExitsZero) {
   const RunResult r = RunTorqway("--help");
   EXPECT_EQ(r.exitCode, 0);
-  for (const char* flag : {"--headless", "--frames", "--dt", "--scene", "--data-dir", "--seed", "--check"})
+  for (const char* flag : {"--headless", "--frames", "--dt", "--scene", "--data-dir", "--seed", "--check", "--dump"})
     EXPECT_NE(r.output.find(flag), std::string::npos) << flag;
 }
 
@@ -64,11 +64,25 @@ TEST(CheckCommand, ReportsEveryErrorWithFileAndPathAndExitsOne) {
            bad + "/objects/4/components/0/OnElapsed/0/target: no object at 'Nowhere/Console'",
            bad + "/objects/5/components/0/OnElapsed/0/op: LogMessage has no operation 'Shout'",
            bad + "/objects/6/components/0/OnElapsed/0/arg: LogMessage.Write takes no int argument",
-           lamp + "/object/components/0/Delay: expected a number, got a string"})
+           lamp + "/object/components/0/Delay: expected a number, got a string",
+           content + "/physics.json: /ignore/0/1: no layer is named 'Nobody'"})
     EXPECT_NE(r.output.find(expected), std::string::npos) << expected << Lines(r.output);
   // The template's error is reported once, not once per copy.
   EXPECT_EQ(r.output.find(lamp + "/object/components/0/Delay"), r.output.rfind(lamp + "/object/components/0/Delay"));
-  EXPECT_NE(r.output.find("checked 2 scenes and 1 templates: 7 errors"), std::string::npos) << Lines(r.output);
+  EXPECT_NE(r.output.find("checked 2 scenes and 1 templates: 8 errors"), std::string::npos) << Lines(r.output);
+}
+
+TEST(CheckCommand, ReportsBrokenClipsAvatarsAndControllersWithFileAndPath) {
+  const std::string content = std::string(TORQWAY_TEST_DATA) + "/badanimation";
+  const RunResult r = RunTorqway("--check --content " + content);
+  EXPECT_EQ(r.exitCode, 1) << Lines(r.output);
+  for (const std::string& expected : std::vector<std::string>{
+           content + "/clips/Backwards.json: /curves/0/keys/1/t: key times must rise",
+           content + "/avatars/Tailed.json: /bones/Tail: not a humanoid bone",
+           content + "/controllers/Broken.json: /layers/0/states/0/clip: " + content + "/clips/Missing.json",
+           content + "/controllers/NoExit.json: /layers/0/states/0/transitions/0: a transition needs conditions or an "
+                     "exit time"})
+    EXPECT_NE(r.output.find(expected), std::string::npos) << expected << Lines(r.output);
 }
 
 TEST(CheckCommand, CommittedContentHasNoErrors) {
@@ -87,8 +101,10 @@ TEST(HeadlessRun, RunsTheSampleSceneForTheGivenFramesAndExitsZero) {
 
 TEST(HeadlessRun, FixedDeltaMakesRunsRepeatable) {
   tq::test::TempFolder a, b;
-  const RunResult first = RunTorqway("--headless --frames 90 --dt 0.02 --seed 7 --scene Sample --data-dir " + a.Path().string());
-  const RunResult second = RunTorqway("--headless --frames 90 --dt 0.02 --seed 7 --scene Sample --data-dir " + b.Path().string());
+  const RunResult first =
+      RunTorqway("--headless --frames 90 --dt 0.02 --seed 7 --scene Sample --data-dir " + a.Path().string());
+  const RunResult second =
+      RunTorqway("--headless --frames 90 --dt 0.02 --seed 7 --scene Sample --data-dir " + b.Path().string());
   EXPECT_EQ(first.output, second.output);
 }
 
