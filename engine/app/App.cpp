@@ -16,6 +16,7 @@
 #include "engine/app/WorldDump.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/AudioTypes.h"
+#include "engine/camera/CameraTypes.h"
 #include "engine/ik/IkTypes.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/InputTypes.h"
@@ -25,6 +26,7 @@
 #include "engine/io/Resources.h"
 #include "engine/io/SceneManager.h"
 #include "engine/io/Template.h"
+#include "engine/localization/LocalizationTypes.h"
 #include "engine/physics/PhysicsTypes.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/DeviceId.h"
@@ -33,6 +35,8 @@
 #include "engine/render/NullBackend.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTypes.h"
+#include "engine/timeline/TimelineTypes.h"
+#include "engine/tween/TweenTypes.h"
 #include "engine/render/GlBackend.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/UiTypes.h"
@@ -115,6 +119,10 @@ void RegisterEngineTypes() {
   RegisterPhysicsTypes();
   RegisterAnimationTypes();
   RegisterIkTypes();
+  RegisterLocalizationTypes();
+  RegisterCameraTypes();
+  RegisterTweenTypes();
+  RegisterTimelineTypes();
   RegisterServiceTypes();
 }
 

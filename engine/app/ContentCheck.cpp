@@ -9,10 +9,42 @@
 #include "engine/io/SceneLoader.h"
 #include "engine/io/Template.h"
 #include "engine/physics/CollisionMatrix.h"
+#include "engine/localization/Localization.h"
+#include "engine/localization/LocalizedLabel.h"
+#include "engine/localization/SetLanguage.h"
+#include "engine/timeline/TimelineAsset.h"
 
 #include <algorithm>
+#include <fmt/format.h>
 
 namespace tq {
+namespace {
+
+std::string PathOf(const GameObject& object) {
+  std::string path = object.Name();
+  for (const GameObject* p = object.Parent(); p; p = p->Parent()) path = p->Name() + "/" + path;
+  return path;
+}
+
+// Labels whose term no table has, and language buttons for languages the game does not ship.
+void CheckLocalisedObjects(const Scene& scene, const std::string& file, std::vector<std::string>& errors) {
+  std::vector<LocalizedLabel*> labels;
+  std::vector<SetLanguage*> buttons;
+  for (const auto& root : scene.Roots()) {
+    root->GetComponentsInChildren(labels, true);
+    root->GetComponentsInChildren(buttons, true);
+  }
+  for (const LocalizedLabel* label : labels)
+    if (!label->Term.empty() && !Localization::TryTranslate(label->Term))
+      errors.push_back(fmt::format("{}: {}#LocalizedLabel: the term '{}' is in no language table", file,
+                                   PathOf(label->GetGameObject()), label->Term));
+  for (const SetLanguage* button : buttons)
+    if (Localization::IndexOf(button->Language) < 0)
+      errors.push_back(fmt::format("{}: {}#SetLanguage: '{}' is not one of the game's languages", file,
+                                   PathOf(button->GetGameObject()), button->Language));
+}
+
+} // namespace
 
 ContentCheckReport CheckContent(const std::filesystem::path& contentRoot) {
   ContentCheckReport report;
@@ -25,9 +57,12 @@ ContentCheckReport CheckContent(const std::filesystem::path& contentRoot) {
   }
   if (auto layers = CollisionMatrix::Load(contentRoot / "physics.json"); !layers)
     report.errors.push_back(layers.ErrorMessage());
+  const bool hasTables = std::filesystem::is_directory(contentRoot / Localization::kFolder);
+  if (hasTables) (void)Localization::LoadFolder(contentRoot / Localization::kFolder); // errors come below
   for (int i = 0; i < build->Count(); ++i) {
     ++report.scenes;
-    (void)SceneLoader::LoadFile(build->FileOf(i), build->NameAt(i), i, &report.errors);
+    auto scene = SceneLoader::LoadFile(build->FileOf(i), build->NameAt(i), i, &report.errors);
+    if (scene && hasTables) CheckLocalisedObjects(*scene.Value(), build->FileOf(i).string(), report.errors);
   }
   const auto folder = contentRoot / "templates";
   std::vector<std::filesystem::path> files;
@@ -64,6 +99,26 @@ ContentCheckReport CheckContent(const std::filesystem::path& contentRoot) {
       if (auto loaded = Resources::Load(type, file.stem().string()); !loaded)
         report.errors.push_back(loaded.ErrorMessage());
   }
+
+  // Every timeline, whether a scene plays it yet or not.
+  if (const auto timelines = contentRoot / TimelineAsset::kFolder; std::filesystem::is_directory(timelines)) {
+    std::vector<std::filesystem::path> timelineFiles;
+    for (const auto& entry : std::filesystem::directory_iterator(timelines))
+      if (entry.path().extension() == ".json") timelineFiles.push_back(entry.path());
+    std::sort(timelineFiles.begin(), timelineFiles.end());
+    for (const auto& file : timelineFiles) {
+      auto doc = ReadJsonFile(file);
+      if (!doc)
+        report.errors.push_back(doc.ErrorMessage());
+      else if (auto t = TimelineAsset::Parse(doc.Value(), file.string()); !t)
+        report.errors.push_back(t.ErrorMessage());
+    }
+  }
+  // A content folder without language tables shows its terms as they are; one with tables must
+  // have every term in every language.
+  if (std::filesystem::is_directory(contentRoot / Localization::kFolder))
+    for (auto& e : Localization::CheckFolder(contentRoot / Localization::kFolder))
+      report.errors.push_back(std::move(e));
   // A template's own errors show up once per copy placed in the scenes; report each once.
   std::vector<std::string> unique;
   for (auto& e : report.errors)

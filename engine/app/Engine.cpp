@@ -6,6 +6,7 @@
 #include "engine/app/PreferenceSystem.h"
 #include "engine/app/WindowHost.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/camera/CameraSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
@@ -39,6 +40,8 @@
 #include "engine/services/MainThreadExecutor.h"
 #include "engine/services/Settings.h"
 #include "engine/services/TestAdNetwork.h"
+#include "engine/timeline/TimelineSystem.h"
+#include "engine/tween/TweenSystem.h"
 #include "engine/ui/UiSystem.h"
 
 #include <random>
@@ -166,6 +169,9 @@ Result<std::unique_ptr<Engine>> Engine::Create(EngineSetup setup) {
   world.AddSystem<PhysicsSystem>(SystemRank::Physics).SetLayers(layers.Value());
   world.AddSystem<AnimationSystem>(SystemRank::Animation);
   world.AddSystem<IkSystem>(SystemRank::Ik);
+  world.AddSystem<TimelineSystem>(SystemRank::Timeline);
+  world.AddSystem<TweenSystem>(SystemRank::Tween);
+  world.AddSystem<CameraSystem>(SystemRank::Cameras);
   UiSystem& ui = world.AddSystem<UiSystem>(SystemRank::Ui);
   RenderSystem& render = world.AddSystem<RenderSystem>(SystemRank::Render, *backend);
   render.SetOverlay(&ui.DrawList());

@@ -15,6 +15,8 @@ public:
   virtual void OnFixedStep(World&, float /*fixedDelta*/) {}
   /// After routines: animation evaluation, root motion, state behaviours.
   virtual void OnAnimate(World&) {}
+  /// After the behaviours' LateUpdate: the camera brain places the rendering camera.
+  virtual void OnLateUpdate(World&) {}
   /// After LateUpdate and OnGUI: draw the frame.
   virtual void OnRender(World&) {}
   /// Last thing of the frame, after deferred destroys and a scene switch.

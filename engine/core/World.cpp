@@ -74,7 +74,7 @@ void World::RunFrame(float realDelta) {
   RunUpdates();           // Update
   RunRoutines();          // routines and delayed calls
   RunAnimationSystems();  // animation, root motion, state behaviours
-  RunLateUpdates();       // LateUpdate (camera brain)
+  RunLateUpdates();       // LateUpdate, then the camera brain
   RunGui();               // OnGUI
   RunRenderSystems();     // draw
   EndFrame();             // deferred destroys, scene switch, preference flush
@@ -167,6 +167,8 @@ void World::RunAnimationSystems() {
 
 void World::RunLateUpdates() {
   ForEachStarted([](Behaviour& b) { b.LateUpdate(); });
+  // After every behaviour moved what the cameras follow.
+  for (size_t i = 0; i < m_systems.size(); ++i) m_systems[i]->OnLateUpdate(*this);
 }
 
 void World::RunGui() {

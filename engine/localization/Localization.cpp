@@ -5,8 +5,10 @@
 #include "engine/io/PlayerPrefs.h"
 #include "engine/io/Resources.h"
 #include "engine/io/Template.h"
+#include "engine/localization/RtlText.h"
 
 #include <algorithm>
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <vector>
@@ -19,6 +21,9 @@ struct State {
   int current = -1;
   bool loaded = false; // tables set, by a folder load or by hand
   std::set<std::string, std::less<>> warnedTerms;
+  Localization::ParameterMap parameters;
+  std::vector<std::pair<Localization::ListenerId, std::function<void()>>> listeners;
+  Localization::ListenerId nextListener = 1;
 };
 
 // Each world has its own tables and current language.
@@ -145,6 +150,7 @@ void Localization::Reset() {
   s.warnedTerms.clear();
   s.current = -1;
   s.loaded = false;
+  s.parameters.clear();
 }
 
 int Localization::LanguageCount() {
@@ -193,9 +199,100 @@ bool Localization::SetCurrentIndex(int index) {
   EnsureLoaded();
   State& s = S();
   if (index < 0 || index >= static_cast<int>(s.languages.size())) return false;
+  const bool changed = s.current != index;
   s.current = index;
   PlayerPrefs::SetString(kPreferenceKey, s.languages[static_cast<size_t>(index)].code);
+  if (changed) {
+    // A listener may add or remove listeners; call the ones present now.
+    const auto listeners = s.listeners;
+    for (const auto& [id, call] : listeners)
+      if (call) call();
+  }
   return true;
+}
+
+Localization::ListenerId Localization::AddLanguageChangedListener(std::function<void()> listener) {
+  State& s = S();
+  const ListenerId id = s.nextListener++;
+  s.listeners.emplace_back(id, std::move(listener));
+  return id;
+}
+
+void Localization::RemoveLanguageChangedListener(ListenerId id) {
+  std::erase_if(S().listeners, [id](const auto& l) { return l.first == id; });
+}
+
+void Localization::SetParameterValue(std::string_view name, std::string value) {
+  S().parameters.insert_or_assign(std::string(name), std::move(value));
+}
+
+std::string Localization::ApplyParameters(std::string_view text, const ParameterMap* local) {
+  std::string out;
+  out.reserve(text.size());
+  std::size_t i = 0;
+  while (i < text.size()) {
+    const std::size_t open = text.find("{[", i);
+    const std::size_t close = open == std::string_view::npos ? open : text.find("]}", open + 2);
+    if (close == std::string_view::npos) {
+      out.append(text.substr(i));
+      break;
+    }
+    out.append(text.substr(i, open - i));
+    const std::string_view name = text.substr(open + 2, close - open - 2);
+    const std::string* value = nullptr;
+    if (local)
+      if (auto it = local->find(name); it != local->end()) value = &it->second;
+    if (!value)
+      if (auto it = S().parameters.find(name); it != S().parameters.end()) value = &it->second;
+    if (value)
+      out += *value;
+    else
+      out.append(text.substr(open, close + 2 - open));
+    i = close + 2;
+  }
+  return out;
+}
+
+std::string Localization::Translate(std::string_view term, const TranslateOptions& options) {
+  std::string text = Translate(term);
+  if (options.applyParameters) text = ApplyParameters(text, options.parameters);
+  if (options.fixRightToLeft)
+    text = RtlText::Fix(text, {.maxLineLength = options.maxLineLength, .leaveNumbers = options.leaveNumbers});
+  return text;
+}
+
+std::vector<std::string> Localization::CheckFolder(const std::filesystem::path& folder) {
+  std::vector<std::string> errors;
+  std::error_code ec;
+  if (!std::filesystem::is_directory(folder, ec)) {
+    errors.push_back(folder.string() + ": the language folder does not exist");
+    return errors;
+  }
+  std::vector<std::filesystem::path> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+    if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  std::vector<std::pair<std::filesystem::path, Language>> languages;
+  for (const auto& file : files) {
+    auto language = LoadLanguageFile(file);
+    if (language)
+      languages.emplace_back(file, std::move(language.Value()));
+    else
+      errors.push_back(language.ErrorMessage());
+  }
+  if (files.empty()) errors.push_back(folder.string() + ": no language files (<code>.json)");
+
+  // The first file that has each term, so the report can say where it is translated.
+  std::map<std::string, std::string, std::less<>> firstHolder;
+  for (const auto& [file, language] : languages)
+    for (const auto& [term, text] : language.terms)
+      if (!text.empty()) firstHolder.emplace(term, file.filename().string());
+  for (const auto& [file, language] : languages)
+    for (const auto& [term, holder] : firstHolder)
+      if (!Lookup(language, term))
+        errors.push_back(fmt::format("{}: /terms/{}: the term is missing in {} (it is in {})", file.string(), term,
+                                     language.name, holder));
+  return errors;
 }
 
 std::optional<std::string> Localization::TryTranslate(std::string_view term) {

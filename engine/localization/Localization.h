@@ -12,19 +12,27 @@
 // before. The chosen language is kept in the preference store under kPreferenceKey (its code)
 // and applied again at the next load.
 //
-// Not done yet: right-to-left languages are returned in logical order; reordering them for
-// display (FriBidi) belongs here and is still to be written. IsRightToLeft() tells callers.
+// Translate(term, options) adds what labels need on top: right-to-left fixing (RtlText: visual
+// order, joined Arabic forms, a maximum line length, digits left alone or written as
+// Arabic-Indic) and parameters written "{[NAME]}" in a translation, filled from the options or
+// from SetParameterValue. Listeners hear every change of the current language.
+//
+// CheckFolder() is the content check's view of the tables: every file must read, and every term
+// of any language must be translated in all of them.
 //
 // The tables and the current language belong to the running world. Main thread only.
 
 #include "engine/core/Result.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tq {
 
@@ -43,6 +51,17 @@ public:
     bool rightToLeft = false;
     std::map<std::string, std::string, std::less<>> terms;
   };
+  using ParameterMap = std::map<std::string, std::string, std::less<>>;
+
+  /// How Translate(term, options) prepares a translation for display.
+  struct TranslateOptions {
+    bool fixRightToLeft = true;               ///< visual order and joined forms for right-to-left text
+    int maxLineLength = 0;                    ///< right-to-left lines break before this many code points; 0 = none
+    bool leaveNumbers = true;                 ///< false writes digits of right-to-left text as Arabic-Indic
+    bool applyParameters = false;             ///< replace "{[NAME]}" by parameter values
+    const ParameterMap* parameters = nullptr; ///< consulted before the global values; may be null
+  };
+  using ListenerId = std::uint64_t;
 
   /// Reads one language document; `code` names it, `source` names the file in errors.
   static Result<Language> ParseLanguage(const nlohmann::json& doc, std::string code, const std::string& source);
@@ -82,6 +101,22 @@ public:
   static std::string Translate(std::string_view term);
   /// The translation in the current language or English; nullopt when neither has it. No warning.
   static std::optional<std::string> TryTranslate(std::string_view term);
+  /// Translate(term), then parameters and right-to-left fixing as `options` say (parameters
+  /// first, so their values are reordered with the text around them).
+  static std::string Translate(std::string_view term, const TranslateOptions& options);
+  /// Replaces each "{[NAME]}" in `text` by `local`'s value, else the global one; unknown names stay.
+  static std::string ApplyParameters(std::string_view text, const ParameterMap* local = nullptr);
+  /// Sets a global parameter value used by every translation with parameters on.
+  static void SetParameterValue(std::string_view name, std::string value);
+
+  /// Calls `listener` after every change of the current language; returns its id.
+  static ListenerId AddLanguageChangedListener(std::function<void()> listener);
+  /// Stops calling a listener; unknown ids are ignored.
+  static void RemoveLanguageChangedListener(ListenerId id);
+
+  /// Every problem of the language files in `folder`: files that do not read, no file at all,
+  /// and each term some language has that another lacks (or leaves empty), naming file and term.
+  static std::vector<std::string> CheckFolder(const std::filesystem::path& folder);
 };
 
 } // namespace tq

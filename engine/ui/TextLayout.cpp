@@ -24,7 +24,25 @@ bool IsBreakSpace(char32_t c) {
 bool IsLineSeparator(char32_t c) { return c == U'\n' || c == 0x2028 || c == 0x2029; }
 
 // Control characters have no glyph worth showing; a replacement box for each would be noise.
-bool IsIgnoredControl(char32_t c) { return (c < 0x20 && c != U'\t' && c != U'\n' && c != U'\r') || (c >= 0x7F && c < 0xA0); }
+bool IsIgnoredControl(char32_t c) {
+  return (c < 0x20 && c != U'\t' && c != U'\n' && c != U'\r') || (c >= 0x7F && c < 0xA0);
+}
+
+// Format characters (joiners, direction marks and embeddings, the byte-order mark) steer shaping
+// and bidi ordering, which happen before layout; they have no width here.
+bool IsFormatCharacter(char32_t c) {
+  return (c >= 0x200C && c <= 0x200F) || (c >= 0x202A && c <= 0x202E) || (c >= 0x2060 && c <= 0x2069) || c == 0xFEFF;
+}
+
+// Letters of right-to-left scripts (Hebrew, Arabic and their presentation forms, and the rest of
+// the right-to-left blocks) and letters that are strongly left to right.
+bool IsRightToLeftLetter(char32_t c) {
+  return (c >= 0x0590 && c <= 0x08FF) || (c >= 0xFB1D && c <= 0xFDFF) || (c >= 0xFE70 && c <= 0xFEFC) ||
+         (c >= 0x10800 && c <= 0x10FFF) || (c >= 0x1E800 && c <= 0x1EFFF);
+}
+bool IsLeftToRightLetter(char32_t c) {
+  return (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') || (c >= 0xC0 && c < 0x590 && c != 0xD7 && c != 0xF7);
+}
 
 float SafeDimension(float value, const char* what) {
   if (!std::isfinite(value)) {
@@ -140,7 +158,7 @@ void TextLayout::Decode(Font& font, std::string_view text, int pixelSize) {
       }
       c = U'\n';
     }
-    if (IsIgnoredControl(c)) {
+    if (IsIgnoredControl(c) || IsFormatCharacter(c)) {
       continue;
     }
     Char& ch = m_chars.emplace_back();
@@ -178,29 +196,57 @@ float TextLayout::PenAfter(std::size_t index, float pen, bool lineStart) const {
   return GlyphOrigin(index, pen, lineStart) + c.glyph->advance;
 }
 
-// Greedy first fit. A wrap point is the first space after some visible text; when a glyph would
-// cross the width the line ends there, or, with no such space, right before the glyph.
 void TextLayout::BreakLines(float maxWidth, bool wrap) {
   m_lines.clear();
   const std::size_t count = m_chars.size();
-  std::size_t lineStart = 0;
+  std::size_t begin = 0;
+  while (true) {
+    std::size_t end = begin;
+    while (end < count && !m_chars[end].newline) {
+      ++end;
+    }
+    if (wrap && IsVisualRightToLeft(begin, end)) {
+      BreakRightToLeft(begin, end, maxWidth);
+    } else {
+      BreakLeftToRight(begin, end, maxWidth, wrap);
+    }
+    if (end >= count) {
+      return;
+    }
+    begin = end + 1;
+  }
+}
+
+// Right-to-left text arrives in visual order (RtlText), so its reading starts at the right end:
+// the paragraph's direction is that of the first strong letter seen from the right.
+bool TextLayout::IsVisualRightToLeft(std::size_t begin, std::size_t end) const {
+  for (std::size_t i = end; i > begin; --i) {
+    const char32_t c = m_chars[i - 1].codePoint;
+    if (IsRightToLeftLetter(c)) {
+      return true;
+    }
+    if (IsLeftToRightLetter(c)) {
+      return false;
+    }
+  }
+  return false;
+}
+
+// Greedy first fit. A wrap point is the first space after some visible text; when a glyph would
+// cross the width the line ends there, or, with no such space, right before the glyph.
+void TextLayout::BreakLeftToRight(std::size_t begin, std::size_t end, float maxWidth, bool wrap) {
+  std::size_t lineStart = begin;
   while (true) {
     float pen = 0.0f;
     float contentWidth = 0.0f;
     bool seenVisible = false;
-    std::size_t breakIndex = count;
+    std::size_t breakIndex = end;
     float breakWidth = 0.0f;
-    std::size_t next = count;
+    std::size_t next = end;
     bool ended = false;
 
-    for (std::size_t i = lineStart; i < count; ++i) {
+    for (std::size_t i = lineStart; i < end; ++i) {
       const Char& c = m_chars[i];
-      if (c.newline) {
-        m_lines.push_back({lineStart, i, contentWidth});
-        next = i + 1;
-        ended = true;
-        break;
-      }
       const float after = PenAfter(i, pen, i == lineStart);
       if (c.breakSpace) {
         if (seenVisible && !m_chars[i - 1].breakSpace) {
@@ -211,7 +257,7 @@ void TextLayout::BreakLines(float maxWidth, bool wrap) {
         continue;
       }
       if (wrap && seenVisible && after > maxWidth + kFitTolerance) {
-        if (breakIndex < count) {
+        if (breakIndex < end) {
           m_lines.push_back({lineStart, breakIndex, breakWidth});
           next = breakIndex;
           while (next < i && m_chars[next].breakSpace) {
@@ -230,10 +276,66 @@ void TextLayout::BreakLines(float maxWidth, bool wrap) {
     }
 
     if (!ended) {
-      m_lines.push_back({lineStart, count, contentWidth});
+      m_lines.push_back({lineStart, end, contentWidth});
       return;
     }
     lineStart = next;
+  }
+}
+
+float TextLayout::AdvanceOf(std::size_t index) const {
+  const Char& c = m_chars[index];
+  if (c.tab) {
+    return m_tabWidth;
+  }
+  return c.glyph != nullptr ? c.glyph->advance : 0.0f;
+}
+
+// The mirror of BreakLeftToRight: lines fill from the right end leftwards, so the first words
+// read stay on the first line; each line is still drawn left to right from its begin.
+void TextLayout::BreakRightToLeft(std::size_t begin, std::size_t end, float maxWidth) {
+  std::size_t lineEnd = end;
+  while (true) {
+    float width = 0.0f;
+    bool seenVisible = false;
+    std::size_t breakIndex = end; // a space; the line would be (breakIndex, lineEnd)
+    float breakWidth = 0.0f;
+    bool ended = false;
+    for (std::size_t i = lineEnd; i > begin;) {
+      --i;
+      const Char& c = m_chars[i];
+      const float kerning = i + 1 < lineEnd ? m_chars[i + 1].kerning : 0.0f;
+      const float after = width + AdvanceOf(i) + kerning;
+      if (c.breakSpace) {
+        if (seenVisible && !m_chars[i + 1].breakSpace) {
+          breakIndex = i;
+          breakWidth = width;
+        }
+        width = after;
+        continue;
+      }
+      if (seenVisible && after > maxWidth + kFitTolerance) {
+        std::size_t lineBegin = i + 1;
+        float lineWidth = width;
+        if (breakIndex < end) {
+          lineBegin = breakIndex + 1;
+          lineWidth = breakWidth;
+        }
+        m_lines.push_back({lineBegin, lineEnd, lineWidth});
+        lineEnd = lineBegin;
+        while (lineEnd > begin && m_chars[lineEnd - 1].breakSpace) {
+          --lineEnd;
+        }
+        ended = true;
+        break;
+      }
+      width = after;
+      seenVisible = true;
+    }
+    if (!ended) {
+      m_lines.push_back({begin, lineEnd, width});
+      return;
+    }
   }
 }
 

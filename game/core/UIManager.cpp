@@ -89,8 +89,12 @@ void UIManager::TickUpdate() {
 
 void UIManager::MissionBrief(const std::string& s) {
   SetShown(MissionBriefPanel, true, "MissionBriefPanel");
-  // Right-to-left languages come back in logical order until the localisation does the reordering.
-  SetLabel(MissionBriefText, tq::Localization::Translate(s), "MissionBriefText");
+  tq::Localization::TranslateOptions options;
+  options.fixRightToLeft = true;
+  options.maxLineLength = 0;
+  options.leaveNumbers = true;
+  options.applyParameters = false;
+  SetLabel(MissionBriefText, tq::Localization::Translate(s, options), "MissionBriefText");
 }
 
 void UIManager::MissionComplete(int Coins) {

@@ -165,5 +165,89 @@ TEST_F(LocalizationTest, AddedLanguageReplacesOneWithTheSameCodeAndKeepsTheCurre
   EXPECT_EQ(Localization::Translate("Owned"), "ملك");
 }
 
+TEST_F(LocalizationTest, TranslateWithOptionsFixesRightToLeftFillsParametersAndMayLeaveNumbers) {
+  Localization::AddLanguage({"en", "English", false, {{"Reward", "You earned {[COINS]} $"}, {"Book", "Book"}}});
+  Localization::AddLanguage({"ar", "Arabic", true, {{"Reward", "ربحت {[COINS]} $"}, {"Book", "كتاب 12"}}});
+  ASSERT_TRUE(Localization::SetCurrentLanguage("Arabic"));
+  Localization::SetParameterValue("COINS", "150");
+
+  Localization::TranslateOptions off;
+  off.fixRightToLeft = false;
+  EXPECT_EQ(Localization::Translate("Book", off), "كتاب 12"); // logical order, as written
+
+  struct Case {
+    const char* name;
+    bool fix, numbers, parameters;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"fixed, digits left alone", true, true, false, "12 \uFE8F\uFE8E\uFE98\uFEDB"},
+      {"fixed, Arabic-Indic digits", true, false, false, "\u0661\u0662 \uFE8F\uFE8E\uFE98\uFEDB"},
+  };
+  for (const Case& c : cases) {
+    Localization::TranslateOptions o;
+    o.fixRightToLeft = c.fix;
+    o.leaveNumbers = c.numbers;
+    o.applyParameters = c.parameters;
+    EXPECT_EQ(Localization::Translate("Book", o), c.expected) << c.name;
+  }
+
+  Localization::TranslateOptions params;
+  params.fixRightToLeft = false;
+  params.applyParameters = true;
+  EXPECT_EQ(Localization::Translate("Reward", params), "ربحت 150 $");
+  params.applyParameters = false;
+  EXPECT_EQ(Localization::Translate("Reward", params), "ربحت {[COINS]} $");
+
+  // A label's own value wins over the global one; an unknown name stays as written.
+  const Localization::ParameterMap local{{"COINS", "7"}};
+  EXPECT_EQ(Localization::ApplyParameters("{[COINS]} and {[OTHER]}", &local), "7 and {[OTHER]}");
+  EXPECT_EQ(Localization::ApplyParameters("{[COINS]", nullptr), "{[COINS]");
+
+  ASSERT_TRUE(Localization::SetCurrentLanguage("en"));
+  EXPECT_EQ(Localization::Translate("Reward", Localization::TranslateOptions{.applyParameters = true}),
+            "You earned 150 $");
+}
+
+TEST_F(LocalizationTest, LanguageChangeNotifiesListenersOnlyWhenTheLanguageReallyChanges) {
+  Localization::AddLanguage({"en", "English", false, {{"Owned", "Owned"}}});
+  Localization::AddLanguage({"ru", "Russian", false, {{"Owned", "Куплено"}}});
+  int calls = 0;
+  const auto id = Localization::AddLanguageChangedListener([&] { ++calls; });
+  EXPECT_TRUE(Localization::SetCurrentLanguage("Russian"));
+  EXPECT_TRUE(Localization::SetCurrentLanguage("ru")); // already current
+  EXPECT_FALSE(Localization::SetCurrentLanguage("Klingon"));
+  EXPECT_EQ(calls, 1);
+  Localization::RemoveLanguageChangedListener(id);
+  EXPECT_TRUE(Localization::SetCurrentLanguage("English"));
+  EXPECT_EQ(calls, 1);
+}
+
+TEST_F(LocalizationTest, CheckReportsEveryTermMissingOrEmptyInALanguage) {
+  WriteLanguage("en", "English", {{"Owned", "Owned"}, {"Brief_FirstDay", "Change the tyre"}});
+  WriteLanguage("de", "German", {{"Owned", ""}, {"Brief_FirstDay", "Wechsle den Reifen"}, {"Only_German", "Nur"}});
+  const auto errors = Localization::CheckFolder(Languages());
+  ASSERT_EQ(errors.size(), 2u) << ::testing::PrintToString(errors);
+  EXPECT_NE(errors[0].find("de.json: /terms/Owned: the term is missing in German (it is in en.json)"),
+            std::string::npos)
+      << errors[0];
+  EXPECT_NE(errors[1].find("en.json: /terms/Only_German: the term is missing in English (it is in de.json)"),
+            std::string::npos)
+      << errors[1];
+
+  WriteFile("fr.json", "{ broken");
+  EXPECT_EQ(Localization::CheckFolder(Languages()).size(), 3u);
+  EXPECT_EQ(Localization::CheckFolder(folder.Path() / "nowhere").size(), 1u);
+}
+
+TEST_F(LocalizationTest, ShippedTablesHaveTheSixLanguagesAndEveryTermInEach) {
+  const auto shipped = std::filesystem::path(TORQWAY_SOURCE_DIR) / "content" / "languages";
+  EXPECT_EQ(Localization::CheckFolder(shipped), std::vector<std::string>{});
+  ASSERT_TRUE(Localization::LoadFolder(shipped));
+  for (const char* name : {"English", "Spanish", "French", "German", "Russian", "Arabic"})
+    EXPECT_GE(Localization::IndexOf(name), 0) << name;
+  EXPECT_TRUE(Localization::LanguageAt(Localization::IndexOf("Arabic"))->rightToLeft);
+}
+
 } // namespace
 } // namespace tq

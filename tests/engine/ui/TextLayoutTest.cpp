@@ -395,5 +395,45 @@ TEST_F(TextLayoutTest, LayingOutAgainReusesTheResultAndTouchesNoGlyphs) {
   EXPECT_EQ(result.quads.size(), 5u) << "old quads are replaced, not appended to";
 }
 
+// Right-to-left text arrives in visual order: its first word is the rightmost one, and wrapping
+// must keep it on the first line.
+TEST_F(TextLayoutTest, RightToLeftParagraphsWrapFromTheirRightEnd) {
+  // Three joined Arabic words in visual order: "salam" (first read), "kitab", then "bab".
+  const std::u32string bab = U"\uFE8F\uFE8E\uFE91";
+  const std::u32string kitab = U"\uFE8F\uFE8E\uFE98\uFEDB";
+  const std::u32string salam = U"\uFEE1\uFEFC\uFEB3";
+  const std::string visual = Utf8::Encode(bab + U" " + kitab + U" " + salam);
+  TextLayoutSettings box = Box(1000.0f, 200.0f, 20);
+  const float oneLine = Run(visual, box).width;
+  box.wrap = true;
+  box.width = oneLine * 0.75f; // room for two of the three words
+  const TextLayoutResult r = Run(visual, box);
+  ASSERT_EQ(r.lineCount, 2);
+  auto codes = [&](int line) {
+    std::u32string s;
+    for (const GlyphQuad& q : LineQuads(r, line)) s += q.codePoint;
+    return s;
+  };
+  EXPECT_EQ(codes(0), kitab + salam); // the first two words read, in their visual order
+  EXPECT_EQ(codes(1), bab);
+  // Left-to-right text with the same shape still fills from the left.
+  const TextLayoutResult latin = Run("aaa bbbb ccc", [&] {
+    TextLayoutSettings s = Box(Run("aaa bbbb ccc", Box(1000.0f, 200.0f)).width * 0.75f, 200.0f);
+    s.wrap = true;
+    return s;
+  }());
+  EXPECT_EQ(LineText("aaa bbbb ccc", latin, 0), "aaa bbbb");
+}
+
+TEST_F(TextLayoutTest, FormatCharactersTakeNoRoomAndDrawNothing) {
+  const TextLayoutSettings box = Box(1000.0f, 200.0f);
+  const TextLayoutResult plain = Run("ab", box);
+  for (const char* marked : {"a\u200Fb", "a\uFEFFb", "\u202Ba\u200Db\u202C"}) {
+    const TextLayoutResult r = Run(marked, box);
+    EXPECT_EQ(r.quads.size(), 2u) << marked;
+    EXPECT_FLOAT_EQ(r.width, plain.width) << marked;
+  }
+}
+
 } // namespace
 } // namespace tq

@@ -1,5 +1,6 @@
 #include "game/core/UIManager.h"
 
+#include "engine/localization/Localization.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/io/PlayerPrefs.h"
@@ -84,6 +85,15 @@ TEST_F(UIManagerTest, MissionBriefShowsTheTranslationOfItsTerm) {
   EXPECT_EQ(hud.briefText->GetText(), "Top up the oil");
   hud.ui->MissionBrief("Brief_Unknown");
   EXPECT_EQ(hud.briefText->GetText(), "Brief_Unknown");
+}
+
+TEST_F(UIManagerTest, MissionBriefInArabicIsShownInVisualOrderWithJoinedLetters) {
+  // "kitab 2" (book 2): the word reads from the right with joined forms, the digit stays as it is.
+  tq::Localization::AddLanguage({"ar", "Arabic", true, {{"Brief_1", "كتاب 2"}}});
+  ASSERT_TRUE(tq::Localization::SetCurrentLanguage("Arabic"));
+  StartLevel();
+  hud.ui->MissionBrief("Brief_1");
+  EXPECT_EQ(hud.briefText->GetText(), "2 \uFE8F\uFE8E\uFE98\uFEDB");
 }
 
 TEST_F(UIManagerTest, MissionCompletePaysAndShowsTheWholeBalance) {

@@ -1,5 +1,6 @@
 #include "engine/io/SceneLoader.h"
 #include "engine/render/OutlineEffect.h"
+#include "engine/localization/LocalizationTypes.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/ui/Button.h"
 #include "game/demo/DemoMarker.h"
@@ -18,6 +19,7 @@ protected:
   DemoSceneTest() {
     RegisterRenderTypes();
     RegisterDemoTypes();
+    RegisterLocalizationTypes();
     Screen::Set(640, 360, 96.0f);
     SceneLoader::Errors errors;
     auto scene = SceneLoader::LoadFile(std::filesystem::path(TORQWAY_SOURCE_DIR) / "content/scenes/Demo.json", "Demo",

@@ -4,6 +4,7 @@
 
 #include "engine/io/SceneLoader.h"
 #include "engine/render/Image.h"
+#include "engine/localization/LocalizationTypes.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/ui/UiImage.h"
 #include "game/demo/DemoTypes.h"
@@ -68,6 +69,7 @@ public:
   bool Measure(Rect& rect, Color& color) {
     RegisterRenderTypes();
     RegisterDemoTypes();
+    RegisterLocalizationTypes();
     Screen::Set(kWidth, kHeight, 96.0f);
     auto scene =
         SceneLoader::LoadFile(std::filesystem::path(TORQWAY_SOURCE_DIR) / "content/scenes/Demo.json", "Demo", -1);
@@ -95,6 +97,8 @@ TEST(ScreenshotTest, DemoFrameHasTheSizeContentAndTheButtonWhereTheLayoutPutsIt)
   std::filesystem::create_directories(temp.Path() / "content" / "scenes");
   std::filesystem::copy_file(std::filesystem::path(TORQWAY_SOURCE_DIR) / "content/scenes/Demo.json",
                              temp.Path() / "content/scenes/Demo.json");
+  std::filesystem::copy(std::filesystem::path(TORQWAY_SOURCE_DIR) / "content/languages",
+                        temp.Path() / "content/languages");
   std::ofstream(temp.Path() / "content/build.json") << R"({ "scenes": ["Demo"] })";
   const auto shot = temp.Path() / "shot.png";
   const auto log = temp.Path() / "run.log";
