@@ -6,10 +6,10 @@ TORQWAY_RUNTIME_PACKAGES=(
   cmake ninja-build g++ pkg-config
   libsdl2-dev libgl-dev libgl1-mesa-dri libglm-dev libbullet-dev nlohmann-json3-dev
   libcurl4-openssl-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core libfribidi-dev
-  libpng-dev libfmt-dev libcli11-dev
+  libpng-dev libfmt-dev libcli11-dev libdbus-1-dev
 )
 TORQWAY_TEST_PACKAGES=(
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth mono-mcs mono-runtime
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth mono-mcs mono-runtime libssl-dev dbus-daemon
 )
 
 torqway_install_missing() {

@@ -1,3 +1,4 @@
+#include "engine/services/ServiceTypes.h"
 #include "engine/app/App.h"
 
 #include "engine/animation/AnimationTypes.h"
@@ -122,6 +123,7 @@ void RegisterEngineTypes() {
   RegisterCameraTypes();
   RegisterTweenTypes();
   RegisterTimelineTypes();
+  RegisterServiceTypes();
 }
 
 int RunApp(int argc, char** argv, const AppConfig& config) {
@@ -130,6 +132,8 @@ int RunApp(int argc, char** argv, const AppConfig& config) {
   commands.push_back({"--print-prefs", "Print the preference store of the data folder as JSON and exit", nullptr});
   if (auto exit = ParseCommandLine(argc, argv, commands, options)) return *exit;
 
+  if (const char* debug = std::getenv("TORQWAY_DEBUG_LOG"); debug && std::string_view(debug) == "1")
+    Log::SetDebugEnabled(true);
   RegisterEngineTypes();
   if (config.registerTypes) config.registerTypes();
   const std::filesystem::path content = ContentRoot(options, config);

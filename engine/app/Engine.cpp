@@ -18,14 +18,28 @@
 #include "engine/io/PreferenceStore.h"
 #include "engine/io/Resources.h"
 #include "engine/io/SceneManager.h"
+#include "engine/net/WebRequestSystem.h"
 #include "engine/physics/CollisionMatrix.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/DesktopNotificationBackend.h"
+#include "engine/platform/DesktopPlatformBridge.h"
+#include "engine/platform/KeepAwake.h"
+#include "engine/platform/LocalNotifications.h"
+#include "engine/platform/LogNotificationBackend.h"
+#include "engine/platform/NativeDialogs.h"
+#include "engine/platform/Reachability.h"
+#include "engine/platform/RecordingDialogBackend.h"
+#include "engine/platform/SdlDialogBackend.h"
 #include "engine/platform/DeviceId.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/GlBackend.h"
 #include "engine/render/NullBackend.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/services/AnalyticsEventLog.h"
+#include "engine/services/MainThreadExecutor.h"
+#include "engine/services/Settings.h"
+#include "engine/services/TestAdNetwork.h"
 #include "engine/timeline/TimelineSystem.h"
 #include "engine/tween/TweenSystem.h"
 #include "engine/ui/UiSystem.h"
@@ -34,6 +48,60 @@
 
 namespace tq {
 
+struct Engine::Services {
+  Settings settings;
+  std::unique_ptr<AnalyticsEventLog> events;
+  MainThreadExecutor adExecutor;
+  std::unique_ptr<TestAdNetwork> adNetwork; // before the executor it posts to is gone
+  Reachability reachability;
+  std::unique_ptr<DialogBackend> dialogBackend;
+  std::unique_ptr<NativeDialogs> dialogs;
+  std::unique_ptr<NotificationBackend> notificationBackend;
+  std::unique_ptr<LocalNotifications> notifications;
+  DesktopPlatformBridge platformBridge;
+  KeepAwake keepAwake;
+
+  ~Services() { adNetwork.reset(); }
+};
+
+namespace {
+
+// Settings, the event log, the ad network and the platform services, provided to `world`.
+// Headless runs never wait for a dialog nor pop up a desktop notification.
+void AddServices(World& world, Engine::Services& services, bool window) {
+  const Settings& settings = services.settings;
+  for (const std::string& line : settings.Describe()) Log::Debug("setting {}", line);
+  world.Provide<Settings>(services.settings);
+  world.AddSystem<WebRequestSystem>(SystemRank::Net);
+  services.events = std::make_unique<AnalyticsEventLog>(
+      DataFolder::Current(), static_cast<std::size_t>(std::max(4096, settings.GetInt("EventLogMaxBytes"))));
+  world.Provide(*services.events);
+  // The ad network's callbacks come on its own thread; the executor brings them to this one.
+  services.adNetwork =
+      std::make_unique<TestAdNetwork>(world, services.adExecutor, TestAdConfig::FromSettings(settings, !window));
+  world.AddSystem(services.adExecutor, SystemRank::Services);
+  world.AddSystem(*services.adNetwork, SystemRank::Services);
+  world.Provide<AdNetwork>(*services.adNetwork);
+
+  if (const char* forced = std::getenv("TORQWAY_REACHABILITY"); forced && *forced) {
+    if (auto state = Reachability::Parse(forced)) services.reachability.SetOverride(state);
+    else Log::Warning("TORQWAY_REACHABILITY: '{}' is not none, carrier or local; the network is asked", forced);
+  }
+  world.Provide(services.reachability);
+  if (window) services.dialogBackend = std::make_unique<SdlDialogBackend>();
+  else services.dialogBackend = std::make_unique<RecordingDialogBackend>();
+  services.dialogs = std::make_unique<NativeDialogs>(*services.dialogBackend);
+  world.AddSystem(*services.dialogs, SystemRank::Services);
+  if (window) services.notificationBackend = std::make_unique<DesktopNotificationBackend>(settings.Get("AppName"));
+  else services.notificationBackend = std::make_unique<LogNotificationBackend>();
+  services.notifications = std::make_unique<LocalNotifications>(*services.notificationBackend);
+  world.AddSystem(*services.notifications, SystemRank::Services);
+  world.Provide<PlatformBridge>(services.platformBridge);
+  world.Provide(services.keepAwake);
+}
+
+} // namespace
+
 Result<std::unique_ptr<Engine>> Engine::Create(EngineSetup setup) {
   auto build = BuildList::Load(setup.content);
   if (!build) return Error{build.ErrorMessage()};
@@ -41,7 +109,13 @@ Result<std::unique_ptr<Engine>> Engine::Create(EngineSetup setup) {
   if (!layers) return Error{layers.ErrorMessage()};
   if (build->Count() == 0) return Error{fmt::format("{}: the build lists no scenes", (setup.content / "build.json").string())};
 
+  auto settings = Settings::Load(setup.content / Settings::kFileName, setup.dataFolder / Settings::kFileName,
+                                 Settings::ProcessEnvironment());
+  if (!settings) return Error{settings.ErrorMessage()};
+
   std::unique_ptr<Engine> engine(new Engine());
+  engine->m_services = std::make_unique<Services>();
+  engine->m_services->settings = std::move(settings.Value());
   engine->m_fixedDelta = setup.fixedDelta;
   engine->m_prefs = std::make_unique<PreferenceStore>(setup.dataFolder / "prefs.json");
   if (auto r = engine->m_prefs->Load(); !r) Log::Warning(r.ErrorMessage());
@@ -71,6 +145,7 @@ Result<std::unique_ptr<Engine>> Engine::Create(EngineSetup setup) {
   engine->m_hasWindow = window != nullptr;
   RenderBackend* backend = nullptr;
   if (window) {
+    window->SetPauseHandler([&world](bool paused) { world.SetApplicationPaused(paused); });
     input.EnableGamepads();
     backend = &window->Backend();
     engine->m_host = std::move(window);
@@ -102,6 +177,7 @@ Result<std::unique_ptr<Engine>> Engine::Create(EngineSetup setup) {
   render.SetOverlay(&ui.DrawList());
   world.AddSystem<AudioSystem>(SystemRank::Audio,
                                engine->m_hasWindow ? AudioSystem::Output::Device : AudioSystem::Output::Silent);
+  AddServices(world, *engine->m_services, engine->m_hasWindow);
   world.AddSystem<PreferenceSystem>(SystemRank::Preferences, *engine->m_prefs);
   return engine;
 }

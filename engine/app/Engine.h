@@ -1,7 +1,8 @@
 #pragma once
 // The engine of one run: creates the world with its services and systems (data folder,
-// preference store, build list, window or headless host, input, scenes, UI, render, audio,
-// preferences), runs frames, shuts down. The game's program, the tests, the benchmarks and the
+// preference store, settings, build list, window or headless host, input, scenes, UI, render,
+// audio, web requests, the ad network, dialogs, notifications, preferences), runs frames, shuts
+// down. The game's program, the tests, the benchmarks and the
 // automatic player all start the game through it.
 //
 //   auto engine = Engine::Create(setup);           // an error names what is missing
@@ -69,12 +70,17 @@ public:
   /// True when a window draws the frames.
   bool HasWindow() const { return m_hasWindow; }
 
+  /// What the engine provides besides its systems: settings, the event log, the ad network,
+  /// dialogs, notifications, the platform bridge (defined in Engine.cpp).
+  struct Services;
+
 private:
   Engine() = default;
 
   // Destroyed bottom up: the world and its systems before the host (which owns the GL
   // backend the renderer draws through), the host before the preference store.
   std::unique_ptr<PreferenceStore> m_prefs;
+  std::unique_ptr<Services> m_services; // outlives the world that reaches them
   std::unique_ptr<Host> m_host;
   std::unique_ptr<RenderBackend> m_nullBackend; // headless runs draw into nothing
   std::unique_ptr<InputScript> m_script;

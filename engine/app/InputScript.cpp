@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
 #include "engine/io/Template.h"
+#include "engine/platform/NativeDialogs.h"
 #include "engine/ui/RectTransform.h"
 
 #include <algorithm>
@@ -20,7 +21,8 @@ namespace {
 
 using nlohmann::json;
 
-constexpr const char* kActions[] = {"click", "press", "release", "tap", "drag", "key", "axis", "button"};
+constexpr const char* kActions[] = {"click", "press", "release", "tap", "drag", "key", "axis", "button", "answer"};
+constexpr const char* kAnswers[] = {"rate", "later", "decline", "yes", "no", "ok"};
 constexpr std::int64_t kMaximumFrame = 100'000'000; // about 19 days at 60 frames a second
 
 // A stretch of frames during which one event holds the pointer or a key.
@@ -113,7 +115,7 @@ struct InputScript::Parser {
     }
     const auto frame = Frames(event["frame"], at + "/frame");
     if (found.size() != 1) {
-      Fail(at, found.empty() ? "an event needs one action: click, press, release, tap, drag, key, axis or button"
+      Fail(at, found.empty() ? "an event needs one action: click, press, release, tap, drag, key, axis, button or answer"
                              : fmt::format("one action per event, found {}", fmt::join(found, " and ")));
       return;
     }
@@ -135,8 +137,22 @@ struct InputScript::Parser {
       ParseDrag(arg, *frame, index, at, argAt);
     else if (action == "key")
       ParseKey(event, arg, *frame, index, at, argAt);
+    else if (action == "answer")
+      ParseAnswer(arg, *frame, index, argAt);
     else
       ParseHold(event, action, arg, *frame, index, at, argAt);
+  }
+
+  void ParseAnswer(const json& arg, std::uint64_t frame, int index, const std::string& argAt) {
+    auto answer = Text(arg, argAt, "one of rate, later, decline, yes, no, ok");
+    if (!answer) return;
+    if (std::find(std::begin(kAnswers), std::end(kAnswers), *answer) == std::end(kAnswers)) {
+      Fail(argAt, fmt::format("'{}' is not one of rate, later, decline, yes, no, ok", *answer));
+      return;
+    }
+    Action a = Make(frame, Kind::Answer, index, fmt::format("answer '{}'", *answer));
+    a.target = *answer;
+    actions.push_back(a);
   }
 
   void ParsePointerAtObject(const json& event, const std::string& action, const json& arg, std::uint64_t frame,
@@ -345,7 +361,24 @@ void InputScript::OnInput(World& world) {
     return;
   }
   InputSystem& input = world.Get<InputSystem>();
-  while (m_next < m_actions.size() && m_actions[m_next].frame <= frame) Run(world, input, m_actions[m_next++], frame);
+  while (m_next < m_actions.size() && m_actions[m_next].frame <= frame) {
+    const Action& a = m_actions[m_next++];
+    if (a.kind == Kind::Answer) Answer(world, a, frame);
+    else Run(world, input, a, frame);
+  }
+}
+
+void InputScript::Answer(World& world, const Action& a, std::uint64_t frame) {
+  NativeDialogs* dialogs = world.TryGet<NativeDialogs>();
+  if (!dialogs) {
+    Log::Error("{}: frame {}: {}: this run has no native dialogs", m_source, frame, a.what);
+    return;
+  }
+  DialogBackend::Answer answer;
+  answer.rate = a.target == "rate" ? RateResult::Rated : a.target == "later" ? RateResult::RemindLater
+                                                                               : RateResult::Declined;
+  answer.yes = a.target == "yes";
+  dialogs->QueueAnswer(answer);
 }
 
 std::optional<glm::vec2> InputScript::ObjectCentre(const World& world, const Action& a, std::uint64_t frame) const {
@@ -400,6 +433,7 @@ void InputScript::Run(const World& world, InputSystem& input, const Action& a, s
   case Kind::Button:
     input.InjectButton(a.target, a.frames);
     return;
+  case Kind::Answer: return; // handled in OnInput
   }
 }
 

@@ -20,6 +20,9 @@
 //   {"frame": 80, "axis": "Horizontal", "value": 1.0, "frames": 30}
 //                                                            hold a named axis at -1..1
 //   {"frame": 90, "button": "Jump", "frames": 2}            hold a named button
+//   {"frame": 95, "answer": "rate"}                         answer the next native dialog (rate,
+//                                                            later, decline, yes, no, ok) without
+//                                                            showing it
 //
 // Points are screen pixels, origin bottom-left, y up. A UI object is named by its scene path (as
 // World::Find takes it) and pressed at the centre of its RectTransform's screen rectangle, read on
@@ -64,7 +67,7 @@ public:
   bool Finished() const { return m_next >= m_actions.size(); }
 
 private:
-  enum class Kind { PointerUp, PointerDown, PointerMove, KeyUp, KeyDown, Axis, Button };
+  enum class Kind { PointerUp, PointerDown, PointerMove, KeyUp, KeyDown, Axis, Button, Answer };
   struct Action {
     std::uint64_t frame = 0;
     Kind kind = Kind::PointerDown;
@@ -81,6 +84,7 @@ private:
   struct Parser;
 
   void Run(const World& world, InputSystem& input, const Action& action, std::uint64_t frame);
+  void Answer(World& world, const Action& action, std::uint64_t frame);
   std::optional<glm::vec2> ObjectCentre(const World& world, const Action& action, std::uint64_t frame) const;
 
   std::string m_source;

@@ -10,6 +10,7 @@
 //   RenderSystem render(host.Value()->Backend());
 
 #include "engine/app/Host.h"
+#include "engine/app/PauseTracker.h"
 #include "engine/core/Result.h"
 #include "engine/render/Image.h"
 
@@ -54,6 +55,10 @@ public:
   Result<void> SaveScreenshot(const std::filesystem::path& file) override;
   bool Draws() const override { return true; }
 
+  /// Called from PumpEvents with true when the window is minimised or loses the focus, and with
+  /// false when it is back (the application pause and resume).
+  void SetPauseHandler(std::function<void(bool paused)> onPause) { m_onPause = std::move(onPause); }
+
   /// The GL backend drawing into this window; valid while the host lives.
   GlBackend& Backend() { return *m_backend; }
   /// Drawable size in pixels (may differ from the window size on high-density screens).
@@ -67,6 +72,8 @@ private:
   void* m_context = nullptr;
   std::unique_ptr<GlBackend> m_backend;
   EventHandler m_onEvent;
+  std::function<void(bool)> m_onPause;
+  PauseTracker m_pause;
   bool m_closed = false;
   bool m_keepShownFrames = false;
   std::optional<Image> m_shownFrame;

@@ -1,16 +1,23 @@
 #include "engine/core/Log.h"
 
 #include <cstdio>
+#include <mutex>
 
 namespace tq {
 namespace {
 LogCapture* g_capture = nullptr;
 bool g_console = true;
+bool g_debug = false;
+std::mutex g_mutex; // ad and notification workers write too
 } // namespace
 
 void Log::Write(LogLevel level, std::string_view text) {
-  if (g_console) {
-    const char* prefix = level == LogLevel::Info ? "" : level == LogLevel::Warning ? "warning: " : "error: ";
+  std::lock_guard lock(g_mutex);
+  if (g_console && (level != LogLevel::Debug || g_debug)) {
+    const char* prefix = level == LogLevel::Info      ? ""
+                         : level == LogLevel::Warning ? "warning: "
+                         : level == LogLevel::Debug   ? "debug: "
+                                                      : "error: ";
     std::FILE* out = level == LogLevel::Info ? stdout : stderr;
     std::fprintf(out, "%s%.*s\n", prefix, static_cast<int>(text.size()), text.data());
     std::fflush(out);
@@ -19,6 +26,7 @@ void Log::Write(LogLevel level, std::string_view text) {
 }
 
 void Log::SetConsoleEnabled(bool enabled) { g_console = enabled; }
+void Log::SetDebugEnabled(bool enabled) { g_debug = enabled; }
 
 LogCapture::LogCapture() : m_outer(g_capture) { g_capture = this; }
 LogCapture::~LogCapture() { g_capture = m_outer; }

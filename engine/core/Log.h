@@ -1,17 +1,17 @@
 #pragma once
 // Console log: plain text lines at info, warning or error level.
 //
-// Every line goes to the console; tests attach a LogCapture to read them back.
+// Every line goes to the console, debug lines only once turned on (TORQWAY_DEBUG_LOG=1); tests
+// attach a LogCapture to read them back, debug lines included. Writing is safe from any thread.
 
 #include <fmt/format.h>
-
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace tq {
 
-enum class LogLevel { Info, Warning, Error };
+enum class LogLevel { Info, Warning, Error, Debug };
 
 struct LogLine {
   LogLevel level = LogLevel::Info;
@@ -20,8 +20,10 @@ struct LogLine {
 
 class Log {
 public:
-  /// Writes one line at the given level. Main thread.
+  /// Writes one line at the given level. Any thread.
   static void Write(LogLevel level, std::string_view text);
+  /// Lines that follow a run step by step (ad calls and callbacks, requests).
+  static void Debug(std::string_view text) { Write(LogLevel::Debug, text); }
   static void Info(std::string_view text) { Write(LogLevel::Info, text); }
   static void Warning(std::string_view text) { Write(LogLevel::Warning, text); }
   static void Error(std::string_view text) { Write(LogLevel::Error, text); }
@@ -35,9 +37,14 @@ public:
   template <typename... Args> static void Error(fmt::format_string<Args...> f, Args&&... args) {
     Write(LogLevel::Error, fmt::format(f, std::forward<Args>(args)...));
   }
+  template <typename... Args> static void Debug(fmt::format_string<Args...> f, Args&&... args) {
+    Write(LogLevel::Debug, fmt::format(f, std::forward<Args>(args)...));
+  }
 
   /// Turns console output off (tests that only want captured lines) or back on.
   static void SetConsoleEnabled(bool enabled);
+  /// Shows debug lines on the console too (captures always see them).
+  static void SetDebugEnabled(bool enabled);
 };
 
 /// Records every line written while it lives; captures nest, the innermost sees all lines too.

@@ -1,5 +1,6 @@
 #include "engine/io/Resources.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 
 #include <fmt/format.h>
@@ -25,6 +26,14 @@ const std::filesystem::path& Resources::ContentRoot() { return TheContent().root
 std::map<std::type_index, Resources::Loader>& Resources::Loaders() {
   static std::map<std::type_index, Loader> loaders;
   return loaders;
+}
+
+std::size_t Resources::UnloadUnusedAssets() {
+  // The cache's own reference is the only one left for an asset nobody uses.
+  const std::size_t dropped =
+      std::erase_if(Cache(), [](const auto& entry) { return entry.second && entry.second.use_count() == 1; });
+  Log::Debug("Resources: {} unused asset(s) unloaded", dropped);
+  return dropped;
 }
 
 std::map<std::pair<std::type_index, std::string>, std::shared_ptr<Asset>>& Resources::Cache() {

@@ -58,6 +58,9 @@ public:
 
   /// Forgets every cached asset (content changed, or between tests).
   static void ClearCache() { Cache().clear(); }
+  /// Drops the cached assets nothing else holds any more; returns how many. The next Load reads
+  /// them again.
+  static std::size_t UnloadUnusedAssets();
 
 private:
   static std::map<std::type_index, Loader>& Loaders();

@@ -113,7 +113,7 @@ std::optional<std::string> Application::RefuseReason(std::string_view url) {
 
 bool Application::OpenURL(std::string_view url) {
   if (auto reason = RefuseReason(url)) {
-    Log::Warning("OpenURL refused '{}': {}", url.substr(0, 200), *reason);
+    Log::Error("OpenURL refused '{}': {}", url.substr(0, 200), *reason);
     return false;
   }
   const std::string link(url);

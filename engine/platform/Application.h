@@ -35,7 +35,7 @@ public:
   static void SetTargetFrameRate(int fps);
 
   /// Opens a web or store link. Anything else, or a link with spaces or control characters, is
-  /// refused with a warning. Returns true when the launcher took the link.
+  /// refused with an error in the log. Returns true when the launcher took the link.
   static bool OpenURL(std::string_view url);
   /// Why `url` would be refused, or nullopt when OpenURL accepts it.
   static std::optional<std::string> RefuseReason(std::string_view url);

@@ -38,6 +38,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadScript{R"([{"frame": 1, "tap": [1]}])", "/0/tap: must be a screen point [x, y]"},
         BadScript{R"([{"frame": 1, "tap": [1, 2], "frames": 0}])", "/0/frames: must be a whole number from 1"},
         BadScript{R"([{"frame": 1, "click": ""}])", "/0/click: must be the scene path of a UI object"},
+        BadScript{R"([{"frame": 1, "answer": "maybe"}])", "/0/answer: 'maybe' is not one of rate, later, decline"},
+        BadScript{R"([{"frame": 1, "answer": 1}])", "/0/answer: must be one of rate, later, decline, yes, no, ok"},
         BadScript{R"([{"frame": 1, "press": "A", "frames": 2}])", "/0/frames: a press has no \"frames\""},
         BadScript{R"([{"frame": 1, "drag": {"from": [0, 0], "to": [1, 1]}}])", "/0/drag: a drag needs \"frames\""},
         BadScript{R"([{"frame": 1, "drag": {"from": [0, 0], "to": [1, "x"], "frames": 2}}])",

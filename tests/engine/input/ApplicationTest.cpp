@@ -38,7 +38,7 @@ TEST_F(ApplicationTest, WebAndStoreLinksGoToTheLauncherUnchanged) {
   EXPECT_FALSE(log.Contains(LogLevel::Warning, "OpenURL"));
 }
 
-TEST_F(ApplicationTest, OtherSchemesAndMalformedLinksAreRefusedWithAWarning) {
+TEST_F(ApplicationTest, OtherSchemesAndMalformedLinksAreRefusedWithAnError) {
   const std::vector<std::string> refused = {
       "",
       "file:///etc/passwd",
@@ -59,7 +59,7 @@ TEST_F(ApplicationTest, OtherSchemesAndMalformedLinksAreRefusedWithAWarning) {
   for (const auto& url : refused) {
     log.Clear();
     EXPECT_FALSE(Application::OpenURL(url)) << url;
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, "OpenURL refused")) << url;
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "OpenURL refused")) << url;
   }
   EXPECT_TRUE(opened.empty());
 }
