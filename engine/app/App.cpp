@@ -20,6 +20,7 @@
 #include "engine/io/PreferenceStore.h"
 #include "engine/io/Resources.h"
 #include "engine/io/SceneManager.h"
+#include "engine/io/JsonFile.h"
 #include "engine/io/Template.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/DeviceId.h"
@@ -71,7 +72,7 @@ int PrintPrefs(const std::filesystem::path& dataFolder) {
     std::printf("{}\n");
     return 0;
   }
-  auto doc = ReadJsonFile(file);
+  auto doc = JsonFile::Read(file);
   if (!doc) {
     Log::Error(doc.ErrorMessage());
     return 1;

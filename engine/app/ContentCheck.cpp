@@ -4,6 +4,7 @@
 #include "engine/io/BuildList.h"
 #include "engine/io/Resources.h"
 #include "engine/io/SceneLoader.h"
+#include "engine/io/JsonFile.h"
 #include "engine/io/Template.h"
 
 #include <algorithm>
@@ -31,7 +32,7 @@ ContentCheckReport CheckContent(const std::filesystem::path& contentRoot) {
   std::sort(files.begin(), files.end());
   for (const auto& file : files) {
     ++report.templates;
-    auto doc = ReadJsonFile(file);
+    auto doc = JsonFile::Read(file);
     if (!doc) {
       report.errors.push_back(doc.ErrorMessage());
       continue;

@@ -1,5 +1,6 @@
 #include "engine/io/BuildList.h"
 
+#include "engine/io/JsonFile.h"
 #include "engine/io/Template.h"
 
 #include <fmt/format.h>
@@ -8,7 +9,7 @@ namespace tq {
 
 Result<BuildList> BuildList::Load(const std::filesystem::path& contentRoot) {
   const auto file = contentRoot / "build.json";
-  auto doc = ReadJsonFile(file);
+  auto doc = JsonFile::Read(file);
   if (!doc) return Error{doc.ErrorMessage()};
   const auto& j = doc.Value();
   if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array())

@@ -4,6 +4,7 @@
 #include "engine/core/World.h"
 #include "engine/io/PlayerPrefs.h"
 #include "engine/io/Resources.h"
+#include "engine/io/JsonFile.h"
 #include "engine/io/Template.h"
 
 #include <algorithm>
@@ -88,7 +89,7 @@ Result<Localization::Language> Localization::ParseLanguage(const nlohmann::json&
 }
 
 Result<Localization::Language> Localization::LoadLanguageFile(const std::filesystem::path& file) {
-  auto doc = ReadJsonFile(file);
+  auto doc = JsonFile::Read(file);
   if (!doc) return Error{doc.ErrorMessage()};
   return ParseLanguage(doc.Value(), file.stem().string(), file.string());
 }
