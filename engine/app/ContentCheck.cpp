@@ -7,7 +7,10 @@
 #include "engine/io/JsonFile.h"
 #include "engine/io/Template.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <system_error>
 
 namespace tq {
 
@@ -20,15 +23,20 @@ ContentCheckReport CheckContent(const std::filesystem::path& contentRoot) {
     report.errors.push_back(build.ErrorMessage());
     return report;
   }
+  if (build->Count() == 0) report.errors.push_back(BuildList::EmptyBuildError(contentRoot)); // a run refuses it too
   for (int i = 0; i < build->Count(); ++i) {
     ++report.scenes;
     (void)SceneLoader::LoadFile(build->FileOf(i), build->NameAt(i), i, &report.errors);
   }
   const auto folder = contentRoot / "templates";
   std::vector<std::filesystem::path> files;
-  if (std::filesystem::is_directory(folder))
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-      if (entry.path().extension() == ".json") files.push_back(entry.path());
+  std::error_code ec;
+  if (std::filesystem::is_directory(folder, ec)) {
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+      if (it->path().extension() == ".json") files.push_back(it->path());
+  }
+  if (ec && ec != std::errc::no_such_file_or_directory)
+    report.errors.push_back(fmt::format("{}: the templates cannot be listed: {}", folder.string(), ec.message()));
   std::sort(files.begin(), files.end());
   for (const auto& file : files) {
     ++report.templates;

@@ -16,6 +16,7 @@
 #include "engine/io/Resources.h"
 #include "engine/io/SceneManager.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/AtomicFile.h"
 #include "engine/platform/DeviceId.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/GlBackend.h"
@@ -30,9 +31,12 @@ namespace tq {
 Result<std::unique_ptr<Engine>> Engine::Create(EngineSetup setup) {
   auto build = BuildList::Load(setup.content);
   if (!build) return Error{build.ErrorMessage()};
-  if (build->Count() == 0) return Error{fmt::format("{}: the build lists no scenes", (setup.content / "build.json").string())};
+  if (build->Count() == 0) return Error{BuildList::EmptyBuildError(setup.content)};
 
   std::unique_ptr<Engine> engine(new Engine());
+  // Writes killed before their rename (of any file: preferences, save, device id) leave
+  // temporaries that nothing else would ever remove.
+  AtomicFile::RemoveStaleTemporaries(setup.dataFolder);
   engine->m_prefs = std::make_unique<PreferenceStore>(setup.dataFolder / "prefs.json");
   if (auto r = engine->m_prefs->Load(); !r) Log::Warning(r.ErrorMessage());
 

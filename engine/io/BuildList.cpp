@@ -27,6 +27,10 @@ Result<BuildList> BuildList::Load(const std::filesystem::path& contentRoot) {
   return list;
 }
 
+std::string BuildList::EmptyBuildError(const std::filesystem::path& contentRoot) {
+  return fmt::format("{}: /scenes: the build lists no scenes", (contentRoot / "build.json").string());
+}
+
 int BuildList::IndexOf(std::string_view name) const {
   for (size_t i = 0; i < m_scenes.size(); ++i)
     if (m_scenes[i] == name) return static_cast<int>(i);

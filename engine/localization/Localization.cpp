@@ -105,8 +105,12 @@ Result<void> Localization::LoadFolder(const std::filesystem::path& folder) {
     return Error{folder.string() + ": the language folder does not exist"};
 
   std::vector<std::filesystem::path> files;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
-    if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
+  // The error_code forms throughout: a folder that cannot be listed is an error, not an abort.
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code typeError;
+    if (it->is_regular_file(typeError) && it->path().extension() == ".json") files.push_back(it->path());
+  }
+  if (ec) return Error{folder.string() + ": the language folder cannot be listed: " + ec.message()};
   std::sort(files.begin(), files.end());
 
   std::string errors;
