@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 namespace tq {
@@ -117,7 +118,8 @@ struct SceneLoader::Build {
     if (spec.contains("scale")) {
       const json& s = spec["scale"];
       float v[3];
-      if (s.is_number()) t.SetLocalScale(glm::vec3(s.get<float>()));
+      if (s.is_number() && !std::isfinite(s.get<float>())) Fail(scope.file, field("scale"), "number out of the float range");
+      else if (s.is_number()) t.SetLocalScale(glm::vec3(s.get<float>()));
       else if (auto r = codec::ReadFloats(s, v, 3, 3, "[x, y, z] or a number"); r) t.SetLocalScale({v[0], v[1], v[2]});
       else Fail(scope.file, field("scale"), r.ErrorMessage());
     }
