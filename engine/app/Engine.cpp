@@ -38,7 +38,7 @@ Result<std::unique_ptr<Engine>> Engine::Create(EngineSetup setup) {
   // temporaries that nothing else would ever remove.
   AtomicFile::RemoveStaleTemporaries(setup.dataFolder);
   engine->m_prefs = std::make_unique<PreferenceStore>(setup.dataFolder / "prefs.json");
-  if (auto r = engine->m_prefs->Load(); !r) Log::Warning(r.ErrorMessage());
+  (void)engine->m_prefs->Load(); // says itself what went wrong, and then refuses to write over the file
 
   engine->m_world = std::make_unique<World>();
   World& world = *engine->m_world;
