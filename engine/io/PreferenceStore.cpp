@@ -71,7 +71,11 @@ bool SameValue(const std::variant<std::int32_t, float, std::string>& a,
   return a == b;
 }
 
+// The reader turns numbers beyond a double ("1e400") into null, so that only their entry is lost.
+constexpr std::string_view kNullOrHuge = "is null or a number too large to read";
+
 Result<std::int32_t> ParseInt(const Json& v) {
+  if (v.is_null()) return Error{std::string(kNullOrHuge)};
   if (v.is_number_unsigned()) {
     const auto u = v.get<std::uint64_t>();
     if (u <= static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) return static_cast<std::int32_t>(u);
@@ -84,6 +88,7 @@ Result<std::int32_t> ParseInt(const Json& v) {
 }
 
 Result<float> ParseFloat(const Json& v) {
+  if (v.is_null()) return Error{std::string(kNullOrHuge)};
   if (!v.is_number()) return Error{"is not a number"};
   const double d = v.get<double>();
   if (!std::isfinite(d) || std::fabs(d) > FLT_MAX) return Error{"is out of the float range"};
@@ -264,14 +269,14 @@ Result<void> PreferenceStore::KeepGoodEntries(const std::string& original, const
                   dropped.size() == 1 ? "was" : "were", fmt::join(dropped, ", "));
   if (!copy) {
     m_writeBlocked = true;
-    std::string message = fmt::format("preferences file '{}' {}; {}, so the file is left untouched, the other {} "
-                                      "entries are used and preferences will not be saved this run",
+    std::string message = fmt::format("preferences file '{}' {}; {}, so the file is left untouched, the other "
+                                      "entries ({}) are used and preferences will not be saved this run",
                                       m_file.string(), what, copy.ErrorMessage(), m_values.size());
     Log::Error(message);
     return Error{std::move(message)};
   }
   m_dirty = true;
-  Log::Warning("preferences file '{}' {}; the original was kept as '{}' and the other {} entries are kept",
+  Log::Warning("preferences file '{}' {}; the original was kept as '{}' and the other entries ({}) are kept",
                m_file.string(), what, copy->string(), m_values.size());
   if (Result<void> flushed = Flush(); !flushed) return flushed;
   return {};

@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Write(s.data / "prefs.json", R"({"format": "torqway-preferences", "version": 1, "values": )"
                                                    R"({"coins": {"int": 5}, "v": {"float": 1e400}}})");
                     },
-                    kRun, 0, "\"v\" (is not a number)"},
+                    kRun, 0, "\"v\" (is null or a number too large to read)"},
         BadFileCase{"PrefsVersionBeyondADouble",
                     [](const Folders& s) {
                       Write(s.data / "prefs.json",
