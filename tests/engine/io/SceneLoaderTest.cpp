@@ -173,7 +173,7 @@ TEST_F(SceneLoaderTest, RunTimeListenersAreKeptApartFromConfiguredEntries) {
 
 struct ErrorCase {
   const char* what;
-  const char* json;
+  std::string json;
   const char* pointer;
   const char* fragment;
 };
@@ -224,7 +224,16 @@ INSTANTIATE_TEST_SUITE_P(
                   R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "State": "Sleeping"}]}]})",
                   "/objects/0/components/0/State", "not a value of Mode"},
         ErrorCase{"missing template", R"({"objects": [{"template": "Nowhere"}]})", "/objects/0/template",
-                  "no template named 'Nowhere'"}),
+                  "no template named 'Nowhere'"},
+        ErrorCase{"template name too long for a file",
+                  R"({"objects": [{"template": ")" + std::string(300, 'x') + R"("}]})", "/objects/0/template",
+                  "File name too long"},
+        ErrorCase{"number beyond the float range",
+                  R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "Speed": 1e300}]}]})",
+                  "/objects/0/components/0/Speed", "out of the float range"},
+        ErrorCase{"element beyond the float range",
+                  R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "Weights": [1, -1e39]}]}]})",
+                  "/objects/0/components/0/Weights/1", "out of the float range"}),
     [](const auto& info) {
       std::string n = info.param.what;
       for (char& ch : n)
