@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/matrix.hpp>
+#include <numbers>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -627,7 +628,7 @@ void GlBackend::Impl::ApplyMaterial(const LitProgram& program, const Material& m
   glUniform4f(program.emission, emission.r, emission.g, emission.b, 0.0f);
   glUniform4f(program.highlight, glow.r * glowScale, glow.g * glowScale, glow.b * glowScale, 1.0f + 0.3f * highlighted);
   glUniform4f(program.surface, 1.0f - 0.75f * metallic, metallic, unlit ? 1.0f : 0.0f, 0.3f + 0.7f * gloss);
-  glUniform4f(program.specular, power, (power + 8.0f) / 25.0f, 0.0f, 0.0f);
+  glUniform4f(program.specular, power, (power + 8.0f) / 25.0f, power / std::numbers::ln2_v<float>, 0.0f);
 }
 
 void GlBackend::Impl::DrawBatches(BatchRange range, BatchShading shading) {
