@@ -3,6 +3,7 @@
 #include "engine/animation/AnimationSystem.h"
 #include "engine/app/FrameStats.h"
 #include "engine/app/HeadlessHost.h"
+#include "engine/app/PhysicsProbes.h"
 #include "engine/app/PreferenceSystem.h"
 #include "engine/app/WindowHost.h"
 #include "engine/audio/AudioSystem.h"
@@ -39,7 +40,8 @@ Result<std::unique_ptr<Engine>> Engine::Create(EngineSetup setup) {
   if (!build) return Error{build.ErrorMessage()};
   auto layers = CollisionMatrix::Load(setup.content / "physics.json");
   if (!layers) return Error{layers.ErrorMessage()};
-  if (build->Count() == 0) return Error{fmt::format("{}: the build lists no scenes", (setup.content / "build.json").string())};
+  if (build->Count() == 0)
+    return Error{fmt::format("{}: the build lists no scenes", (setup.content / "build.json").string())};
 
   std::unique_ptr<Engine> engine(new Engine());
   engine->m_fixedDelta = setup.fixedDelta;
@@ -63,10 +65,13 @@ Result<std::unique_ptr<Engine>> Engine::Create(EngineSetup setup) {
 
   std::unique_ptr<WindowHost> window;
   if (setup.window) {
-    auto created = WindowHost::Create(setup.width, setup.height, "Torqway",
-                                      [&input](const SDL_Event& e) { input.HandleEvent(e); }, setup.hiddenWindow);
-    if (created) window = std::move(created.Value());
-    else Log::Info("No display found: running headless ({})", created.ErrorMessage());
+    auto created = WindowHost::Create(
+        setup.width, setup.height, "Torqway", [&input](const SDL_Event& e) { input.HandleEvent(e); },
+        setup.hiddenWindow);
+    if (created)
+      window = std::move(created.Value());
+    else
+      Log::Info("No display found: running headless ({})", created.ErrorMessage());
   }
   engine->m_hasWindow = window != nullptr;
   RenderBackend* backend = nullptr;
@@ -91,7 +96,11 @@ Result<std::unique_ptr<Engine>> Engine::Create(EngineSetup setup) {
     world.AddSystem(*engine->m_script, SystemRank::ScriptedInput);
   }
   engine->m_scenes = &world.AddSystem<SceneManager>(SystemRank::Scenes, world, std::move(build.Value()));
-  world.AddSystem<PhysicsSystem>(SystemRank::Physics).SetLayers(layers.Value());
+  PhysicsSystem& physics = world.AddSystem<PhysicsSystem>(SystemRank::Physics);
+  physics.SetLayers(layers.Value());
+  engine->m_probes = std::make_unique<PhysicsProbes>(physics);
+  world.Provide<CameraObstacleProbe>(*engine->m_probes);
+  world.Provide<GroundProbe>(*engine->m_probes);
   world.AddSystem<AnimationSystem>(SystemRank::Animation);
   world.AddSystem<IkSystem>(SystemRank::Ik);
   world.AddSystem<TimelineSystem>(SystemRank::Timeline);

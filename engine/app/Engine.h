@@ -24,6 +24,7 @@ namespace tq {
 class FrameStats;
 class Host;
 class InputSystem;
+class PhysicsProbes;
 class PreferenceStore;
 class RenderBackend;
 class SceneManager;
@@ -36,13 +37,13 @@ struct EngineSetup {
   bool hiddenWindow = false;                 ///< the window stays off screen (tests, benchmarks)
   int width = 1280;                          ///< window or headless screen size, pixels
   int height = 720;
-  float dt = 1.0f / 60.0f;                   ///< frame delta of headless runs, seconds
-  std::optional<float> fixedDelta;           ///< every frame's delta, windowed runs too (repeatable runs)
-  bool realTimeHeadless = false;             ///< headless frames paced to the target frame rate
-  bool touch = false;                        ///< behave as a phone: the mouse is finger 0
-  std::optional<std::uint32_t> seed;         ///< random seed; a random one when absent
-  std::optional<InputScript> script;         ///< input replayed frame by frame
-  bool keepShownFrames = false;              ///< keep each shown frame for a screenshot
+  float dt = 1.0f / 60.0f;           ///< frame delta of headless runs, seconds
+  std::optional<float> fixedDelta;   ///< every frame's delta, windowed runs too (repeatable runs)
+  bool realTimeHeadless = false;     ///< headless frames paced to the target frame rate
+  bool touch = false;                ///< behave as a phone: the mouse is finger 0
+  std::optional<std::uint32_t> seed; ///< random seed; a random one when absent
+  std::optional<InputScript> script; ///< input replayed frame by frame
+  bool keepShownFrames = false;      ///< keep each shown frame for a screenshot
 };
 
 class Engine {
@@ -78,6 +79,7 @@ private:
   std::unique_ptr<Host> m_host;
   std::unique_ptr<RenderBackend> m_nullBackend; // headless runs draw into nothing
   std::unique_ptr<InputScript> m_script;
+  std::unique_ptr<PhysicsProbes> m_probes; // the camera's and foot grounding's ray service
   std::unique_ptr<World> m_world;
   InputSystem* m_input = nullptr;
   SceneManager* m_scenes = nullptr;

@@ -62,7 +62,9 @@ void RegisterCameraTypes() {
       .Field("YAxis", &OrbitCamera::YAxis)
       .Field("TopRig", &OrbitCamera::TopRig)
       .Field("MiddleRig", &OrbitCamera::MiddleRig)
-      .Field("BottomRig", &OrbitCamera::BottomRig);
+      .Field("BottomRig", &OrbitCamera::BottomRig)
+      .Field("CollideAgainst", &OrbitCamera::CollideAgainst)
+      .Field("CollisionRadius", &OrbitCamera::CollisionRadius);
   registry.Register<OrbitCameraInput, Behaviour>("OrbitCameraInput")
       .Field("Orbit", &OrbitCameraInput::Orbit)
       .Field("TouchScale", &OrbitCameraInput::TouchScale)
