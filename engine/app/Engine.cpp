@@ -40,8 +40,7 @@ Result<std::unique_ptr<Engine>> Engine::Create(EngineSetup setup) {
   if (!build) return Error{build.ErrorMessage()};
   auto layers = CollisionMatrix::Load(setup.content / "physics.json");
   if (!layers) return Error{layers.ErrorMessage()};
-  if (build->Count() == 0)
-    return Error{fmt::format("{}: the build lists no scenes", (setup.content / "build.json").string())};
+  if (build->Count() == 0) return Error{fmt::format("{}: the build lists no scenes", (setup.content / "build.json").string())};
 
   std::unique_ptr<Engine> engine(new Engine());
   engine->m_fixedDelta = setup.fixedDelta;
@@ -65,13 +64,10 @@ Result<std::unique_ptr<Engine>> Engine::Create(EngineSetup setup) {
 
   std::unique_ptr<WindowHost> window;
   if (setup.window) {
-    auto created = WindowHost::Create(
-        setup.width, setup.height, "Torqway", [&input](const SDL_Event& e) { input.HandleEvent(e); },
-        setup.hiddenWindow);
-    if (created)
-      window = std::move(created.Value());
-    else
-      Log::Info("No display found: running headless ({})", created.ErrorMessage());
+    auto created = WindowHost::Create(setup.width, setup.height, "Torqway",
+                                      [&input](const SDL_Event& e) { input.HandleEvent(e); }, setup.hiddenWindow);
+    if (created) window = std::move(created.Value());
+    else Log::Info("No display found: running headless ({})", created.ErrorMessage());
   }
   engine->m_hasWindow = window != nullptr;
   RenderBackend* backend = nullptr;
