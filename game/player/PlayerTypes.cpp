@@ -5,7 +5,10 @@
 #include "game/player/ControllerInputManager.h"
 #include "game/player/GroundMechanics.h"
 #include "game/player/HumanoidBehavior.h"
+#include "game/player/LookAtIKHandler.h"
+#include "game/player/PickUpStuff.h"
 #include "game/player/StateIK.h"
+#include "game/player/m_AnimatorSetBool.h"
 
 void RegisterPlayerTypes() {
   auto& r = tq::TypeRegistry::Get();
@@ -14,4 +17,7 @@ void RegisterPlayerTypes() {
   HumanoidBehavior::Reflect(r);
   ChManager::Reflect(r);
   StateIK::Reflect(r);
+  PickUpStuff::Reflect(r);
+  LookAtIKHandler::Reflect(r);
+  m_AnimatorSetBool::Reflect();
 }
