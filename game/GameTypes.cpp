@@ -1,14 +1,17 @@
 #include "game/GameTypes.h"
 
-#include "game/player/CharacterTypes.h"
-
 #include "game/core/CoreTypes.h"
 #include "game/demo/DemoTypes.h"
 #include "game/frontend/FrontendTypes.h"
 #include "game/missions/MissionTypes.h"
+#include "game/player/CharacterTypes.h"
+#include "game/player/PlayerTypes.h"
+#include "game/presentation/PresentationTypes.h"
 
 void RegisterGameTypes() {
   RegisterCoreTypes();
+  RegisterPlayerTypes();
+  RegisterPresentationTypes();
   RegisterMissionTypes();
   RegisterFrontendTypes();
   RegisterDemoTypes();

@@ -3,6 +3,7 @@
 #include "engine/animation/AnimationSystem.h"
 #include "engine/app/FrameStats.h"
 #include "engine/app/HeadlessHost.h"
+#include "engine/app/PhysicsProbes.h"
 #include "engine/app/PreferenceSystem.h"
 #include "engine/app/WindowHost.h"
 #include "engine/audio/AudioSystem.h"
@@ -170,7 +171,11 @@ Result<std::unique_ptr<Engine>> Engine::Create(EngineSetup setup) {
     world.AddSystem(*engine->m_script, SystemRank::ScriptedInput);
   }
   engine->m_scenes = &world.AddSystem<SceneManager>(SystemRank::Scenes, world, std::move(build.Value()));
-  world.AddSystem<PhysicsSystem>(SystemRank::Physics).SetLayers(layers.Value());
+  PhysicsSystem& physics = world.AddSystem<PhysicsSystem>(SystemRank::Physics);
+  physics.SetLayers(layers.Value());
+  engine->m_probes = std::make_unique<PhysicsProbes>(physics);
+  world.Provide<CameraObstacleProbe>(*engine->m_probes);
+  world.Provide<GroundProbe>(*engine->m_probes);
   world.AddSystem<AnimationSystem>(SystemRank::Animation);
   world.AddSystem<IkSystem>(SystemRank::Ik);
   world.AddSystem<TimelineSystem>(SystemRank::Timeline);
