@@ -12,12 +12,12 @@ bool LevelCard::Unlocked() const {
 void LevelCard::Refresh() {
   const bool open = Unlocked();
   if (Lock && Lock->ActiveSelf() == open) Lock->SetActive(!open);
-  if (Reward && Reward->ActiveSelf() != open) Reward->SetActive(open);
+  if (Open && Open->ActiveSelf() != open) Open->SetActive(open);
 }
 
 void LevelCard::Reflect(tq::TypeRegistry& r) {
   r.Register<LevelCard, tq::Behaviour>("LevelCard")
       .Field("Button", &LevelCard::Button)
       .Field("Lock", &LevelCard::Lock)
-      .Field("Reward", &LevelCard::Reward);
+      .Field("Open", &LevelCard::Open);
 }

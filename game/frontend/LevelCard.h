@@ -16,9 +16,9 @@ public:
   /// Registers the type with its fields; start-up, once.
   static void Reflect(tq::TypeRegistry& registry);
 
-  tq::Ref<tq::Button> Button;     ///< the card's button; the one on this object when none
-  tq::Ref<tq::GameObject> Lock;   ///< shown while locked
-  tq::Ref<tq::GameObject> Reward; ///< shown while unlocked
+  tq::Ref<tq::Button> Button;   ///< the card's button; the one on this object when none
+  tq::Ref<tq::GameObject> Lock; ///< shown while locked
+  tq::Ref<tq::GameObject> Open; ///< shown while unlocked (the play badge)
 
   /// True while the card's button can be pressed.
   bool Unlocked() const;
