@@ -47,6 +47,7 @@ void PlayerSelection::Start() {
   ShowBalance(Coins);
   // Every visit starts at character 0: its camera alone, the arrows as at the first page.
   for (int i = 0; i < static_cast<int>(Cams.size()); ++i) SetShown(Cams[static_cast<size_t>(i)], i == 0);
+  for (int i = 0; i < static_cast<int>(Names.size()); ++i) SetShown(Names[static_cast<size_t>(i)], i == 0);
   if (const auto* model = At(Players, 0)) SetShown(*model, true);
   SetShown(PreviousBtn, false);
   SetShown(NextBtn, true);
@@ -82,8 +83,10 @@ void PlayerSelection::Page(int step) {
   const int next = Index + step;
   if (next < 0 || next > kLastCharacter) return; // an arrow pressed past the end (keyboard)
   if (const auto* cam = At(Cams, Index)) SetShown(*cam, false);
+  if (const auto* name = At(Names, Index)) SetShown(*name, false);
   Index = next;
   if (const auto* cam = At(Cams, Index)) SetShown(*cam, true);
+  if (const auto* name = At(Names, Index)) SetShown(*name, true);
   if (const auto* model = At(Players, Index)) SetShown(*model, true);
   if (step > 0) {
     if (Index >= 1) SetShown(PreviousBtn, true);
@@ -161,6 +164,7 @@ void PlayerSelection::Reflect(tq::TypeRegistry& r) {
       .Field("Cams", &PlayerSelection::Cams)
       .Field("Players", &PlayerSelection::Players)
       .Field("Price", &PlayerSelection::Price)
+      .Field("Names", &PlayerSelection::Names)
       .Field("CoinsText", &PlayerSelection::CoinsText)
       .Field("PriceText", &PlayerSelection::PriceText)
       .Field("NextBtn", &PlayerSelection::NextBtn)

@@ -38,6 +38,7 @@ public:
   std::vector<tq::Ref<tq::GameObject>> Cams;    ///< one camera rig per character
   std::vector<tq::Ref<tq::GameObject>> Players; ///< the character models
   std::vector<int> Price;                       ///< coins per character
+  std::vector<tq::Ref<tq::GameObject>> Names;   ///< one name label per character; the shown one only
   int Index = 0;                                ///< character shown
   int Coins = 0;                                ///< the balance, read from "coins" every frame
   tq::Ref<tq::Text> CoinsText;                  ///< "500 $"

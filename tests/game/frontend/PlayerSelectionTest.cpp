@@ -114,6 +114,10 @@ TEST_F(PlayerSelectionTest, PagingMovesTheCameraAndTheArrowsHideAtBothEnds) {
     EXPECT_TRUE(Shown("Stations/Station" + std::to_string(i) + "/Camera"));
     EXPECT_EQ(ActiveCameras(), 1);
     EXPECT_TRUE(Shown("UI/Previous"));
+    int names = 0;
+    for (const auto& name : Shop().Names) names += name->ActiveSelf();
+    EXPECT_EQ(names, 1);
+    EXPECT_TRUE(Shop().Names[static_cast<size_t>(i)]->ActiveSelf()) << "the name of the one shown";
   }
   EXPECT_FALSE(Shown("UI/Next"));
   Shop().NextBtnF(); // past the end: nothing moves
