@@ -117,7 +117,8 @@ void RegisterVehicles(TypeRegistry& registry) {
       .Field("TractionControl", &CarController::TractionControl);
   registry.Register<CarUserControl, Behaviour>("CarUserControl")
       .Field("HandbrakeButton", &CarUserControl::HandbrakeButton)
-      .Field("CanControl", &CarUserControl::CanControl);
+      .Field("CanControl", &CarUserControl::CanControl)
+      .Op("SetCanControl", &CarUserControl::SetCanControl);
 }
 
 } // namespace

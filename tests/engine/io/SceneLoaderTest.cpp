@@ -1,11 +1,11 @@
-#include "tests/support/WorldFixture.h"
+#include "engine/io/SceneLoader.h"
 
 #include "engine/core/Transform.h"
 #include "engine/io/IoTypes.h"
 #include "engine/io/Resources.h"
-#include "engine/io/SceneLoader.h"
 #include "engine/io/SceneManager.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "tests/support/WorldFixture.h"
 
 #include <nlohmann/json.hpp>
 
@@ -206,18 +206,22 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"dangling reference",
                   R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "Buddy": {"ref": "Ghost/X"}}]}]})",
                   "/objects/0/components/0/Buddy", "no object at 'Ghost/X'"},
-        ErrorCase{"reference to a missing component",
-                  R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "Peer": {"ref": "B"}}]}, {"name": "B"}]})",
-                  "/objects/0/components/0/Peer", "has no Gadget component"},
-        ErrorCase{"unknown operation",
-                  R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "OnFire": [{"target": "A#Gadget", "op": "Pong"}]}]}]})",
-                  "/objects/0/components/0/OnFire/0/op", "has no operation 'Pong'"},
-        ErrorCase{"unknown argument type",
-                  R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "OnFire": [{"target": "A#Gadget", "op": "Ping", "arg": true}]}]}]})",
-                  "/objects/0/components/0/OnFire/0/arg", "takes no bool argument"},
-        ErrorCase{"event target missing",
-                  R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "OnFire": [{"target": "Z", "op": "Ping"}]}]}]})",
-                  "/objects/0/components/0/OnFire/0/target", "no object at 'Z'"},
+        ErrorCase{
+            "reference to a missing component",
+            R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "Peer": {"ref": "B"}}]}, {"name": "B"}]})",
+            "/objects/0/components/0/Peer", "has no Gadget component"},
+        ErrorCase{
+            "unknown operation",
+            R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "OnFire": [{"target": "A#Gadget", "op": "Pong"}]}]}]})",
+            "/objects/0/components/0/OnFire/0/op", "has no operation 'Pong'"},
+        ErrorCase{
+            "unknown argument type",
+            R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "OnFire": [{"target": "A#Gadget", "op": "Ping", "arg": true}]}]}]})",
+            "/objects/0/components/0/OnFire/0/arg", "takes no bool argument"},
+        ErrorCase{
+            "event target missing",
+            R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "OnFire": [{"target": "Z", "op": "Ping"}]}]}]})",
+            "/objects/0/components/0/OnFire/0/target", "no object at 'Z'"},
         ErrorCase{"unknown object key", R"({"objects": [{"name": "A", "colour": 1}]})", "/objects/0/colour",
                   "unknown key"},
         ErrorCase{"bad enum name",
@@ -234,9 +238,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SceneLoaderTest, AllErrorsOfAFileAreReportedTogether) {
   SceneLoader::Errors errors;
-  auto scene = LoadJson(R"({"objects": [{"name": "A", "components": [{"type": "Nope"}, {"type": "Gadget", "Count": 1.5}]},
+  auto scene =
+      LoadJson(R"({"objects": [{"name": "A", "components": [{"type": "Nope"}, {"type": "Gadget", "Count": 1.5}]},
                                         {"name": "B", "layer": 40}]})",
-                        &errors);
+               &errors);
   EXPECT_FALSE(scene);
   EXPECT_EQ(errors.size(), 3u);
 }
@@ -263,6 +268,35 @@ TEST_F(SceneLoaderTest, TemplateInstancesTakeOverridesAndResolveTheirOwnReferenc
   EXPECT_EQ(leftArm->Anchor.Get(), &left.GetTransform());
   EXPECT_FALSE(left.GetTransform().Find("Arm/Tip")->GetGameObject().ActiveSelf());
   EXPECT_TRUE(right.GetTransform().Find("Arm/Tip")->GetGameObject().ActiveSelf());
+}
+
+TEST_F(SceneLoaderTest, OverridesAddComponentsAndChildrenInsideATemplateCopy) {
+  auto scene = LoadJson(R"({"objects": [
+    {"name": "Target"},
+    {"template": "Widget", "name": "Left",
+     "override": {"Arm/Tip": {"components": [{"type": "Gadget", "Count": 4, "Buddy": {"ref": "Target"},
+                                              "Peer": {"ref": "Left/Arm#Gadget"}}],
+                              "children": [{"name": "Extra", "position": [0, 1, 0]}]}}},
+    {"template": "Widget", "name": "Right"}]})");
+  ASSERT_TRUE(scene) << scene.ErrorMessage();
+  const auto& roots = scene.Value()->Roots();
+  GameObject& tip = roots[1]->GetTransform().Find("Arm/Tip")->GetGameObject();
+  auto* added = tip.GetComponent<Gadget>();
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(added->Count, 4);
+  EXPECT_EQ(added->Buddy.Get(), roots[0].get());
+  EXPECT_EQ(added->Peer.Get(), roots[1]->GetTransform().Find("Arm")->GetGameObject().GetComponent<Gadget>());
+  ASSERT_NE(tip.GetTransform().Find("Extra"), nullptr);
+  EXPECT_EQ(roots[2]->GetTransform().Find("Arm/Tip")->GetGameObject().GetComponent<Gadget>(), nullptr)
+      << "the other copy is untouched";
+}
+
+TEST_F(SceneLoaderTest, AnUnknownTypeAddedByAnOverrideNamesItsPath) {
+  auto scene = LoadJson(R"({"objects": [
+    {"template": "Widget", "name": "Left", "override": {"Arm/Tip": {"components": [{"type": "NoSuchThing"}]}}}]})");
+  ASSERT_FALSE(scene);
+  EXPECT_NE(scene.ErrorMessage().find("/objects/0/override/Arm~1Tip/components/0/type"), std::string::npos)
+      << scene.ErrorMessage();
 }
 
 TEST_F(SceneLoaderTest, InstantiatedTemplateIsNamedCloneAndStartsItsLifecycle) {
