@@ -1,10 +1,11 @@
 #include "game/GameTypes.h"
 
+#include "game/player/CharacterTypes.h"
+
 #include "game/core/CoreTypes.h"
 #include "game/demo/DemoTypes.h"
 #include "game/frontend/FrontendTypes.h"
 #include "game/missions/MissionTypes.h"
-#include "game/player/CharacterTypes.h"
 #include "game/tasks/TaskTypes.h"
 
 void RegisterGameTypes() {
