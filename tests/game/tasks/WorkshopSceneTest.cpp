@@ -3,6 +3,7 @@
 // person does it.
 
 #include "engine/animation/Animator.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/app/App.h"
 #include "engine/app/Engine.h"
 #include "engine/core/Transform.h"
@@ -97,6 +98,9 @@ TEST_F(WorkshopSceneTest, TheWheelComesOffAfterFiveScrewsAndGoesBackOn) {
     EXPECT_FALSE(wheel.PhaseOneComplete) << "before screw " << i;
     TapOn("CustomerCar/WheelFL/Model/Face/Screw" + std::to_string(i));
     EXPECT_EQ(wheel.ScrewCount(), i + 1);
+    Run(2);
+    EXPECT_TRUE(Get<tq::AudioSource>("CustomerCar/WheelFL/Model/Face/Screw" + std::to_string(i)).IsPlaying())
+        << "the wrench is heard";
     Seconds(0.7f);
   }
   EXPECT_TRUE(wheel.PhaseOneComplete);
