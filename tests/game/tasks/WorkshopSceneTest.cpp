@@ -3,9 +3,9 @@
 // person does it.
 
 #include "engine/animation/Animator.h"
-#include "engine/audio/AudioSource.h"
 #include "engine/app/App.h"
 #include "engine/app/Engine.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
@@ -159,6 +159,21 @@ TEST_F(WorkshopSceneTest, HoldingThePullButtonRepairsTheFirstDentAndMovesOn) {
   EXPECT_EQ(Get<Dent>("JobPanels/DentPanel").index, 1) << "the scene moves on to the next dent";
   EXPECT_LT(door.GetBlendShapeWeight(1), 100.0f) << "the hold goes on with the next dent";
   EXPECT_GT(door.GetBlendShapeWeight(1), 85.0f);
+}
+
+TEST_F(WorkshopSceneTest, TheHailDentsComeOutOfTheBonnetWithTheirOwnTools) {
+  Click("HUD/Jobs/Hail");
+  Run(2);
+  auto& bonnet = Get<tq::SkinnedMeshRenderer>("CustomerCar/Body/Bonnet");
+  const glm::vec2 pull = UiCentre("JobPanels/HailPanel/PullButton");
+  PointerAt(pull, true);
+  Seconds(3.5f);
+  EXPECT_TRUE(Get<tq::Animator>("HailPuller0").GetCurrentAnimatorStateInfo(0).IsName("pull"));
+  PointerAt(pull, false);
+  EXPECT_NEAR(bonnet.GetBlendShapeWeight(0), 51.0f, 1.0f);
+  EXPECT_EQ(Get<tq::SkinnedMeshRenderer>("CustomerCar/Body/DoorPanel").GetBlendShapeWeight(0), 100.0f)
+      << "the door's dents wait for their own job";
+  EXPECT_FALSE(Get<tq::Animator>("HailPuller0").Enabled()) << "released, the tool stops where it is";
 }
 
 TEST_F(WorkshopSceneTest, FiveGearChangesInTheWindowPassTheSpeedTest) {
