@@ -7,6 +7,7 @@
 #include "game/player/CharacterTypes.h"
 #include "game/player/PlayerTypes.h"
 #include "game/presentation/PresentationTypes.h"
+#include "game/tasks/TaskTypes.h"
 
 void RegisterGameTypes() {
   RegisterCoreTypes();
@@ -15,6 +16,7 @@ void RegisterGameTypes() {
   RegisterMissionTypes();
   RegisterFrontendTypes();
   RegisterDemoTypes();
+  RegisterTaskTypes();
   tq::RegisterCharacterTypes();
 }
 

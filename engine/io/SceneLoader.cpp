@@ -53,7 +53,8 @@ const std::set<std::string> kObjectKeys = {"name", "tag", "layer", "active", "po
                                            "components", "children"};
 const std::set<std::string> kTemplateKeys = {"template", "name", "tag", "layer", "active", "position",
                                              "rotation", "scale", "components", "children", "override"};
-const std::set<std::string> kOverrideObjectKeys = {"name", "tag", "layer", "active", "position", "rotation", "scale"};
+const std::set<std::string> kOverrideObjectKeys = {"name", "tag", "layer", "active", "position", "rotation", "scale",
+                                                   "components", "children"};
 constexpr int kMaxTemplateDepth = 16;
 
 } // namespace
@@ -250,6 +251,10 @@ struct SceneLoader::Build {
         for (const auto& [k, _] : value.items())
           if (!kOverrideObjectKeys.count(k)) Fail(scope->file, at + "/" + Escape(k), fmt::format("unknown key '{}'", k));
         ApplyObjectProps(value, *target, *scope, at);
+        // A scene can give an object inside a template its own parts (the game's components on
+        // a car part) without copying the template.
+        if (value.contains("components")) AddComponents(value["components"], *target, scope, at + "/components");
+        if (value.contains("children")) BuildChildren(value["children"], target, scope, at + "/children");
         continue;
       }
       const std::string typeName = key.substr(hash + 1);

@@ -274,6 +274,35 @@ TEST_F(SceneLoaderTest, TemplateInstancesTakeOverridesAndResolveTheirOwnReferenc
   EXPECT_TRUE(right.GetTransform().Find("Arm/Tip")->GetGameObject().ActiveSelf());
 }
 
+TEST_F(SceneLoaderTest, OverridesAddComponentsAndChildrenInsideATemplateCopy) {
+  auto scene = LoadJson(R"({"objects": [
+    {"name": "Target"},
+    {"template": "Widget", "name": "Left",
+     "override": {"Arm/Tip": {"components": [{"type": "Gadget", "Count": 4, "Buddy": {"ref": "Target"},
+                                              "Peer": {"ref": "Left/Arm#Gadget"}}],
+                              "children": [{"name": "Extra", "position": [0, 1, 0]}]}}},
+    {"template": "Widget", "name": "Right"}]})");
+  ASSERT_TRUE(scene) << scene.ErrorMessage();
+  const auto& roots = scene.Value()->Roots();
+  GameObject& tip = roots[1]->GetTransform().Find("Arm/Tip")->GetGameObject();
+  auto* added = tip.GetComponent<Gadget>();
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(added->Count, 4);
+  EXPECT_EQ(added->Buddy.Get(), roots[0].get());
+  EXPECT_EQ(added->Peer.Get(), roots[1]->GetTransform().Find("Arm")->GetGameObject().GetComponent<Gadget>());
+  ASSERT_NE(tip.GetTransform().Find("Extra"), nullptr);
+  EXPECT_EQ(roots[2]->GetTransform().Find("Arm/Tip")->GetGameObject().GetComponent<Gadget>(), nullptr)
+      << "the other copy is untouched";
+}
+
+TEST_F(SceneLoaderTest, AnUnknownTypeAddedByAnOverrideNamesItsPath) {
+  auto scene = LoadJson(R"({"objects": [
+    {"template": "Widget", "name": "Left", "override": {"Arm/Tip": {"components": [{"type": "NoSuchThing"}]}}}]})");
+  ASSERT_FALSE(scene);
+  EXPECT_NE(scene.ErrorMessage().find("/objects/0/override/Arm~1Tip/components/0/type"), std::string::npos)
+      << scene.ErrorMessage();
+}
+
 TEST_F(SceneLoaderTest, InstantiatedTemplateIsNamedCloneAndStartsItsLifecycle) {
   world.RunScene(std::make_unique<Scene>("Run"));
   GameObject* copy = SceneLoader::Instantiate("Widget");
