@@ -6,12 +6,14 @@
 #include "game/demo/DemoTypes.h"
 #include "game/frontend/FrontendTypes.h"
 #include "game/missions/MissionTypes.h"
+#include "game/presentation/StoryTypes.h"
 
 void RegisterGameTypes() {
   RegisterCoreTypes();
   RegisterMissionTypes();
   RegisterFrontendTypes();
   RegisterDemoTypes();
+  RegisterStoryTypes();
   tq::RegisterCharacterTypes();
 }
 

@@ -472,6 +472,9 @@ void InputSystem::BindDefaults() {
   BindButtonKey("Run", Key::RightShift);
   BindButtonGamepad("Jump", GamepadButton::A);
   BindButtonGamepad("Run", GamepadButton::B);
+  BindButtonKey("Submit", Key::Space);
+  BindButtonKey("Submit", Key::Return);
+  BindButtonGamepad("Submit", GamepadButton::A);
 }
 
 namespace {
