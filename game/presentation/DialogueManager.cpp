@@ -31,8 +31,20 @@ void CallByName(tq::Behaviour& target, std::string_view operation) {
   op->invoke(target, tq::Arg{});
 }
 
+// Right-to-left lines break in reading order before they are reordered, so the box's own
+// wrapping never puts the first words on the last line.
+constexpr int kRtlLineLength = 46;
+
 std::string Displayed(std::string_view text) {
-  return tq::RtlText::HasRightToLeft(text) ? tq::RtlText::Fix(text) : std::string(text);
+  tq::RtlFixOptions options;
+  options.maxLineLength = kRtlLineLength;
+  return tq::RtlText::HasRightToLeft(text) ? tq::RtlText::Fix(text, options) : std::string(text);
+}
+
+// The same anchor with left and right swapped, for lines read from the right.
+tq::TextAnchor Mirrored(tq::TextAnchor anchor) {
+  const int i = static_cast<int>(anchor);
+  return static_cast<tq::TextAnchor>(i - i % 3 + (2 - i % 3));
 }
 
 std::u16string ToUtf16(std::string_view utf8) {
@@ -98,6 +110,7 @@ void DialogueManager::Start() { StartUnlessInitByGameManager(InitFromGameManager
 void DialogueManager::Init() {
   AllDialogues.clear();
   UI = tq::Ref<UIManager>(UIManager::Instance());
+  if (tq::Text* label = dialogueText.Get()) m_lineAlignment = label->alignment;
 }
 
 std::string DialogueManager::SpeakerName(tq::Behaviour* speaker) {
@@ -139,8 +152,11 @@ void DialogueManager::DisplayNextSentence() {
   StopAllRoutines();
   const Dialogue line = std::move(AllDialogues.front());
   AllDialogues.pop_front();
-  const auto text = tq::Localization::TryTranslate(line.sentences);
-  StartRoutine(TypeSentence(ToUtf16(text ? *text : line.sentences)));
+  const auto translated = tq::Localization::TryTranslate(line.sentences);
+  const std::string text = translated ? *translated : line.sentences;
+  if (tq::Text* label = dialogueText.Get())
+    label->alignment = tq::RtlText::HasRightToLeft(text) ? Mirrored(m_lineAlignment) : m_lineAlignment;
+  StartRoutine(TypeSentence(ToUtf16(text)));
   if (line.Actions) CallByName(*line.Actions, "SetAction");
   line.TriggerEvents.Invoke();
 }

@@ -11,6 +11,7 @@
 #include "engine/camera/CameraBlendDefinition.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
+#include "engine/ui/TextLayout.h"
 #include "game/core/Manager.h"
 #include "game/presentation/Dialogues.h"
 
@@ -73,4 +74,6 @@ private:
   void Dialoging(bool IsDialoging);
   void BlendModeChange(const tq::CameraBlendDefinition& blend);
   tq::Routine TypeSentence(std::u16string sentence);
+
+  tq::TextAnchor m_lineAlignment = tq::TextAnchor::UpperLeft; // the box's own, for left-to-right lines
 };

@@ -21,7 +21,7 @@ public:
 
   static constexpr float kSkipLeadTime = 0.2f; ///< seconds before the end a skip lands
 
-  ::Cutscene Cutscene = ::Cutscene::Level1;                ///< what Play starts
+  ::Cutscene Cutscene = ::Cutscene::Level1;            ///< what Play starts
   tq::AssetRef<tq::TimelineAsset> OverideThisTimeline; ///< what PlayThisTimeline plays
   tq::Ref<tq::Button> SkipButton;                      ///< may be none
   tq::Ref<tq::TimelinePlayer> playableDirector;        ///< the player last given to PlayThisTimeline

@@ -187,13 +187,18 @@ TEST_F(DialogueManagerTest, ALineTypesOneUnitPerFrameAndContinueWhileTypingSkips
 TEST_F(DialogueManagerTest, ArabicLinesTypeInLogicalOrderAndShowInVisualForm) {
   const std::string arabic = "\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7"; // "مرحبا", five letters
   AddLine(arabic);
+  AddLine("Back to English");
+  line->alignment = tq::TextAnchor::MiddleLeft;
   Start();
   trigger->TriggerDialogue();
+  EXPECT_EQ(line->alignment, tq::TextAnchor::MiddleRight) << "read from the right";
   Step();
   EXPECT_EQ(line->text, tq::RtlText::Fix("\xd9\x85"));
   Step(4);
   EXPECT_EQ(line->text, tq::RtlText::Fix(arabic));
   EXPECT_NE(line->text, arabic) << "joined and reordered for the renderer";
+  manager->DisplayNextSentence();
+  EXPECT_EQ(line->alignment, tq::TextAnchor::MiddleLeft);
 }
 
 TEST_F(DialogueManagerTest, ANoLineConversationOpensAndClosesInTheSameCall) {
