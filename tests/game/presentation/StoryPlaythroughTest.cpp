@@ -54,21 +54,22 @@ TEST_F(StoryPlaythroughTest, TheScriptSkipsTheIntroAndReadsThroughBothConversati
     int frames;
     const char* closeUp; // the close-up that is live, or nullptr
     bool boxOpen;
-  } rows[] = {{120, nullptr, false},
-              {260, "Story/BossCloseUp", true},
-              {450, "Story/CustomerCloseUp", true},
+  } rows[] = {{130, nullptr, false},
+              {270, "Story/BossCloseUp", true},
+              {460, "Story/CustomerCloseUp", true},
               {700, nullptr, false}};
   for (const auto& row : rows) {
     auto seen = Play(row.frames);
     ASSERT_FALSE(seen.empty()) << row.frames;
-    EXPECT_EQ(seen["Story/IntroEvents"].active, row.frames < 150) << row.frames << ": the intro runs until skipped";
-    EXPECT_EQ(seen["StoryHUD/Skip"].active, row.frames < 150) << row.frames;
+    EXPECT_EQ(seen["Story/IntroEvents"].active, row.frames < 160) << row.frames << ": the intro runs until skipped";
+    EXPECT_EQ(seen["StoryHUD/Skip"].active, row.frames < 160) << row.frames;
     EXPECT_EQ(seen["Story/BossCloseUp"].active, row.closeUp && std::string(row.closeUp) == "Story/BossCloseUp")
         << row.frames;
     EXPECT_EQ(seen["Story/CustomerCloseUp"].active, row.closeUp && std::string(row.closeUp) == "Story/CustomerCloseUp")
         << row.frames;
     EXPECT_NEAR(seen["StoryHUD/DialogueBox/Panel"].scaleY, row.boxOpen ? 1.0f : 0.0f, 1e-3f) << row.frames;
-    if (row.frames < 150) {
+    EXPECT_EQ(seen["HUD/BriefPanel"].active, row.frames < 140) << row.frames << ": the brief's own button closed it";
+    if (row.frames < 160) {
       EXPECT_LT(seen["CustomerCar"].position[2].get<float>(), -3.0f) << "still rolling in";
     } else {
       EXPECT_TRUE(At(seen["CustomerCar"], 0.0f, 0.07f, 1.0f)) << row.frames << ": parked where the intro ends";
