@@ -1,11 +1,11 @@
 #include "game/GameTypes.h"
 
-#include "game/player/CharacterTypes.h"
-
 #include "game/core/CoreTypes.h"
 #include "game/demo/DemoTypes.h"
 #include "game/frontend/FrontendTypes.h"
 #include "game/missions/MissionTypes.h"
+#include "game/player/CharacterTypes.h"
+#include "game/presentation/StoryContentCheck.h"
 #include "game/presentation/StoryTypes.h"
 
 void RegisterGameTypes() {
@@ -18,3 +18,5 @@ void RegisterGameTypes() {
 }
 
 std::vector<tq::AppCommand> GameCommands() { return {PrintSaveCommand()}; }
+
+std::vector<tq::SceneCheck> GameContentChecks() { return {&StoryContentCheck::CheckScene}; }

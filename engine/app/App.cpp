@@ -66,8 +66,8 @@ void InstallSignalHandlers() {
   sigaction(SIGTERM, &action, nullptr);
 }
 
-int RunCheck(const std::filesystem::path& content) {
-  const ContentCheckReport report = CheckContent(content);
+int RunCheck(const std::filesystem::path& content, const std::vector<SceneCheck>& checks) {
+  const ContentCheckReport report = CheckContent(content, checks);
   for (const auto& e : report.errors) std::printf("%s\n", e.c_str());
   std::printf("checked %d scenes and %d templates: %zu error%s\n", report.scenes, report.templates,
               report.errors.size(), report.errors.size() == 1 ? "" : "s");
@@ -137,7 +137,7 @@ int RunApp(int argc, char** argv, const AppConfig& config) {
   RegisterEngineTypes();
   if (config.registerTypes) config.registerTypes();
   const std::filesystem::path content = ContentRoot(options, config);
-  if (options.check) return RunCheck(content);
+  if (options.check) return RunCheck(content, config.contentChecks);
 
   auto dataFolder = DataFolder::Prepare(options.dataDir);
   if (!dataFolder) {
