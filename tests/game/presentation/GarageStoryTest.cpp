@@ -130,7 +130,18 @@ TEST_F(GarageStoryTest, TheIntroRollsTheCarInWithTurningWheelsWhileTheBossWalksU
   auto* boss = Object("Story/Boss").GetComponent<tq::Animator>();
   EXPECT_TRUE(boss->UnderTimelineControl()) << "the cutscene poses the boss";
   const glm::vec3 bossStart = Object("Story/Boss").GetTransform().Position();
-  engine->Run(240);
+  engine->Run(150); // into the walk
+  tq::Transform* thigh = boss->GetBoneTransform(tq::HumanBone::LeftUpperLeg);
+  ASSERT_NE(thigh, nullptr);
+  const glm::quat stride = thigh->LocalRotation();
+  float swing = 0.0f; // degrees, the most the thigh turned away from where it was
+  for (int i = 0; i < 60; ++i) {
+    engine->Run(1);
+    const float dot = std::min(1.0f, std::abs(glm::dot(stride, thigh->LocalRotation())));
+    swing = std::max(swing, glm::degrees(2.0f * std::acos(dot)));
+  }
+  EXPECT_GT(swing, 15.0f) << "the walk clip swings his legs";
+  engine->Run(30);
   EXPECT_LT(glm::distance(Object("Story/Boss").GetTransform().Position(), glm::vec3(1.9f, 0.0f, 0.4f)),
             glm::distance(bossStart, glm::vec3(1.9f, 0.0f, 0.4f)) - 1.0f)
       << "the boss walks up to the car";
