@@ -8,6 +8,8 @@
 #include "game/player/PlayerTypes.h"
 #include "game/presentation/PresentationTypes.h"
 #include "game/tasks/TaskTypes.h"
+#include "game/presentation/StoryContentCheck.h"
+#include "game/presentation/StoryTypes.h"
 
 void RegisterGameTypes() {
   RegisterCoreTypes();
@@ -17,7 +19,10 @@ void RegisterGameTypes() {
   RegisterFrontendTypes();
   RegisterDemoTypes();
   RegisterTaskTypes();
+  RegisterStoryTypes();
   tq::RegisterCharacterTypes();
 }
 
 std::vector<tq::AppCommand> GameCommands() { return {PrintSaveCommand()}; }
+
+std::vector<tq::SceneCheck> GameContentChecks() { return {&StoryContentCheck::CheckScene}; }

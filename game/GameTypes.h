@@ -1,7 +1,8 @@
 #pragma once
-// The game's component types and command-line commands, handed to the engine at start.
+// The game's component types, command-line commands and content checks, handed to the engine at start.
 
 #include "engine/app/CommandLine.h"
+#include "engine/app/ContentCheck.h"
 
 #include <vector>
 
@@ -9,3 +10,5 @@
 void RegisterGameTypes();
 /// The game's own flags (e.g. --print-save).
 std::vector<tq::AppCommand> GameCommands();
+/// The game's checks of its scenes for --check (e.g. dialogue texts missing from the language tables).
+std::vector<tq::SceneCheck> GameContentChecks();

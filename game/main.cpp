@@ -7,6 +7,7 @@ int main(int argc, char** argv) {
   tq::AppConfig config;
   config.registerTypes = &RegisterGameTypes;
   config.commands = GameCommands();
+  config.contentChecks = GameContentChecks();
   config.defaultContentDir = TORQWAY_CONTENT_DIR;
   return tq::RunApp(argc, argv, config);
 }

@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/io/Resources.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 
@@ -844,7 +845,7 @@ void Animator::HandOverRootMotion() {
 
 void Animator::Evaluate(float deltaTime) {
   EnsureBound();
-  if (!m_bound || m_evaluating) return;
+  if (!m_bound || m_evaluating || m_timelineControl) return;
   m_evaluating = true;
   m_rootDelta = glm::vec3(0.0f);
   m_rootTurn = kIdentity;
@@ -853,6 +854,119 @@ void Animator::Evaluate(float deltaTime) {
   WritePose();
   m_evaluating = false;
   HandOverRootMotion();
+}
+
+// Timeline control ------------------------------------------------------------------------------
+
+namespace {
+
+// Root travel of a curve from `a` to `b` seconds, counting whole laps of a looping clip.
+glm::vec3 TravelBetween(const AnimationClip& clip, const AnimationClip::Curve& curve, float a, float b) {
+  const float len = clip.length;
+  auto at = [&](float t) {
+    if (!clip.loop || len <= 0.0f) return curve.SampleVector(std::clamp(t, 0.0f, len));
+    const float laps = std::floor(t / len);
+    return curve.SampleVector(t - laps * len) + laps * (curve.SampleVector(len) - curve.SampleVector(0.0f));
+  };
+  return at(b) - at(a);
+}
+
+glm::quat TurnBetween(const AnimationClip& clip, const AnimationClip::Curve& curve, float a, float b) {
+  const float len = clip.length;
+  if (!clip.loop || len <= 0.0f)
+    return glm::inverse(curve.SampleRotation(std::clamp(a, 0.0f, len))) *
+           curve.SampleRotation(std::clamp(b, 0.0f, len));
+  const float lapA = std::floor(a / len), lapB = std::floor(b / len);
+  const float ta = a - lapA * len, tb = b - lapB * len;
+  if (lapA == lapB) return glm::inverse(curve.SampleRotation(ta)) * curve.SampleRotation(tb);
+  const glm::quat lap = glm::inverse(curve.SampleRotation(0.0f)) * curve.SampleRotation(len);
+  glm::quat turn = glm::inverse(curve.SampleRotation(ta)) * curve.SampleRotation(len);
+  for (float l = lapA + 1; l < lapB; ++l) turn = turn * lap;
+  return glm::normalize(turn * glm::inverse(curve.SampleRotation(0.0f)) * curve.SampleRotation(tb));
+}
+
+} // namespace
+
+const AnimationClip* Animator::TimelineClip(const std::string& name) const {
+  if (controller)
+    for (const auto& clip : controller.Get()->clips)
+      if (clip && clip->name == name) return clip.get();
+  for (const auto& clip : m_timelineClips)
+    if (clip->name == name) return clip.get();
+  if (std::find(m_missingClips.begin(), m_missingClips.end(), name) != m_missingClips.end()) return nullptr;
+  auto loaded = Resources::Load<AnimationClip>(name);
+  if (!loaded) {
+    m_missingClips.push_back(name);
+    return nullptr;
+  }
+  m_timelineClips.push_back(std::move(loaded));
+  return m_timelineClips.back().get();
+}
+
+void Animator::BeginTimelineControl() { m_timelineControl = true; }
+
+void Animator::EndTimelineControl() { m_timelineControl = false; }
+
+float Animator::ClipLength(const std::string& clip) const {
+  const AnimationClip* c = TimelineClip(clip);
+  return c ? c->length : 0.0f;
+}
+
+void Animator::SampleClip(const std::string& clipName, float clipTime, float weight) {
+  EnsureBound();
+  const AnimationClip* clip = TimelineClip(clipName);
+  if (!clip) return;
+  weight = std::clamp(weight, 0.0f, 1.0f);
+  const float len = clip->length;
+  const float t =
+      clip->loop && len > 0.0f ? clipTime - std::floor(clipTime / len) * len : std::clamp(clipTime, 0.0f, len);
+  // The clip's pose over the bind pose; bones it leaves alone go back to rest, so no pose of
+  // the state machine lingers. The weight blends the current pose toward it once.
+  std::array<Rest, kHumanBoneCount> pose{};
+  for (size_t b = 0; b < m_bones.size(); ++b)
+    if (Transform* bone = m_bones[b].Get()) pose[b] = RestOf(*bone);
+  using P = AnimationClip::Property;
+  for (const auto& curve : clip->curves) {
+    if (curve.target == AnimationClip::Target::Root) continue;
+    if (curve.property == P::BlendShape || curve.property == P::Parameter) continue;
+    if (curve.target == AnimationClip::Target::Bone) {
+      const auto b = static_cast<size_t>(curve.bone);
+      if (!m_bones[b]) continue;
+      const Rest rest = RestOf(*m_bones[b].Get());
+      if (curve.property == P::Rotation) pose[b].rotation = rest.rotation * curve.SampleRotation(t);
+      if (curve.property == P::Position) pose[b].position = rest.position + curve.SampleVector(t);
+      continue;
+    }
+    Transform* target = ResolvePath(curve.path);
+    if (!target) continue;
+    if (curve.property == P::Rotation)
+      target->SetLocalRotation(glm::normalize(glm::slerp(target->LocalRotation(), curve.SampleRotation(t), weight)));
+    else if (curve.property == P::Position)
+      target->SetLocalPosition(glm::mix(target->LocalPosition(), curve.SampleVector(t), weight));
+    else
+      target->SetLocalScale(glm::mix(target->LocalScale(), curve.SampleVector(t), weight));
+  }
+  for (size_t b = 0; b < m_bones.size(); ++b) {
+    Transform* bone = m_bones[b].Get();
+    if (!bone) continue;
+    bone->SetLocalPosition(glm::mix(bone->LocalPosition(), pose[b].position, weight));
+    bone->SetLocalRotation(
+        glm::normalize(glm::slerp(bone->LocalRotation(), Aligned(pose[b].rotation, bone->LocalRotation()), weight)));
+  }
+}
+
+TimelineAnimationTarget::Motion Animator::RootMotion(const std::string& clipName, float fromTime, float toTime) const {
+  Motion motion;
+  const AnimationClip* clip = TimelineClip(clipName);
+  if (!clip) return motion;
+  for (const auto& curve : clip->curves) {
+    if (curve.target != AnimationClip::Target::Root) continue;
+    if (curve.property == AnimationClip::Property::Position)
+      motion.position += TravelBetween(*clip, curve, fromTime, toTime);
+    else if (curve.property == AnimationClip::Property::Rotation)
+      motion.rotation = glm::normalize(motion.rotation * TurnBetween(*clip, curve, fromTime, toTime));
+  }
+  return motion;
 }
 
 void Animator::OnEnable() {

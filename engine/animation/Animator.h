@@ -18,6 +18,7 @@
 #include "engine/core/Transform.h"
 #include "engine/reflect/AssetRef.h"
 #include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/timeline/TimelineAnimationTarget.h"
 
 #include <array>
 #include <glm/gtc/quaternion.hpp>
@@ -33,7 +34,7 @@ class SkinnedMeshRenderer;
 
 class TypeRegistry;
 
-class Animator final : public Behaviour {
+class Animator final : public Behaviour, public TimelineAnimationTarget {
 public:
   /// Registers the type with its fields and operations; start-up, once.
   static void Reflect(TypeRegistry& registry);
@@ -107,6 +108,18 @@ public:
 
   /// One evaluation of `deltaTime` seconds. Called by the AnimationSystem (and tests).
   void Evaluate(float deltaTime);
+
+  // --- Timeline control (a humanoid track of a cutscene) ------------------------------------------
+  // While a timeline holds the character the state machine is not evaluated; the track's clips,
+  // found among the controller's clips or else loaded by name, pose the avatar's bones from the
+  // bind pose. Root curves are not applied here: the track moves the object by RootMotion.
+  void BeginTimelineControl() override;
+  void SampleClip(const std::string& clip, float clipTime, float weight) override;
+  Motion RootMotion(const std::string& clip, float fromTime, float toTime) const override;
+  float ClipLength(const std::string& clip) const override;
+  void EndTimelineControl() override;
+  /// True while a timeline poses this character.
+  bool UnderTimelineControl() const { return m_timelineControl; }
 
   void OnEnable() override;
   void OnDisable() override;
@@ -191,6 +204,11 @@ private:
   void WritePose();
   void HandOverRootMotion();
 
+  const AnimationClip* TimelineClip(const std::string& name) const;
+
+  bool m_timelineControl = false;
+  mutable std::vector<std::shared_ptr<AnimationClip>> m_timelineClips; // loaded by name for tracks
+  mutable std::vector<std::string> m_missingClips;                     // reported once each
   std::shared_ptr<AnimatorController> m_bound;
   std::shared_ptr<Avatar> m_boundAvatar;
   bool m_bindDone = false;

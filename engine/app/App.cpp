@@ -68,8 +68,8 @@ void InstallSignalHandlers() {
   sigaction(SIGTERM, &action, nullptr);
 }
 
-int RunCheck(const std::filesystem::path& content) {
-  const ContentCheckReport report = CheckContent(content);
+int RunCheck(const std::filesystem::path& content, const std::vector<SceneCheck>& checks) {
+  const ContentCheckReport report = CheckContent(content, checks);
   for (const auto& e : report.errors) std::printf("%s\n", e.c_str());
   std::printf("checked %d scenes and %d templates: %zu error%s\n", report.scenes, report.templates,
               report.errors.size(), report.errors.size() == 1 ? "" : "s");
@@ -145,7 +145,7 @@ int RunApp(int argc, char** argv, const AppConfig& config) {
   RegisterEngineTypes();
   if (config.registerTypes) config.registerTypes();
   const std::filesystem::path content = ContentRoot(options, config);
-  if (options.check) return RunCheck(content);
+  if (options.check) return RunCheck(content, config.contentChecks);
 
   if (!options.commands.empty()) {
     // The commands only read: they take the folder as it is, even read-only, and create nothing.

@@ -2,6 +2,7 @@
 // The torqway program: reads the command line, sets up the engine and runs the frame loop.
 
 #include "engine/app/CommandLine.h"
+#include "engine/app/ContentCheck.h"
 
 #include <functional>
 #include <vector>
@@ -13,6 +14,8 @@ struct AppConfig {
   std::function<void()> registerTypes;
   /// Extra flags of the game, run instead of the game when given.
   std::vector<AppCommand> commands;
+  /// The game's checks over every scene, run by --check beside the engine's own.
+  std::vector<SceneCheck> contentChecks;
   /// Content folder used when --content is not given.
   std::string defaultContentDir;
 };

@@ -9,10 +9,10 @@
 #include "engine/io/SceneLoader.h"
 #include "engine/io/JsonFile.h"
 #include "engine/io/Template.h"
-#include "engine/physics/CollisionMatrix.h"
 #include "engine/localization/Localization.h"
 #include "engine/localization/LocalizedLabel.h"
 #include "engine/localization/SetLanguage.h"
+#include "engine/physics/CollisionMatrix.h"
 #include "engine/timeline/TimelineAsset.h"
 
 #include <fmt/format.h>
@@ -50,7 +50,7 @@ void CheckLocalisedObjects(const Scene& scene, const std::string& file, std::vec
 
 } // namespace
 
-ContentCheckReport CheckContent(const std::filesystem::path& contentRoot) {
+ContentCheckReport CheckContent(const std::filesystem::path& contentRoot, const std::vector<SceneCheck>& sceneChecks) {
   ContentCheckReport report;
   World world; // the check loads into a world of its own, as a run would
   Resources::SetContentRoot(contentRoot);
@@ -68,6 +68,8 @@ ContentCheckReport CheckContent(const std::filesystem::path& contentRoot) {
     ++report.scenes;
     auto scene = SceneLoader::LoadFile(build->FileOf(i), build->NameAt(i), i, &report.errors);
     if (scene && hasTables) CheckLocalisedObjects(*scene.Value(), build->FileOf(i).string(), report.errors);
+    if (scene)
+      for (const auto& check : sceneChecks) check(*scene.Value(), build->FileOf(i).string(), report.errors);
   }
   const auto folder = contentRoot / "templates";
   std::vector<std::filesystem::path> files;

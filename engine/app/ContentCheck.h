@@ -3,6 +3,7 @@
 // error with its file and JSON path.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,14 @@ struct ContentCheckReport {
   std::vector<std::string> errors;
 };
 
-ContentCheckReport CheckContent(const std::filesystem::path& contentRoot);
+class Scene;
+
+/// A check of the game's own over a loaded scene of the build: appends an error per problem,
+/// each naming `file` and the object.
+using SceneCheck = std::function<void(const Scene& scene, const std::string& file, std::vector<std::string>& errors)>;
+
+/// Checks the content folder; `sceneChecks` run over every scene of the build that loads.
+ContentCheckReport CheckContent(const std::filesystem::path& contentRoot,
+                                const std::vector<SceneCheck>& sceneChecks = {});
 
 } // namespace tq

@@ -473,6 +473,7 @@ void InputSystem::BindDefaults() {
   BindButtonGamepad("Run", GamepadButton::B);
   // Menus: Enter or pad A presses, Escape or pad B goes back, the pad's cross moves the focus.
   BindButtonKey("Submit", Key::Return);
+  BindButtonKey("Submit", Key::Space); // advances dialogue and prompts
   BindButtonGamepad("Submit", GamepadButton::A);
   BindButtonKey("Cancel", Key::Escape);
   BindButtonGamepad("Cancel", GamepadButton::B);

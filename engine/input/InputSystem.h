@@ -109,7 +109,7 @@ public:
 
   /// WASD and the arrows on "Horizontal"/"Vertical", Space on "Jump", the Shift keys on "Run",
   /// the left stick on "Horizontal"/"Vertical", pad A on "Jump" and pad B on "Run"; for menus,
-  /// Enter and pad A on "Submit", Escape and pad B on "Cancel", the pad's cross on "NavigateUp",
+  /// Enter, Space and pad A on "Submit" (also advancing dialogue and prompts), Escape and pad B on "Cancel", the pad's cross on "NavigateUp",
   /// "NavigateDown", "NavigateLeft" and "NavigateRight".
   void BindDefaults();
   /// Adds a pair of keys that drive axis `name` to -1 and +1.

@@ -17,7 +17,8 @@ void CarUserControl::FixedUpdate() {
   CarController* car = m_car.Get();
   if (!car) return;
   if (!CanControl) {
-    car->Move(0.0f, 0.0f, 0.0f, 0.0f);
+    // Nobody drives it: it stands with its handbrake on instead of rolling away.
+    car->Move(0.0f, 0.0f, 0.0f, 1.0f);
     return;
   }
   const float h = Input::GetAxis("Horizontal");

@@ -22,7 +22,7 @@ public:
 
   /// A named button held for the handbrake ("" = none).
   std::string HandbrakeButton = "Jump";
-  /// When false the car gets no input (it rolls to a stop under its brakes).
+  /// When false the car gets no input and stands with its handbrake on.
   bool CanControl = true;
 
   /// Gives the car to the driver (true) or takes it away. Event lists (a mission's drive step).

@@ -11,6 +11,8 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "game/GameTypes.h"
 #include "game/core/GameManager.h"
+#include "engine/ui/Button.h"
+#include "game/player/ControllerInputManager.h"
 #include "game/player/GroundMechanics.h"
 #include "tests/support/WorldFixture.h"
 
@@ -42,6 +44,23 @@ protected:
     engine = std::move(made.Value());
     EXPECT_TRUE(engine->Start(engine->Scenes().Build().IndexOf("Garage")));
     engine->Run(60); // past start-up and the fade
+    PastTheOpening();
+  }
+  // As a player would: skip the intro, then press Space through the boss's greeting until the
+  // player may move again.
+  void PastTheOpening() {
+    if (tq::GameObject* skip = engine->GetWorld().Find("StoryHUD/Skip"))
+      if (auto* button = skip->GetComponent<tq::Button>()) button->onClick.Invoke();
+    for (int i = 0; i < 40 && !Controls().CanControl; ++i) {
+      engine->Run(20);
+      engine->Input().InjectKey(tq::Key::Space, true);
+      engine->Run(1);
+      engine->Input().InjectKey(tq::Key::Space, false);
+    }
+    EXPECT_TRUE(Controls().CanControl) << "the opening gives the player control back";
+  }
+  ControllerInputManager& Controls() {
+    return *GameManager::Instance()->Player->GetComponent<ControllerInputManager>();
   }
   ~GaragePlayerTest() override {
     engine->Shutdown();
@@ -59,11 +78,11 @@ protected:
 };
 
 TEST_F(GaragePlayerTest, RunningStraightMovesThePlayerAndTheCameraEvenlyEveryFrame) {
-  Hold(0, 1, 200);
-  engine->Run(60); // up to speed
+  Hold(-1, 0, 200); // along the open floor, away from the car and the people by it
+  engine->Run(45); // turned to the new heading and up to speed
   std::vector<float> playerSteps, cameraSteps;
   glm::vec3 p = Player().Position(), c = View().Position();
-  for (int i = 0; i < 40; ++i) {
+  for (int i = 0; i < 25; ++i) {
     engine->Run(1);
     playerSteps.push_back(glm::distance(Player().Position(), p));
     cameraSteps.push_back(glm::distance(View().Position(), c));

@@ -194,3 +194,25 @@ TEST_F(AxisButtonTest, GameBindingsAddNamedAxesAndButtons) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AxisButtonTest, SubmitAdvancesWithSpaceReturnOrPadA) {
+  const std::vector<std::function<void(bool)>> sources = {
+      [this](bool down) { input.InjectKey(Key::Space, down); },
+      [this](bool down) { input.InjectKey(Key::Return, down); },
+      [this](bool down) { input.InjectGamepadButton(GamepadButton::A, down); },
+  };
+  for (size_t i = 0; i < sources.size(); ++i) {
+    sources[i](true);
+    Step();
+    EXPECT_TRUE(Input::GetButtonDown("Submit")) << "source " << i;
+    Step();
+    EXPECT_FALSE(Input::GetButtonDown("Submit")) << "one press, one advance: source " << i;
+    sources[i](false);
+    Step();
+    EXPECT_FALSE(Input::GetButton("Submit")) << "source " << i;
+  }
+}
+
+} // namespace

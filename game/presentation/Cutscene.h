@@ -1,0 +1,4 @@
+#pragma once
+// The level's cutscenes, by their index into TimelineManager::Custscens.
+
+enum class Cutscene { Level1 = 0 };
