@@ -153,4 +153,32 @@ TEST_F(PlaythroughTest, AScriptedWalkReachesTheWheelTakesTheActionAndTheDumpShow
   EXPECT_FALSE((*button)["activeSelf"].get<bool>()) << "pressed once, then hidden";
 }
 
+TEST_F(PlaythroughTest, ARecordedSessionReplaysHeadlessToTheSameEnd) {
+  const fs::path recording = scratch.Path() / "recording.json";
+  const fs::path first = scratch.Path() / "first.json";
+  const fs::path second = scratch.Path() / "second.json";
+  const Finished recorded = Play({"--input", std::string(TORQWAY_TEST_DATA) + "/walk_to_wheel.json", "--record",
+                                  recording.string(), "--dump", first.string()},
+                                 "420");
+  ASSERT_EQ(recorded.exitCode, 0) << recorded.errors;
+  ASSERT_TRUE(fs::exists(recording));
+  // The replay takes seed, frame delta and length from the recording, in a fresh data folder.
+  tq::test::TempFolder other;
+  const Finished replayed = Torqway({"--headless", "--scene", "Garage", "--data-dir", other.Path().string(), "--input",
+                                     recording.string(), "--dump", second.string()},
+                                    scratch.Path());
+  ASSERT_EQ(replayed.exitCode, 0) << replayed.errors;
+  std::ifstream a(first), b(second);
+  const auto one = nlohmann::json::parse(a), two = nlohmann::json::parse(b);
+  EXPECT_EQ(one["frame"], two["frame"]);
+  for (const char* path : {"Player", "CameraRig/Orbit", "FirstDaySteps/WheelSpot"}) {
+    const nlohmann::json* x = Dumped(one, path);
+    const nlohmann::json* y = Dumped(two, path);
+    ASSERT_TRUE(x && y) << path;
+    EXPECT_EQ((*x)["position"], (*y)["position"]) << path;
+    EXPECT_EQ((*x)["rotation"], (*y)["rotation"]) << path;
+    EXPECT_EQ((*x)["activeSelf"], (*y)["activeSelf"]) << path;
+  }
+}
+
 } // namespace
