@@ -54,6 +54,9 @@
 namespace tq {
 namespace {
 
+// A recording is rewritten every this many frames (about ten seconds at 60 frames a second).
+constexpr std::uint64_t kRecordingFlushFrames = 600;
+
 std::atomic<bool> g_stopRequested{false};
 
 extern "C" void OnStopSignal(int) { g_stopRequested = true; }
@@ -203,7 +206,15 @@ int RunApp(int argc, char** argv, const AppConfig& config) {
   int exitCode = 0;
   FrameStats stats;
   if (engine.Start(startIndex)) {
-    engine.Run(options.frames, [] { return g_stopRequested.load(); }, &stats);
+    engine.Run(
+        options.frames,
+        [&] {
+          // Kept on disk as the session goes, so a crash still leaves a recording up to it.
+          const std::uint64_t frame = engine.GetWorld().GetClock().frameCount;
+          if (recorder && frame > 0 && frame % kRecordingFlushFrames == 0) (void)recorder->Write(frame);
+          return g_stopRequested.load();
+        },
+        &stats);
     if (!options.screenshot.empty()) {
       if (auto shot = engine.GetHost().SaveScreenshot(options.screenshot); !shot) {
         Log::Error(shot.ErrorMessage());
