@@ -11,6 +11,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
 #include "engine/io/DataFolder.h"
+#include "engine/app/InputRecorder.h"
 #include "engine/app/InputScript.h"
 #include "engine/app/WindowHost.h"
 #include "engine/app/WorldDump.h"
@@ -55,6 +56,9 @@
 
 namespace tq {
 namespace {
+
+// A recording is rewritten every this many frames (about ten seconds at 60 frames a second).
+constexpr std::uint64_t kRecordingFlushFrames = 600;
 
 std::atomic<bool> g_stopRequested{false};
 
@@ -179,7 +183,7 @@ int RunApp(int argc, char** argv, const AppConfig& config) {
   setup.height = options.height;
   setup.dt = options.dt;
   if (options.dtGiven) setup.fixedDelta = options.dt;
-  setup.realTimeHeadless = !options.frames;
+  setup.realTimeHeadless = !options.frames; // a replayed recording that ends by itself runs flat out (below)
   setup.touch = options.touch;
   setup.seed = options.seed;
   setup.keepShownFrames = !options.screenshot.empty();
@@ -189,7 +193,21 @@ int RunApp(int argc, char** argv, const AppConfig& config) {
       std::fprintf(stderr, "torqway: --input: %s\n", loaded.ErrorMessage().c_str());
       return 2;
     }
+    // A recorded session carries its seed and frame delta; the flags still win.
+    if (!setup.seed && loaded->Seed()) setup.seed = loaded->Seed();
+    if (!options.dtGiven && loaded->FrameDelta()) {
+      setup.dt = *loaded->FrameDelta();
+      setup.fixedDelta = setup.dt;
+    }
+    if (loaded->EndFrame()) setup.realTimeHeadless = false;
     setup.script.emplace(std::move(loaded.Value()));
+  }
+  std::unique_ptr<InputRecorder> recorder;
+  if (!options.record.empty()) {
+    // A recording replays to the same end only with the same seed and the same frame deltas.
+    if (!setup.seed) setup.seed = std::random_device{}();
+    setup.fixedDelta = setup.dt;
+    recorder = std::make_unique<InputRecorder>(options.record, *setup.seed, setup.dt);
   }
   int startIndex = 0;
   if (!options.scene.empty()) {
@@ -208,11 +226,20 @@ int RunApp(int argc, char** argv, const AppConfig& config) {
     return 1;
   }
   Engine& engine = *created.Value();
+  if (recorder) recorder->Attach(engine.Input());
   InstallSignalHandlers();
   int exitCode = 0;
   FrameStats stats;
   if (engine.Start(startIndex)) {
-    engine.Run(options.frames, [] { return g_stopRequested.load(); }, &stats);
+    engine.Run(
+        options.frames,
+        [&] {
+          // Kept on disk as the session goes, so a crash still leaves a recording up to it.
+          const std::uint64_t frame = engine.GetWorld().GetClock().frameCount;
+          if (recorder && frame > 0 && frame % kRecordingFlushFrames == 0) (void)recorder->Write(frame);
+          return g_stopRequested.load();
+        },
+        &stats);
     if (!options.screenshot.empty()) {
       if (auto shot = engine.GetHost().SaveScreenshot(options.screenshot); !shot) {
         Log::Error(shot.ErrorMessage());
@@ -229,6 +256,13 @@ int RunApp(int argc, char** argv, const AppConfig& config) {
     exitCode = 1;
   }
   if (options.stats) std::printf("%s\n", stats.Summary().c_str());
+  if (recorder) {
+    recorder->Detach(engine.Input());
+    if (auto written = recorder->Write(engine.GetWorld().GetClock().frameCount); !written) {
+      Log::Error(written.ErrorMessage());
+      exitCode = 1;
+    }
+  }
   engine.Shutdown();
   return exitCode;
 }

@@ -31,6 +31,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, const std::vector<App
   cli.add_option("--screenshot", out.screenshot, "Write a PNG of the last frame when --frames ends");
   cli.add_option("--input", out.inputScript, "Replay the timed input events of this JSON file");
   cli.add_option("--dump", out.dump, "Write every object of the loaded scenes as JSON to this file when the run ends");
+  cli.add_option("--record", out.record,
+                 "Write this session's input as an input script that --input replays headless to the same end");
   cli.add_flag("--touch", out.touch, "Behave as a mobile device: the mouse becomes finger 0");
   std::vector<bool> given(commands.size(), false);
   for (size_t i = 0; i < commands.size(); ++i) {

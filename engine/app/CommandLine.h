@@ -25,6 +25,7 @@ struct AppOptions {
   std::string screenshot;
   std::string inputScript;
   std::string dump;                 // world dump written when the run ends
+  std::string record;               // input script written from this session's input
   bool touch = false;
   /// Game-defined commands (e.g. --print-save) that were given, by flag name.
   std::vector<std::string> commands;

@@ -1,5 +1,6 @@
 #include "engine/app/InputScript.h"
 
+#include "engine/app/DeviceEventJson.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -22,7 +23,8 @@ namespace {
 
 using nlohmann::json;
 
-constexpr const char* kActions[] = {"click", "press", "release", "tap", "drag", "key", "axis", "button", "answer"};
+constexpr const char* kActions[] = {"click", "press", "release", "tap",  "drag", "key", "axis",
+                                    "button", "answer", "device", "seed", "dt", "end"};
 constexpr const char* kAnswers[] = {"rate", "later", "decline", "yes", "no", "ok"};
 constexpr std::int64_t kMaximumFrame = 100'000'000; // about 19 days at 60 frames a second
 constexpr double kMaximumCoordinate = 1e6;          // pixels: far off any screen, still exact in a float
@@ -48,6 +50,9 @@ struct InputScript::Parser {
   };
   std::optional<OpenPress> openPress;
   std::vector<std::pair<std::uint64_t, std::size_t>> pressRelease; // frame, event index (sorted later)
+  std::optional<std::uint32_t> seed;
+  std::optional<float> dt;
+  std::optional<std::uint64_t> end;
 
   void Fail(const std::string& at, const std::string& message) {
     errors.push_back(fmt::format("{}: {}: {}", source, at, message));
@@ -117,7 +122,8 @@ struct InputScript::Parser {
     }
     const auto frame = Frames(event["frame"], at + "/frame");
     if (found.size() != 1) {
-      Fail(at, found.empty() ? "an event needs one action: click, press, release, tap, drag, key, axis, button or answer"
+      Fail(at, found.empty() ? "an event needs one action: click, press, release, tap, drag, key, axis, button, "
+                               "answer, device, seed, dt or end"
                              : fmt::format("one action per event, found {}", fmt::join(found, " and ")));
       return;
     }
@@ -141,6 +147,10 @@ struct InputScript::Parser {
       ParseKey(event, arg, *frame, index, at, argAt);
     else if (action == "answer")
       ParseAnswer(arg, *frame, index, argAt);
+    else if (action == "device")
+      ParseDevice(arg, *frame, index, argAt);
+    else if (action == "seed" || action == "dt" || action == "end")
+      ParseSetting(action, arg, *frame, argAt);
     else
       ParseHold(event, action, arg, *frame, index, at, argAt);
   }
@@ -155,6 +165,37 @@ struct InputScript::Parser {
     Action a = Make(frame, Kind::Answer, index, fmt::format("answer '{}'", *answer));
     a.target = *answer;
     actions.push_back(a);
+  }
+
+  void ParseDevice(const json& arg, std::uint64_t frame, int index, const std::string& argAt) {
+    auto device = DeviceEventJson::Read(arg);
+    if (!device) {
+      const std::string& message = device.ErrorMessage();
+      // The reader's message starts with the path below "device" ("/key: ...") or with ": ...".
+      Fail(argAt + message.substr(0, message.find(':')), message.substr(message.find(':') + 2));
+      return;
+    }
+    Action a = Make(frame, Kind::Device, index, "device event");
+    a.device = device.Value();
+    actions.push_back(a);
+  }
+
+  void ParseSetting(const std::string& action, const json& arg, std::uint64_t frame, const std::string& argAt) {
+    if (action == "seed") {
+      if (!arg.is_number_unsigned() || arg.get<std::uint64_t>() > 0xFFFFFFFFull)
+        Fail(argAt, "must be a whole number from 0 to 4294967295");
+      else
+        seed = static_cast<std::uint32_t>(arg.get<std::uint64_t>());
+    } else if (action == "dt") {
+      if (!arg.is_number() || !(arg.get<double>() > 0.0) || arg.get<double>() > 1.0 / 3.0)
+        Fail(argAt, "must be a frame delta in seconds, above 0 and at most 1/3");
+      else
+        dt = arg.get<float>();
+    } else if (arg != true) {
+      Fail(argAt, "must be true: the run quits after this frame");
+    } else {
+      end = frame;
+    }
   }
 
   void ParsePointerAtObject(const json& event, const std::string& action, const json& arg, std::uint64_t frame,
@@ -348,6 +389,9 @@ Result<InputScript> InputScript::ParseChecked(const nlohmann::json& doc, const s
   script.m_source = source;
   script.m_actions = std::move(p.actions);
   script.m_eventCount = doc.size();
+  script.m_seed = p.seed;
+  script.m_dt = p.dt;
+  script.m_end = p.end;
   return script;
 }
 
@@ -371,6 +415,8 @@ void InputScript::OnInput(World& world) {
     if (a.kind == Kind::Answer) Answer(world, a, frame);
     else Run(world, input, a, frame);
   }
+  // The frame runs to its end; the loop stops before the next one.
+  if (m_end && frame >= *m_end) world.RequestQuit();
 }
 
 void InputScript::Answer(World& world, const Action& a, std::uint64_t frame) {
@@ -445,6 +491,68 @@ void InputScript::Run(const World& world, InputSystem& input, const Action& a, s
     input.InjectButton(a.target, a.frames);
     return;
   case Kind::Answer: return; // handled in OnInput
+  case Kind::Device:
+    RunDevice(input, a.device, frame);
+    return;
+  }
+}
+
+void InputScript::RunDevice(InputSystem& input, const InputSystem::RecordedEvent& e, std::uint64_t frame) {
+  using K = InputSystem::RecordedEvent::Kind;
+  switch (e.kind) {
+  case K::TouchBegin:
+    m_fingers[e.id] = input.InjectTouchBegin(e.position);
+    return;
+  case K::TouchMove:
+  case K::TouchEnd:
+  case K::TouchCancel: {
+    const auto it = m_fingers.find(e.id);
+    if (it == m_fingers.end()) {
+      Log::Error("{}: frame {}: finger {} moves or lifts without having landed", m_source, frame, e.id);
+      return;
+    }
+    if (e.kind == K::TouchMove) {
+      input.InjectTouchMove(it->second, e.position);
+      return;
+    }
+    input.InjectTouchEnd(it->second, e.position, e.kind == K::TouchCancel);
+    m_fingers.erase(it);
+    return;
+  }
+  case K::MouseMove:
+    input.InjectMouseMove(e.position);
+    return;
+  case K::MouseButton:
+    input.InjectMouseButton(e.id, e.down);
+    return;
+  case K::Scroll:
+    input.InjectScroll(e.position);
+    return;
+  case K::Key:
+    input.InjectKey(static_cast<Key>(e.id), e.down);
+    return;
+  case K::PadAxis:
+    input.InjectGamepadAxis(static_cast<GamepadAxis>(e.id), e.value);
+    return;
+  case K::PadButton:
+    input.InjectGamepadButton(static_cast<GamepadButton>(e.id), e.down);
+    return;
+  case K::PadRemoved:
+    // The replay's pad is the injected one: it lets go of everything the recorded pad held.
+    for (int i = 0; i < static_cast<int>(GamepadAxis::Count); ++i)
+      input.InjectGamepadAxis(static_cast<GamepadAxis>(i), 0.0f);
+    for (int i = 0; i < static_cast<int>(GamepadButton::Count); ++i)
+      input.InjectGamepadButton(static_cast<GamepadButton>(i), false);
+    return;
+  case K::FocusLost:
+    input.InjectFocusLost();
+    return;
+  case K::Axis:
+    input.InjectAxis(e.name, e.value, e.frames);
+    return;
+  case K::Button:
+    input.InjectButton(e.name, e.frames);
+    return;
   }
 }
 

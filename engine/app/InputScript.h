@@ -24,6 +24,22 @@
 //                                                            later, decline, yes, no, ok) without
 //                                                            showing it
 //
+// Recorded sessions (--record FILE) are written as device events, replayed as they stand (no
+// hold checks), and three settings of the run:
+//   {"frame": 1, "seed": 12345}                             the random seed (unless --seed)
+//   {"frame": 1, "dt": 0.0166667}                           every frame's delta (unless --dt)
+//   {"frame": 900, "end": true}                             the run quits after this frame
+//   {"frame": 31, "device": {"mouseMove": [640, 360]}}      the pointer moved there
+//   {"frame": 31, "device": {"mouseButton": 0, "down": true}}    0 left, 1 right, 2 middle
+//   {"frame": 32, "device": {"scroll": [0, 1]}}
+//   {"frame": 40, "device": {"key": "W", "down": true}}
+//   {"frame": 50, "device": {"touchBegin": [900, 300], "finger": 0}}   also touchMove,
+//                                                            touchEnd, touchCancel; "finger" pairs them
+//   {"frame": 60, "device": {"padAxis": "LeftX", "value": 0.4}}        -1..1, y up
+//   {"frame": 61, "device": {"padButton": "A", "down": true}}
+//   {"frame": 70, "device": {"padRemoved": true}}  /  {"device": {"focusLost": true}}
+// A recording replays under the same --touch setting as it was made.
+//
 // Points are screen pixels, origin bottom-left, y up. A UI object is named by its scene path (as
 // World::Find takes it) and pressed at the centre of its RectTransform's screen rectangle, read on
 // the frame of the press. The pointer is the left mouse button, which the input system turns
@@ -34,11 +50,13 @@
 
 #include "engine/core/FrameSystem.h"
 #include "engine/core/Result.h"
+#include "engine/input/InputSystem.h"
 #include "engine/input/Key.h"
 
 #include <cstdint>
 #include <filesystem>
 #include <glm/vec2.hpp>
+#include <map>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
@@ -65,9 +83,13 @@ public:
   std::uint64_t LastFrame() const { return m_actions.empty() ? 0 : m_actions.back().frame; }
   /// True once everything has been injected.
   bool Finished() const { return m_next >= m_actions.size(); }
+  /// The run settings the script asks for, if any.
+  std::optional<std::uint32_t> Seed() const { return m_seed; }
+  std::optional<float> FrameDelta() const { return m_dt; }
+  std::optional<std::uint64_t> EndFrame() const { return m_end; }
 
 private:
-  enum class Kind { PointerUp, PointerDown, KeyUp, KeyDown, Axis, Button, Answer };
+  enum class Kind { PointerUp, PointerDown, KeyUp, KeyDown, Axis, Button, Answer, Device };
   struct Action {
     std::uint64_t frame = 0;
     Kind kind = Kind::PointerDown;
@@ -81,6 +103,7 @@ private:
     float value = 0.0f;
     int frames = 0; // hold length of axes and buttons; the length of a drag
     std::string what; // how the event reads in error lines, e.g. "press of 'Canvas/Skip'"
+    InputSystem::RecordedEvent device;
   };
   struct Parser;
 
@@ -88,6 +111,7 @@ private:
   void MoveDrag(InputSystem& input, std::uint64_t frame);
   void Run(const World& world, InputSystem& input, const Action& action, std::uint64_t frame);
   void Answer(World& world, const Action& action, std::uint64_t frame);
+  void RunDevice(InputSystem& input, const InputSystem::RecordedEvent& event, std::uint64_t frame);
   std::optional<glm::vec2> ObjectCentre(const World& world, const Action& action, std::uint64_t frame) const;
 
   std::string m_source;
@@ -98,6 +122,10 @@ private:
   static constexpr std::size_t kNoDrag = static_cast<std::size_t>(-1);
   std::size_t m_drag = kNoDrag; // index of the drag holding the pointer, moved once per frame
   glm::vec2 m_pointer{0.0f};
+  std::map<int, int> m_fingers; // recorded finger -> finger of this run
+  std::optional<std::uint32_t> m_seed;
+  std::optional<float> m_dt;
+  std::optional<std::uint64_t> m_end;
 };
 
 } // namespace tq

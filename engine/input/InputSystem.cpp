@@ -284,7 +284,9 @@ bool InputSystem::EnableGamepads() {
 void InputSystem::SetTouchEmulation(bool enabled) {
   if (enabled == m_touchEmulation) return;
   if (!enabled && m_mouseFinger >= 0) {
+    ++m_deriving;
     InjectTouchEnd(m_mouseFinger, m_queuedMousePosition, true);
+    --m_deriving;
     m_mouseFinger = -1;
   }
   m_touchEmulation = enabled;
@@ -352,13 +354,22 @@ void InputSystem::QueueMouseMove(glm::vec2 position) {
   event.kind = EventKind::MouseMove;
   event.position = position;
   Queue(std::move(event));
-  if (m_touchEmulation && m_mouseFinger >= 0) InjectTouchMove(m_mouseFinger, position);
+  if (m_touchEmulation && m_mouseFinger >= 0) {
+    ++m_deriving;
+    InjectTouchMove(m_mouseFinger, position);
+    --m_deriving;
+  }
 }
 
 void InputSystem::QueueMouseButton(int button, bool down) {
   if (m_touchEmulation) {
     // A phone has one kind of pointer: the left button is a finger, the others do not exist.
     if (button != 0) return;
+    struct Deriving {
+      int& depth;
+      explicit Deriving(int& d) : depth(d) { ++depth; }
+      ~Deriving() { --depth; }
+    } deriving(m_deriving);
     if (down && m_mouseFinger < 0) {
       m_mouseFinger = InjectTouchBegin(m_queuedMousePosition);
     } else if (!down && m_mouseFinger >= 0) {
@@ -516,6 +527,23 @@ void InputSystem::ClearBindings() {
 void InputSystem::OnInput(World& world) {
   m_frame = world.GetClock().frameCount;
   BeginFrameState();
+  static_assert(static_cast<int>(RecordedEvent::Kind::FocusLost) == static_cast<int>(EventKind::FocusLost) &&
+                    static_cast<int>(RecordedEvent::Kind::PadAxis) == static_cast<int>(EventKind::PadAxis),
+                "RecordedEvent::Kind lists the event kinds in the same order");
+  if (m_recorder) {
+    for (const Event& e : m_toRecord) {
+      RecordedEvent r;
+      r.kind = static_cast<RecordedEvent::Kind>(static_cast<int>(e.kind));
+      r.id = e.id;
+      r.position = e.position;
+      r.down = e.down;
+      r.value = e.value;
+      r.frames = e.frames;
+      r.name = e.name;
+      m_recorder(m_frame, r);
+    }
+  }
+  m_toRecord.clear();
 
   std::vector<Event> events = std::move(m_carried);
   m_carried.clear();

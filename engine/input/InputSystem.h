@@ -23,6 +23,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <glm/vec2.hpp>
 #include <map>
 #include <set>
@@ -154,6 +155,40 @@ public:
   /// Gamepad axis after the dead zone, strongest of every pad (-1..1, y up).
   float GamepadAxisValue(GamepadAxis axis) const;
 
+  // --- Recording --------------------------------------------------------------------------------
+  /// One event as it reached the input system from a device or an injection (mouse moves and
+  /// buttons, not the finger that touch emulation makes of them, so a replay under the same
+  /// emulation makes that finger again).
+  struct RecordedEvent {
+    enum class Kind {
+      TouchBegin,
+      TouchMove,
+      TouchEnd,
+      TouchCancel,
+      MouseMove,
+      MouseButton,
+      Scroll,
+      Key,
+      Axis,
+      Button,
+      PadAxis,
+      PadButton,
+      PadRemoved,
+      FocusLost
+    };
+    Kind kind = Kind::MouseMove;
+    int id = 0;               ///< finger, mouse button, Key, GamepadAxis or GamepadButton
+    glm::vec2 position{0.0f}; ///< touch and mouse positions, scroll delta
+    bool down = false;
+    float value = 0.0f;       ///< pad axis or named axis value
+    int frames = 0;           ///< frames a named axis or button is held
+    std::string name;         ///< named axis or button
+  };
+  /// Called once per event, in arrival order, with the frame whose input applies it; nullptr
+  /// stops recording. Main thread.
+  using Recorder = std::function<void(std::uint64_t frame, const RecordedEvent& event)>;
+  void SetRecorder(Recorder recorder) { m_recorder = std::move(recorder); }
+
 private:
   enum class EventKind {
     TouchBegin,
@@ -208,7 +243,10 @@ private:
   };
   static constexpr std::int64_t kInjectedPad = -1;
 
-  void Queue(Event event) { m_queue.push_back(std::move(event)); }
+  void Queue(Event event) {
+    if (m_recorder && m_deriving == 0) m_toRecord.push_back(event);
+    m_queue.push_back(std::move(event));
+  }
   void QueueMouseMove(glm::vec2 position);
   void QueueMouseButton(int button, bool down);
   int ClaimFinger();
@@ -238,6 +276,9 @@ private:
   bool m_mouseKnown = false;
 
   std::vector<Event> m_queue;
+  Recorder m_recorder;
+  std::vector<Event> m_toRecord; // queued since the last frame, for the recorder
+  int m_deriving = 0;            // inside touch emulation making a finger of the mouse
   std::vector<Event> m_carried;
   std::vector<bool> m_claimedFingers;
   std::map<std::int64_t, int> m_sdlFingers; // SDL finger id -> finger id

@@ -17,7 +17,9 @@ void ActionTrigger::SetAction() {
   else
     tq::Log::Error("ActionTrigger on '{}' has no Behavior to perform '{}'", GetGameObject().Name(), ActionToPerform);
   if (StateIK* ik = Ik.Get()) ik->SetIk(true);
-  if (TeleportPosition) AddUpdate();
+  // A second SetAction during the hold restarts it; joining the broadcast twice would run the
+  // hold twice a frame and leave one entry behind when it ends.
+  if (TeleportPosition && !m_ticking) AddUpdate();
   OnActionStart.Invoke();
 }
 
@@ -28,9 +30,15 @@ void ActionTrigger::StopAction(bool OnlyEvents) {
   OnActionEnd.Invoke();
 }
 
-void ActionTrigger::AddUpdate() { GameManager::AddTick<&ActionTrigger::TickUpdate>(*this); }
+void ActionTrigger::AddUpdate() {
+  GameManager::AddTick<&ActionTrigger::TickUpdate>(*this);
+  m_ticking = true;
+}
 
-void ActionTrigger::RemoveUpdate() { GameManager::RemoveTick<&ActionTrigger::TickUpdate>(*this); }
+void ActionTrigger::RemoveUpdate() {
+  GameManager::RemoveTick<&ActionTrigger::TickUpdate>(*this);
+  m_ticking = false;
+}
 
 void ActionTrigger::TickUpdate() {
   if (PositionSet) return;

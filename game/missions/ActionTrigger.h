@@ -45,4 +45,5 @@ public:
 private:
   float positionSetTimer = 0.5f;
   float timer = 0.0f;
+  bool m_ticking = false; // on the tick broadcast
 };

@@ -69,8 +69,8 @@ int Lines(const std::string& text, const std::string& line) {
 
 class PlaythroughTest : public ::testing::Test {
 protected:
-  Finished Play(std::vector<std::string> extra) {
-    std::vector<std::string> args{"--headless", "--scene", "Garage",     "--frames",          "300",
+  Finished Play(std::vector<std::string> extra, const std::string& frames = "300") {
+    std::vector<std::string> args{"--headless", "--scene", "Garage",     "--frames",          frames,
                                   "--seed",     "7",       "--data-dir", data.Path().string()};
     args.insert(args.end(), extra.begin(), extra.end());
     return Torqway(args, scratch.Path());
@@ -120,6 +120,65 @@ TEST_F(PlaythroughTest, TheNextRunResumesFromTheSavedMission) {
   EXPECT_GE(Lines(again.output, "OilChange Activity Start"), 1) << again.output;
   EXPECT_EQ(Lines(again.output, "FirstDay Activity Start"), 0);
   EXPECT_EQ(Lines(again.output, "Load From file"), 1);
+}
+
+// Finds an object of the dump by its path.
+const nlohmann::json* Dumped(const nlohmann::json& dump, const std::string& path) {
+  for (const auto& scene : dump["scenes"])
+    for (const auto& object : scene["objects"])
+      if (object["path"] == path) return &object;
+  return nullptr;
+}
+
+TEST_F(PlaythroughTest, AScriptedWalkReachesTheWheelTakesTheActionAndTheDumpShowsWhereThePlayerEnded) {
+  const fs::path dump = scratch.Path() / "dump.json";
+  const Finished run =
+      Play({"--input", std::string(TORQWAY_TEST_DATA) + "/walk_to_wheel.json", "--dump", dump.string()}, "1040");
+  ASSERT_EQ(run.exitCode, 0) << run.errors;
+  EXPECT_EQ(run.errors.find("rror"), std::string::npos) << run.errors;
+  std::ifstream in(dump);
+  const auto doc = nlohmann::json::parse(in);
+  const nlohmann::json* player = Dumped(doc, "Player");
+  ASSERT_NE(player, nullptr);
+  // Pinned by the action trigger at the kneeling spot beside the front-left wheel, facing it.
+  EXPECT_NEAR((*player)["position"][0].get<float>(), -1.45f, 0.02f);
+  EXPECT_NEAR((*player)["position"][1].get<float>(), 0.0f, 0.02f);
+  EXPECT_NEAR((*player)["position"][2].get<float>(), 2.35f, 0.02f);
+  EXPECT_NEAR((*player)["rotation"][1].get<float>(), 90.0f, 0.5f);
+  const nlohmann::json* spot = Dumped(doc, "FirstDaySteps/WheelSpot");
+  ASSERT_NE(spot, nullptr);
+  EXPECT_FALSE((*spot)["activeSelf"].get<bool>()) << "the countdown ran out and closed the step";
+  const nlohmann::json* button = Dumped(doc, "HUD/Controls/ActionButton");
+  ASSERT_NE(button, nullptr);
+  EXPECT_FALSE((*button)["activeSelf"].get<bool>()) << "pressed once, then hidden";
+}
+
+TEST_F(PlaythroughTest, ARecordedSessionReplaysHeadlessToTheSameEnd) {
+  const fs::path recording = scratch.Path() / "recording.json";
+  const fs::path first = scratch.Path() / "first.json";
+  const fs::path second = scratch.Path() / "second.json";
+  const Finished recorded = Play({"--input", std::string(TORQWAY_TEST_DATA) + "/walk_to_wheel.json", "--record",
+                                  recording.string(), "--dump", first.string()},
+                                 "420");
+  ASSERT_EQ(recorded.exitCode, 0) << recorded.errors;
+  ASSERT_TRUE(fs::exists(recording));
+  // The replay takes seed, frame delta and length from the recording, in a fresh data folder.
+  tq::test::TempFolder other;
+  const Finished replayed = Torqway({"--headless", "--scene", "Garage", "--data-dir", other.Path().string(), "--input",
+                                     recording.string(), "--dump", second.string()},
+                                    scratch.Path());
+  ASSERT_EQ(replayed.exitCode, 0) << replayed.errors;
+  std::ifstream a(first), b(second);
+  const auto one = nlohmann::json::parse(a), two = nlohmann::json::parse(b);
+  EXPECT_EQ(one["frame"], two["frame"]);
+  for (const char* path : {"Player", "CameraRig/Orbit", "FirstDaySteps/WheelSpot"}) {
+    const nlohmann::json* x = Dumped(one, path);
+    const nlohmann::json* y = Dumped(two, path);
+    ASSERT_TRUE(x && y) << path;
+    EXPECT_EQ((*x)["position"], (*y)["position"]) << path;
+    EXPECT_EQ((*x)["rotation"], (*y)["rotation"]) << path;
+    EXPECT_EQ((*x)["activeSelf"], (*y)["activeSelf"]) << path;
+  }
 }
 
 } // namespace

@@ -145,5 +145,24 @@ TEST_F(GroundMechanicsTest, AtTimeScaleZeroNeitherSnapNorRootMotionMoveTheBody) 
   EXPECT_EQ(player->GetTransform().Position(), before);
 }
 
+TEST_F(GroundMechanicsTest, WalkingOntoALowStepRisesSmoothlyWithoutStalling) {
+  tq::Scene& scene = NewScene();
+  BuildLevel(scene);
+  Box(scene, "Step", {0, 0.05f, 6.0f}, {4, 0.1f, 8}, kGroundLayer); // 10 cm high, from z = 2 on
+  Start();
+  Stick(0, 0.5f, 150);
+  float last = 0.0f, biggestRise = 0.0f;
+  for (int i = 0; i < 150; ++i) {
+    Step(1);
+    const float y = player->GetTransform().Position().y;
+    biggestRise = std::max(biggestRise, y - last);
+    last = y;
+  }
+  EXPECT_GT(player->GetTransform().Position().z, 3.0f) << "it walked onto the step";
+  EXPECT_NEAR(player->GetTransform().Position().y, 0.1f, 0.01f);
+  EXPECT_LT(biggestRise, 0.04f) << "the snap eases up the step instead of popping";
+  EXPECT_TRUE(locomotion->IsGrounded());
+}
+
 } // namespace
 } // namespace game_test

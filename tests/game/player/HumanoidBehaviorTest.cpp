@@ -112,5 +112,23 @@ TEST_F(HumanoidBehaviorTest, AnEventsOnlyStopReleasesTheIkButLeavesTheActionFlag
   EXPECT_TRUE(animator->GetBool("Action"));
 }
 
+TEST_F(HumanoidBehaviorTest, StartingTheSameActionAgainDuringTheHoldRestartsItOnce) {
+  tq::Scene& scene = NewScene();
+  BuildLevel(scene);
+  ActionTrigger& pour = Trigger(scene, "Pour", "Pour");
+  pour.TeleportPosition = &scene.CreateObject("Spot").GetTransform();
+  Start();
+  const size_t ticks = hub->m_TickUpdate.Count();
+  pour.SetAction();
+  Step(10);
+  pour.SetAction();
+  EXPECT_EQ(hub->m_TickUpdate.Count(), ticks + 1);
+  Step(24);
+  EXPECT_FALSE(pour.PositionSet) << "the hold restarted and runs once a frame";
+  Step(2);
+  EXPECT_TRUE(pour.PositionSet);
+  EXPECT_EQ(hub->m_TickUpdate.Count(), ticks) << "nothing is left on the broadcast";
+}
+
 } // namespace
 } // namespace game_test

@@ -75,8 +75,8 @@ protected:
     body = &player->AddComponent<tq::Rigidbody>();
     auto& capsule = player->AddComponent<tq::CapsuleCollider>();
     capsule.radius = 0.28f;
-    capsule.height = 1.7f;
-    capsule.center = {0, 0.87f, 0};
+    capsule.height = 1.64f;
+    capsule.center = {0, 0.97f, 0}; // its bottom 15 cm up: low steps pass under it, the ground rays climb them
     locomotion = &player->AddComponent<GroundMechanics>();
     locomotion->GroundMask = {1u << kGroundLayer};
     locomotion->ForwardMask = {1u << kPropsLayer};

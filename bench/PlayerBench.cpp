@@ -1,0 +1,94 @@
+// The player in the shipped Garage: one locomotion step (three ray casts, the snap, the turn and
+// the animation parameters) and a whole headless frame while the player runs under the stick.
+// Both report heap allocations; the step is meant to make none.
+
+#include "bench/AllocationCounter.h"
+#include "engine/app/App.h"
+#include "engine/app/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/input/InputSystem.h"
+#include "engine/io/BuildList.h"
+#include "engine/io/SceneManager.h"
+#include "game/GameTypes.h"
+#include "game/core/GameManager.h"
+#include "game/player/GroundMechanics.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace {
+
+// Runs `body` with the Garage started and the player running; skips when it cannot start.
+void WithRunningPlayer(benchmark::State& state, const std::function<void(tq::Engine&, GroundMechanics&)>& body) {
+  tq::Log::SetConsoleEnabled(false);
+  static const bool registered = [] {
+    tq::RegisterEngineTypes();
+    RegisterGameTypes();
+    return true;
+  }();
+  (void)registered;
+  std::string folder = (std::filesystem::temp_directory_path() / "torqway-bench-XXXXXX").string();
+  if (!::mkdtemp(folder.data())) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  {
+    tq::EngineSetup setup;
+    setup.content = TORQWAY_CONTENT_DIR;
+    setup.dataFolder = folder;
+    setup.seed = 1;
+    auto engine = tq::Engine::Create(std::move(setup));
+    if (!engine || !engine.Value()->Start(engine.Value()->Scenes().Build().IndexOf("Garage"))) {
+      state.SkipWithError(engine ? "the Garage did not start" : engine.ErrorMessage().c_str());
+    } else {
+      tq::Engine& e = *engine.Value();
+      e.Run(120); // past start-up and the fade
+      GameManager* hub = GameManager::Instance();
+      GroundMechanics* locomotion = hub && hub->Player ? hub->Player->GetComponent<GroundMechanics>() : nullptr;
+      if (!locomotion) {
+        state.SkipWithError("the Garage has no player with GroundMechanics");
+      } else {
+        e.Input().InjectAxis("Vertical", 0.6f, 1'000'000);
+        e.Run(30); // up to speed
+        body(e, *locomotion);
+      }
+    }
+  }
+  std::filesystem::remove_all(folder);
+  tq::Log::SetConsoleEnabled(true);
+}
+
+void BM_PlayerLocomotionStep(benchmark::State& state) {
+  WithRunningPlayer(state, [&state](tq::Engine&, GroundMechanics& locomotion) {
+    const std::uint64_t before = tq::bench::AllocationCount();
+    std::uint64_t steps = 0;
+    for (auto _ : state) {
+      locomotion.Move(glm::vec3(0.1f, 0.0f, 0.6f), false);
+      ++steps;
+    }
+    const std::uint64_t allocations = tq::bench::AllocationCount() - before;
+    state.counters["allocs_per_step"] = steps ? static_cast<double>(allocations) / static_cast<double>(steps) : 0.0;
+  });
+}
+BENCHMARK(BM_PlayerLocomotionStep)->Unit(benchmark::kMicrosecond);
+
+void BM_GarageFrameWhileRunning(benchmark::State& state) {
+  WithRunningPlayer(state, [&state](tq::Engine& engine, GroundMechanics&) {
+    const std::uint64_t before = tq::bench::AllocationCount();
+    std::uint64_t frames = 0;
+    for (auto _ : state) {
+      engine.Run(1);
+      ++frames;
+    }
+    const std::uint64_t allocations = tq::bench::AllocationCount() - before;
+    state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
+  });
+}
+BENCHMARK(BM_GarageFrameWhileRunning)->Unit(benchmark::kMicrosecond);
+
+} // namespace
