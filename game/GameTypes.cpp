@@ -1,11 +1,12 @@
 #include "game/GameTypes.h"
 
-#include "game/player/CharacterTypes.h"
-
+#include "game/ads/AdsTypes.h"
+#include "game/analytics/AnalyticsTypes.h"
 #include "game/core/CoreTypes.h"
 #include "game/demo/DemoTypes.h"
 #include "game/frontend/FrontendTypes.h"
 #include "game/missions/MissionTypes.h"
+#include "game/player/CharacterTypes.h"
 
 void RegisterGameTypes() {
   RegisterCoreTypes();
@@ -13,6 +14,8 @@ void RegisterGameTypes() {
   RegisterFrontendTypes();
   RegisterDemoTypes();
   tq::RegisterCharacterTypes();
+  RegisterAdsTypes();
+  RegisterAnalyticsTypes();
 }
 
 std::vector<tq::AppCommand> GameCommands() { return {PrintSaveCommand()}; }

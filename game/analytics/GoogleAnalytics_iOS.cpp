@@ -1,0 +1,39 @@
+#include "game/analytics/GoogleAnalytics_iOS.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/io/PlayerPrefs.h"
+#include "engine/reflect/TypeRegistry.h"
+
+const WorldSlot<GoogleAnalytics_iOS> GoogleAnalytics_iOS::instance;
+
+void GoogleAnalytics_iOS::Awake() {
+  tq::World* world = GetWorld();
+  if (!world) return;
+  if (instance.Get()) {
+    m_duplicate = true;
+    world->DestroyImmediate(GetGameObject());
+    return;
+  }
+  SurviveSceneLoads();
+  WorldSlot<GoogleAnalytics_iOS>::Set(*world, this);
+}
+
+void GoogleAnalytics_iOS::Start() {
+  if (!m_duplicate) TakeScreenAndClient();
+}
+
+void GoogleAnalytics_iOS::Update() {
+  tq::World* world = GetWorld();
+  if (!world || world->ActiveScene().BuildIndex() != 0) return;
+  propertyID = kInertPropertyID;
+}
+
+void GoogleAnalytics_iOS::Reflect(tq::TypeRegistry& r) {
+  r.Register<GoogleAnalytics_iOS, tq::Behaviour>("GoogleAnalytics_iOS")
+      .Field("propertyID", &GoogleAnalytics_iOS::propertyID)
+      .Field("bundleID", &GoogleAnalytics_iOS::bundleID)
+      .Field("appName", &GoogleAnalytics_iOS::appName)
+      .Field("appVersion", &GoogleAnalytics_iOS::appVersion)
+      .Op("LogScreen", &GoogleAnalytics_iOS::LogScreen);
+}
