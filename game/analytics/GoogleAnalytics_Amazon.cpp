@@ -4,6 +4,9 @@
 #include "engine/core/World.h"
 #include "engine/io/PlayerPrefs.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "game/ads/AddIds.h"
+
+#include <string>
 
 const WorldSlot<GoogleAnalytics_Amazon> GoogleAnalytics_Amazon::instance;
 
@@ -20,7 +23,13 @@ void GoogleAnalytics_Amazon::Awake() {
 }
 
 void GoogleAnalytics_Amazon::Start() {
-  if (!m_duplicate) TakeScreenAndClient();
+  if (m_duplicate) return;
+  // Fields left empty on the scene object come from this store's settings.
+  if (propertyID.empty()) propertyID = AddIds::AmazonPropertyID();
+  if (bundleID.empty()) bundleID = AddIds::APackage();
+  if (appName.empty()) appName = AddIds::AAppName();
+  if (appVersion.empty()) appVersion = std::to_string(AddIds::ABundle());
+  TakeScreenAndClient();
 }
 
 void GoogleAnalytics_Amazon::Update() {

@@ -4,6 +4,9 @@
 #include "engine/core/World.h"
 #include "engine/io/PlayerPrefs.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "game/ads/AddIds.h"
+
+#include <string>
 
 const WorldSlot<GoogleAnalytics_iOS> GoogleAnalytics_iOS::instance;
 
@@ -20,7 +23,13 @@ void GoogleAnalytics_iOS::Awake() {
 }
 
 void GoogleAnalytics_iOS::Start() {
-  if (!m_duplicate) TakeScreenAndClient();
+  if (m_duplicate) return;
+  // Fields left empty on the scene object come from this store's settings.
+  if (propertyID.empty()) propertyID = AddIds::propertyID();
+  if (bundleID.empty()) bundleID = AddIds::Package();
+  if (appName.empty()) appName = AddIds::AppName();
+  if (appVersion.empty()) appVersion = std::to_string(AddIds::Bundle());
+  TakeScreenAndClient();
 }
 
 void GoogleAnalytics_iOS::Update() {
