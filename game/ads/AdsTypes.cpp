@@ -21,6 +21,7 @@
 #include "game/ads/MainMenuIH.h"
 #include "game/ads/MoreAppsHandler.h"
 #include "game/ads/MoreAppsScrollController.h"
+#include "game/ads/MoreGamesLink.h"
 #include "game/ads/NativeAdsController.h"
 #include "game/ads/NutralBuild.h"
 #include "game/ads/PopupView.h"
@@ -61,6 +62,7 @@ void RegisterAdsTypes() {
   LevelAdSet::Reflect(r);
   BigImageController::Reflect(r);
   InHousePromo::Reflect(r);
+  MoreGamesLink::Reflect(r);
   DailyReminder::Reflect(r);
   tq::Resources::RegisterLoader<AddData>(&AddData::Load);
 }

@@ -70,7 +70,7 @@ int Lines(const std::string& text, const std::string& line) {
 class PlaythroughTest : public ::testing::Test {
 protected:
   Finished Play(std::vector<std::string> extra) {
-    std::vector<std::string> args{"--headless", "--scene", "Garage",     "--frames",          "300",
+    std::vector<std::string> args{"--headless", "--scene", "Garage",     "--frames",          "700",
                                   "--seed",     "7",       "--data-dir", data.Path().string()};
     args.insert(args.end(), extra.begin(), extra.end());
     return Torqway(args, scratch.Path());
