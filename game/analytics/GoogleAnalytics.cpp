@@ -14,16 +14,17 @@ void GoogleAnalytics::Awake() {
   tq::World* world = GetWorld();
   if (!world) return;
   if (instance.Get()) {
-    m_duplicate = true;
     world->DestroyImmediate(GetGameObject());
     return;
   }
   SurviveSceneLoads();
   WorldSlot<GoogleAnalytics>::Set(*world, this);
+  // Filled at the creation step, not the start step: a mission reports its start from the
+  // start steps of the level, and a hit sent before this one started would go out empty.
+  TakeSettings();
 }
 
-void GoogleAnalytics::Start() {
-  if (m_duplicate) return;
+void GoogleAnalytics::TakeSettings() {
   bundleID = AddIds::Package();
   appName = AddIds::AppName();
   if (tq::PlayerPrefs::GetInt("AmazonAds", 0) == 1) {

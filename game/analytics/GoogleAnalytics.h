@@ -1,7 +1,7 @@
 #pragma once
 // The measurement-protocol sender of the run. The first one created survives scene loads and
-// becomes `instance`; a later copy destroys itself at its creation step. At start its fields come
-// from AddIds: the Amazon tracking id and version code when "AmazonAds" is 1.
+// becomes `instance`; a later copy destroys itself at its creation step. At its creation step its
+// fields come from AddIds: the Amazon tracking id and version code when "AmazonAds" is 1.
 
 #include "game/analytics/MeasurementSender.h"
 #include "game/core/WorldSlot.h"
@@ -18,8 +18,7 @@ public:
   static const WorldSlot<GoogleAnalytics> instance;
 
   void Awake() override;
-  void Start() override;
 
 private:
-  bool m_duplicate = false;
+  void TakeSettings();
 };

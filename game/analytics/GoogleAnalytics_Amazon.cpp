@@ -14,16 +14,15 @@ void GoogleAnalytics_Amazon::Awake() {
   tq::World* world = GetWorld();
   if (!world) return;
   if (instance.Get()) {
-    m_duplicate = true;
     world->DestroyImmediate(GetGameObject());
     return;
   }
   SurviveSceneLoads();
   WorldSlot<GoogleAnalytics_Amazon>::Set(*world, this);
+  TakeSettings(); // at creation, so that no hit of the level's start steps goes out empty
 }
 
-void GoogleAnalytics_Amazon::Start() {
-  if (m_duplicate) return;
+void GoogleAnalytics_Amazon::TakeSettings() {
   // Fields left empty on the scene object come from this store's settings.
   if (propertyID.empty()) propertyID = AddIds::AmazonPropertyID();
   if (bundleID.empty()) bundleID = AddIds::APackage();

@@ -20,9 +20,8 @@ public:
   static const WorldSlot<GoogleAnalytics_Android> instance;
 
   void Awake() override;
-  void Start() override;
   void Update() override;
 
 private:
-  bool m_duplicate = false;
+  void TakeSettings();
 };

@@ -14,16 +14,15 @@ void GoogleAnalytics_iOS::Awake() {
   tq::World* world = GetWorld();
   if (!world) return;
   if (instance.Get()) {
-    m_duplicate = true;
     world->DestroyImmediate(GetGameObject());
     return;
   }
   SurviveSceneLoads();
   WorldSlot<GoogleAnalytics_iOS>::Set(*world, this);
+  TakeSettings(); // at creation, so that no hit of the level's start steps goes out empty
 }
 
-void GoogleAnalytics_iOS::Start() {
-  if (m_duplicate) return;
+void GoogleAnalytics_iOS::TakeSettings() {
   // Fields left empty on the scene object come from this store's settings.
   if (propertyID.empty()) propertyID = AddIds::propertyID();
   if (bundleID.empty()) bundleID = AddIds::Package();

@@ -92,6 +92,15 @@ TEST_F(AnalyticsTest, TheEventHitCarriesCategoryAndAction) {
   EXPECT_TRUE(url.ends_with("&_u=.sB&av=7&_v=ma1b3&ec=Shop&ea=Buy+%232&qt=2500&z=185")) << url;
 }
 
+TEST_F(AnalyticsTest, AReportFromTheLevelsStartStepsAlreadyCarriesTheFields) {
+  GoogleAnalytics& sender = NewSceneObject<GoogleAnalytics>("GoogleAnalytics");
+  RunLevel(); // creation steps only: the missions report from the start steps that follow
+  EXPECT_EQ(sender.propertyID, "UA-123456789-01");
+  EXPECT_EQ(sender.appVersion, "7");
+  EXPECT_EQ(sender.screenRes, "1920x1080");
+  EXPECT_EQ(sender.clientID.size(), 32u);
+}
+
 TEST_F(AnalyticsTest, ASecondSenderDestroysItselfAndTheFirstKeepsItsFields) {
   GoogleAnalytics& first = StartSender();
   ActiveScene().CreateObject("GoogleAnalytics").AddComponent<GoogleAnalytics>();
