@@ -1,6 +1,7 @@
 // Per-frame costs of the presentation modules: right-to-left fixing of a mission brief, a camera
 // brain choosing among and blending twenty virtual cameras, and five hundred tweens stepping.
 
+#include "bench/AllocationCounter.h"
 #include "engine/camera/CameraBrain.h"
 #include "engine/camera/CameraSystem.h"
 #include "engine/camera/VirtualCamera.h"
@@ -14,6 +15,8 @@
 #include "engine/tween/TweenSystem.h"
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -46,11 +49,15 @@ void BM_CameraBrainBlendingAmongTwentyCameras(benchmark::State& state) {
   world.ActiveScene().CreateObject("Main Camera").AddComponent<tq::CameraBrain>().DefaultBlend = {
       tq::CameraBlendStyle::EaseInOut, 1.0f, {}};
   int frame = 0;
+  for (int i = 0; i < 30; ++i) world.RunFrame(1.0f / 60.0f);
+  const std::uint64_t before = tq::bench::AllocationCount();
   for (auto _ : state) {
     if (++frame % 30 == 0) all[static_cast<size_t>(frame / 30 % 20)]->Priority = 100 + frame; // a new live camera
     target.GetTransform().SetPosition({std::sin(frame * 0.01f) * 3.0f, 0.0f, 0.0f});
     world.RunFrame(1.0f / 60.0f);
   }
+  state.counters["allocs/frame"] = static_cast<double>(tq::bench::AllocationCount() - before) /
+                                   static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
   world.DestroyAll();
   world.RemoveSystem(cameras);
 }
@@ -69,7 +76,11 @@ void BM_FiveHundredTweens(benchmark::State& state) {
     tween.Loops = -1;
     tween.LoopType = tq::TweenLoopType::Yoyo;
   }
+  for (int i = 0; i < 30; ++i) world.RunFrame(1.0f / 60.0f);
+  const std::uint64_t before = tq::bench::AllocationCount();
   for (auto _ : state) world.RunFrame(1.0f / 60.0f);
+  state.counters["allocs/frame"] = static_cast<double>(tq::bench::AllocationCount() - before) /
+                                   static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
   world.DestroyAll();
   world.RemoveSystem(tweens);
 }

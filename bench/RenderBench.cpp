@@ -19,13 +19,15 @@
 #include "engine/render/OutlineEffect.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/app/WindowHost.h"
+
+#include <sys/resource.h>
+#include <benchmark/benchmark.h>
 
 #include <GL/gl.h>
-#include <SDL.h>
-#include <benchmark/benchmark.h>
+
 #include <cstdlib>
 #include <memory>
-#include <sys/resource.h>
 
 namespace {
 
@@ -36,9 +38,7 @@ using namespace tq;
 double ProcessCpuSeconds() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  const auto seconds = [](const timeval& t) {
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
-  };
+  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
@@ -111,12 +111,9 @@ void BuildWorkshop(Scene& scene, int parts) {
   for (int i = 0; placed < parts; ++i, ++placed) {
     const int level = (i / 12) % 4;
     const float x = -5.3f + (i % 12) * 0.25f;
-    if (i < 48)
-      Part(scene, "Box", box, i % 3 ? blue : red, {x, 0.55f + level * 0.6f, 7.4f});
-    else if (i < 96)
-      Part(scene, "Tin", tin, metal, {x, 0.52f + level * 0.6f, 7.2f});
-    else
-      Part(scene, "Bolt", bolt, metal, {2.5f + (i % 20) * 0.1f, 0.04f, -1.0f + ((i / 20) % 10) * 0.1f});
+    if (i < 48) Part(scene, "Box", box, i % 3 ? blue : red, {x, 0.55f + level * 0.6f, 7.4f});
+    else if (i < 96) Part(scene, "Tin", tin, metal, {x, 0.52f + level * 0.6f, 7.2f});
+    else Part(scene, "Bolt", bolt, metal, {2.5f + (i % 20) * 0.1f, 0.04f, -1.0f + ((i / 20) % 10) * 0.1f});
   }
 
   GameObject& smoke = scene.CreateObject("Exhaust");
@@ -164,8 +161,8 @@ void BM_RenderFrameBuild(benchmark::State& state) {
   for (int i = 0; i < 30; ++i) world.RunFrame(1.0f / 60.0f);
   const auto allocations = bench::AllocationCount();
   for (auto _ : state) render.OnRender(world);
-  state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(bench::AllocationCount() - allocations) /
-                                                      static_cast<double>(state.iterations()));
+  state.counters["allocs/frame"] =
+      benchmark::Counter(static_cast<double>(bench::AllocationCount() - allocations) / static_cast<double>(state.iterations()));
   state.counters["drawn"] = static_cast<double>(render.LastFrame().views[0].opaque.size());
   world.RemoveSystem(render);
   world.DestroyAll();
@@ -176,54 +173,45 @@ BENCHMARK(BM_RenderFrameBuild)->Arg(100)->Arg(300)->Unit(benchmark::kMicrosecond
 // Arguments: meshes in the workshop, and whether the car's wheels turn (moving shadow casters).
 void BM_GlWorkshopFrame(benchmark::State& state) {
   const char* display = std::getenv("DISPLAY");
-  if (!display || !*display || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  if (!display || !*display) {
     state.SkipWithError("needs a display: run the bench under xvfb-run");
     return;
   }
   Log::SetConsoleEnabled(false);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-  SDL_Window* window = SDL_CreateWindow("bench", 0, 0, 1280, 720, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-  SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
-  auto backend = context ? GlBackend::Create(1280, 720) : Result<std::unique_ptr<GlBackend>>(Error{SDL_GetError()});
-  if (!backend) {
-    state.SkipWithError(backend.ErrorMessage().c_str());
-  } else {
-    {
-      World world;
-      Screen::Set(1280, 720, 96.0f);
-      RenderSystem render(*backend.Value());
-      world.AddSystem(render, SystemRank::Render);
-      auto scene = std::make_unique<Scene>("Workshop");
-      BuildWorkshop(*scene, static_cast<int>(state.range(0)));
-      if (state.range(1))
-        for (const auto& root : scene->Roots())
-          if (root->Name() == "Wheel") root->AddComponent<Spinner>();
-      world.RunScene(std::move(scene));
-      for (int i = 0; i < 30; ++i) world.RunFrame(1.0f / 60.0f);
-      glFinish();
-      const double cpuBefore = ProcessCpuSeconds();
-      const auto allocations = bench::AllocationCount();
-      for (auto _ : state) {
-        world.RunFrame(1.0f / 60.0f);
-        glFinish();
-      }
-      state.counters["allocs/frame"] = static_cast<double>(bench::AllocationCount() - allocations) /
-                                       static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
-      state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-      state.counters["cpu_ms/frame"] = (ProcessCpuSeconds() - cpuBefore) * 1000.0 /
-                                       static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
-      state.counters["draws"] = backend.Value()->DrawCalls();
-      world.RemoveSystem(render);
-      world.DestroyAll();
-    }
-    backend.Value().reset();
+  World world;
+  // The game's own hidden window and GL context.
+  auto host = WindowHost::Create(1280, 720, "bench", {}, /*hidden=*/true);
+  if (!host) {
+    state.SkipWithError(host.ErrorMessage().c_str());
+    return;
   }
-  if (context) SDL_GL_DeleteContext(context);
-  if (window) SDL_DestroyWindow(window);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  GlBackend& backend = host.Value()->Backend();
+  Screen::Set(1280, 720, 96.0f);
+  {
+    RenderSystem render(backend);
+    world.AddSystem(render, SystemRank::Render);
+    auto scene = std::make_unique<Scene>("Workshop");
+    BuildWorkshop(*scene, static_cast<int>(state.range(0)));
+    if (state.range(1))
+      for (const auto& root : scene->Roots())
+        if (root->Name() == "Wheel") root->AddComponent<Spinner>();
+    world.RunScene(std::move(scene));
+    for (int i = 0; i < 30; ++i) world.RunFrame(1.0f / 60.0f);
+    glFinish();
+    const double cpuBefore = ProcessCpuSeconds();
+    const auto allocations = bench::AllocationCount();
+    for (auto _ : state) {
+      world.RunFrame(1.0f / 60.0f);
+      glFinish();
+    }
+    const auto iterations = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["allocs/frame"] = static_cast<double>(bench::AllocationCount() - allocations) / iterations;
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["cpu_ms/frame"] = (ProcessCpuSeconds() - cpuBefore) * 1000.0 / iterations;
+    state.counters["draws"] = backend.DrawCalls();
+    world.RemoveSystem(render);
+    world.DestroyAll();
+  }
 }
 BENCHMARK(BM_GlWorkshopFrame)
     ->ArgsProduct({{100, 300}, {0, 1}})

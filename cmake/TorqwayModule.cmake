@@ -1,6 +1,9 @@
 # Every library of ours is one folder of sources; new files are picked up on the next build.
 function(torqway_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+  # GCC 12 reports false out-of-bounds accesses inside std::map once nlohmann's diagnostics are on.
+  target_compile_options(${target} PRIVATE
+    $<$<AND:$<CXX_COMPILER_ID:GNU>,$<VERSION_LESS:$<CXX_COMPILER_VERSION>,13>>:-Wno-array-bounds>)
 endfunction()
 
 # torqway_module(<name> <folder> DEPS <libs...>) builds torqway_<name> from <folder>/*.cpp.

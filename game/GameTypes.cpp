@@ -7,12 +7,18 @@
 #include "game/frontend/FrontendTypes.h"
 #include "game/missions/MissionTypes.h"
 #include "game/player/CharacterTypes.h"
+#include "game/player/PlayerTypes.h"
+#include "game/presentation/PresentationTypes.h"
+#include "game/tasks/TaskTypes.h"
 
 void RegisterGameTypes() {
   RegisterCoreTypes();
+  RegisterPlayerTypes();
+  RegisterPresentationTypes();
   RegisterMissionTypes();
   RegisterFrontendTypes();
   RegisterDemoTypes();
+  RegisterTaskTypes();
   tq::RegisterCharacterTypes();
   RegisterAdsTypes();
   RegisterAnalyticsTypes();

@@ -11,6 +11,11 @@ TORQWAY_RUNTIME_PACKAGES=(
 TORQWAY_TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth mono-mcs mono-runtime libssl-dev dbus-daemon
 )
+# Only fuzz/run.sh (the fuzz preset) needs these: clang with libFuzzer and the sanitizer runtimes,
+# and llvm-symbolizer for readable reports.
+TORQWAY_FUZZ_PACKAGES=(
+  clang libclang-rt-14-dev llvm
+)
 
 torqway_install_missing() {
   local missing=()

@@ -19,17 +19,7 @@ void RegisterAnimationTypes() {
   for (int b = 0; b < kHumanBoneCount; ++b)
     bones.emplace_back(std::string(HumanBoneName(static_cast<HumanBone>(b))), b);
   registry.RegisterEnum<HumanBone>("HumanBone", std::move(bones));
-  registry.Register<Animator, Behaviour>("Animator")
-      .Field("controller", &Animator::controller)
-      .Field("avatar", &Animator::avatar)
-      .Field("applyRootMotion", &Animator::applyRootMotion)
-      .Field("speed", &Animator::speed)
-      .OpFn("Play", ArgKind::String, [](Animator& a, const Arg& arg) { a.Play(std::get<std::string>(arg)); })
-      .OpFn("SetTrigger", ArgKind::String,
-            [](Animator& a, const Arg& arg) { a.SetTrigger(std::get<std::string>(arg)); })
-      .OpFn("ResetTrigger", ArgKind::String,
-            [](Animator& a, const Arg& arg) { a.ResetTrigger(std::get<std::string>(arg)); })
-      .Op("Rebind", &Animator::Rebind);
+  Animator::Reflect(registry);
   Resources::RegisterLoader<AnimationClip>(&AnimationClip::LoadFromContent);
   Resources::RegisterLoader<Avatar>(&Avatar::LoadFromContent);
   Resources::RegisterLoader<AnimatorController>(&AnimatorController::LoadFromContent);

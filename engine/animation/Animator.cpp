@@ -863,4 +863,18 @@ void Animator::OnDisable() {
   if (AnimationSystem* system = AnimationSystem::Of(*this)) system->Remove(*this);
 }
 
+void Animator::Reflect(TypeRegistry& registry) {
+  registry.Register<Animator, Behaviour>("Animator")
+      .Field("controller", &Animator::controller)
+      .Field("avatar", &Animator::avatar)
+      .Field("applyRootMotion", &Animator::applyRootMotion)
+      .Field("speed", &Animator::speed)
+      .OpFn("Play", ArgKind::String, [](Animator& a, const Arg& arg) { a.Play(std::get<std::string>(arg)); })
+      .OpFn("SetTrigger", ArgKind::String,
+            [](Animator& a, const Arg& arg) { a.SetTrigger(std::get<std::string>(arg)); })
+      .OpFn("ResetTrigger", ArgKind::String,
+            [](Animator& a, const Arg& arg) { a.ResetTrigger(std::get<std::string>(arg)); })
+      .Op("Rebind", &Animator::Rebind);
+}
+
 } // namespace tq

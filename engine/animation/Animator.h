@@ -31,8 +31,13 @@ namespace tq {
 
 class SkinnedMeshRenderer;
 
+class TypeRegistry;
+
 class Animator final : public Behaviour {
 public:
+  /// Registers the type with its fields and operations; start-up, once.
+  static void Reflect(TypeRegistry& registry);
+
   /// The state machine asset (scene files: a controller name). Change it with SetController.
   AssetRef<AnimatorController> controller;
   /// Humanoid bone map (scene files: an avatar name). Change it with SetAvatar.

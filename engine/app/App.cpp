@@ -25,6 +25,7 @@
 #include "engine/io/PreferenceStore.h"
 #include "engine/io/Resources.h"
 #include "engine/io/SceneManager.h"
+#include "engine/io/JsonFile.h"
 #include "engine/io/Template.h"
 #include "engine/localization/LocalizationTypes.h"
 #include "engine/physics/PhysicsTypes.h"
@@ -43,6 +44,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -75,12 +77,18 @@ int RunCheck(const std::filesystem::path& content) {
 }
 
 int PrintPrefs(const std::filesystem::path& dataFolder) {
-  const auto file = dataFolder / "prefs.json";
-  if (!std::filesystem::exists(file)) {
+  const auto file = dataFolder / PreferenceStore::kFileName;
+  JsonFile::ReadFailure failure = JsonFile::ReadFailure::None;
+  Result<std::string> text = JsonFile::ReadText(file, PreferenceStore::kMaxFileBytes, &failure);
+  if (failure == JsonFile::ReadFailure::Missing) {
     std::printf("{}\n");
     return 0;
   }
-  auto doc = ReadJsonFile(file);
+  if (!text) {
+    Log::Error(text.ErrorMessage());
+    return 1;
+  }
+  auto doc = JsonFile::Parse(*text, file.string());
   if (!doc) {
     Log::Error(doc.ErrorMessage());
     return 1;
@@ -139,15 +147,28 @@ int RunApp(int argc, char** argv, const AppConfig& config) {
   const std::filesystem::path content = ContentRoot(options, config);
   if (options.check) return RunCheck(content);
 
+  if (!options.commands.empty()) {
+    // The commands only read: they take the folder as it is, even read-only, and create nothing.
+    auto folder = DataFolder::Locate(options.dataDir);
+    if (!folder) {
+      Log::Error(folder.ErrorMessage());
+      return 1;
+    }
+    int exitCode = 0;
+    for (const auto& flag : options.commands) {
+      int code = 0;
+      if (flag == "--print-prefs") code = PrintPrefs(folder.Value());
+      for (const auto& c : commands)
+        if (c.flag == flag && c.run) code = RunCommand(c, options, content, folder.Value());
+      exitCode = std::max(exitCode, code);
+    }
+    return exitCode;
+  }
+
   auto dataFolder = DataFolder::Prepare(options.dataDir);
   if (!dataFolder) {
     Log::Error(dataFolder.ErrorMessage());
     return 1;
-  }
-  for (const auto& flag : options.commands) {
-    if (flag == "--print-prefs") return PrintPrefs(dataFolder.Value());
-    for (const auto& c : commands)
-      if (c.flag == flag && c.run) return RunCommand(c, options, content, dataFolder.Value());
   }
 
   EngineSetup setup;

@@ -2,7 +2,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cmath>
 #include <cstdio>
+#include <utility>
 #include <regex>
 
 namespace tq {
@@ -20,8 +22,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, const std::vector<App
                  "take it too (for repeatable replays and screenshots)")
       ->check(CLI::Range(1e-6f, 1.0f));
   cli.add_option("--scene", out.scene, "Start in this scene instead of build index 0");
-  cli.add_option("--data-dir", out.dataDir, "Folder for preferences and saves (default $XDG_DATA_HOME/torqway)");
-  cli.add_option("--content", out.contentDir, "Content folder (default: the one next to the sources)");
+  auto* dataDirOption = cli.add_option("--data-dir", out.dataDir, "Folder for preferences and saves (default $XDG_DATA_HOME/torqway)");
+  auto* contentOption = cli.add_option("--content", out.contentDir, "Content folder (default: the one next to the sources)");
   auto* seedOption = cli.add_option("--seed", seed, "Seed of the random source");
   cli.add_flag("--check", out.check, "Load every scene and template of the build, report every error, exit 1 on any");
   cli.add_option("--size", size, "Window or screen size WxH (default 1280x720)");
@@ -45,6 +47,18 @@ std::optional<int> ParseCommandLine(int argc, char** argv, const std::vector<App
     return 2;
   }
   if (*seedOption) out.seed = seed;
+  // The range check lets NaN through (every comparison with it is false).
+  if (!std::isfinite(out.dt)) {
+    std::fprintf(stderr, "torqway: --dt: expected seconds from 0.000001 to 1, got %f\n", static_cast<double>(out.dt));
+    return 2;
+  }
+  // An empty folder name would silently fall back to the default folder.
+  for (const auto& [option, value] : {std::pair{dataDirOption, &out.dataDir}, std::pair{contentOption, &out.contentDir}}) {
+    if (*option && value->empty()) {
+      std::fprintf(stderr, "torqway: %s: the folder name is empty\n", option->get_name().c_str());
+      return 2;
+    }
+  }
   if (!frames.empty()) {
     const bool digits = frames.size() < 10 && frames.find_first_not_of("0123456789") == std::string::npos;
     if (!digits || std::stol(frames) < 1) {

@@ -31,6 +31,7 @@ struct AppOptions {
 };
 
 /// A flag the game adds; when given, its handler runs instead of the game and returns the exit code.
+/// Commands only read: the data folder is taken as it is (it may be read-only or missing).
 struct AppCommand {
   std::string flag;        // e.g. "--print-save"
   std::string description;

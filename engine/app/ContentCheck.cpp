@@ -7,6 +7,7 @@
 #include "engine/io/BuildList.h"
 #include "engine/io/Resources.h"
 #include "engine/io/SceneLoader.h"
+#include "engine/io/JsonFile.h"
 #include "engine/io/Template.h"
 #include "engine/physics/CollisionMatrix.h"
 #include "engine/localization/Localization.h"
@@ -14,8 +15,11 @@
 #include "engine/localization/SetLanguage.h"
 #include "engine/timeline/TimelineAsset.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <fmt/format.h>
+#include <system_error>
 
 namespace tq {
 namespace {
@@ -55,6 +59,7 @@ ContentCheckReport CheckContent(const std::filesystem::path& contentRoot) {
     report.errors.push_back(build.ErrorMessage());
     return report;
   }
+  if (build->Count() == 0) report.errors.push_back(BuildList::EmptyBuildError(contentRoot)); // a run refuses it too
   if (auto layers = CollisionMatrix::Load(contentRoot / "physics.json"); !layers)
     report.errors.push_back(layers.ErrorMessage());
   const bool hasTables = std::filesystem::is_directory(contentRoot / Localization::kFolder);
@@ -66,13 +71,17 @@ ContentCheckReport CheckContent(const std::filesystem::path& contentRoot) {
   }
   const auto folder = contentRoot / "templates";
   std::vector<std::filesystem::path> files;
-  if (std::filesystem::is_directory(folder))
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-      if (entry.path().extension() == ".json") files.push_back(entry.path());
+  std::error_code ec;
+  if (std::filesystem::is_directory(folder, ec)) {
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+      if (it->path().extension() == ".json") files.push_back(it->path());
+  }
+  if (ec && ec != std::errc::no_such_file_or_directory)
+    report.errors.push_back(fmt::format("{}: the templates cannot be listed: {}", folder.string(), ec.message()));
   std::sort(files.begin(), files.end());
   for (const auto& file : files) {
     ++report.templates;
-    auto doc = ReadJsonFile(file);
+    auto doc = JsonFile::Read(file);
     if (!doc) {
       report.errors.push_back(doc.ErrorMessage());
       continue;

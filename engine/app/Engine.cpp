@@ -3,6 +3,7 @@
 #include "engine/animation/AnimationSystem.h"
 #include "engine/app/FrameStats.h"
 #include "engine/app/HeadlessHost.h"
+#include "engine/app/PhysicsProbes.h"
 #include "engine/app/PreferenceSystem.h"
 #include "engine/app/WindowHost.h"
 #include "engine/audio/AudioSystem.h"
@@ -31,6 +32,7 @@
 #include "engine/platform/Reachability.h"
 #include "engine/platform/RecordingDialogBackend.h"
 #include "engine/platform/SdlDialogBackend.h"
+#include "engine/platform/AtomicFile.h"
 #include "engine/platform/DeviceId.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/GlBackend.h"
@@ -105,20 +107,23 @@ void AddServices(World& world, Engine::Services& services, bool window) {
 Result<std::unique_ptr<Engine>> Engine::Create(EngineSetup setup) {
   auto build = BuildList::Load(setup.content);
   if (!build) return Error{build.ErrorMessage()};
+  if (build->Count() == 0) return Error{BuildList::EmptyBuildError(setup.content)};
   auto layers = CollisionMatrix::Load(setup.content / "physics.json");
   if (!layers) return Error{layers.ErrorMessage()};
-  if (build->Count() == 0) return Error{fmt::format("{}: the build lists no scenes", (setup.content / "build.json").string())};
 
   auto settings = Settings::Load(setup.content / Settings::kFileName, setup.dataFolder / Settings::kFileName,
                                  Settings::ProcessEnvironment());
   if (!settings) return Error{settings.ErrorMessage()};
 
   std::unique_ptr<Engine> engine(new Engine());
+  // Writes killed before their rename (of any file: preferences, save, device id) leave
+  // temporaries that nothing else would ever remove.
+  AtomicFile::RemoveStaleTemporaries(setup.dataFolder);
   engine->m_services = std::make_unique<Services>();
   engine->m_services->settings = std::move(settings.Value());
   engine->m_fixedDelta = setup.fixedDelta;
   engine->m_prefs = std::make_unique<PreferenceStore>(setup.dataFolder / "prefs.json");
-  if (auto r = engine->m_prefs->Load(); !r) Log::Warning(r.ErrorMessage());
+  (void)engine->m_prefs->Load(); // says itself what went wrong, and then refuses to write over the file
 
   engine->m_world = std::make_unique<World>();
   World& world = *engine->m_world;
@@ -166,7 +171,11 @@ Result<std::unique_ptr<Engine>> Engine::Create(EngineSetup setup) {
     world.AddSystem(*engine->m_script, SystemRank::ScriptedInput);
   }
   engine->m_scenes = &world.AddSystem<SceneManager>(SystemRank::Scenes, world, std::move(build.Value()));
-  world.AddSystem<PhysicsSystem>(SystemRank::Physics).SetLayers(layers.Value());
+  PhysicsSystem& physics = world.AddSystem<PhysicsSystem>(SystemRank::Physics);
+  physics.SetLayers(layers.Value());
+  engine->m_probes = std::make_unique<PhysicsProbes>(physics);
+  world.Provide<CameraObstacleProbe>(*engine->m_probes);
+  world.Provide<GroundProbe>(*engine->m_probes);
   world.AddSystem<AnimationSystem>(SystemRank::Animation);
   world.AddSystem<IkSystem>(SystemRank::Ik);
   world.AddSystem<TimelineSystem>(SystemRank::Timeline);

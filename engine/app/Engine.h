@@ -25,6 +25,7 @@ namespace tq {
 class FrameStats;
 class Host;
 class InputSystem;
+class PhysicsProbes;
 class PreferenceStore;
 class RenderBackend;
 class SceneManager;
@@ -84,6 +85,7 @@ private:
   std::unique_ptr<Host> m_host;
   std::unique_ptr<RenderBackend> m_nullBackend; // headless runs draw into nothing
   std::unique_ptr<InputScript> m_script;
+  std::unique_ptr<PhysicsProbes> m_probes; // the camera's and foot grounding's ray service
   std::unique_ptr<World> m_world;
   InputSystem* m_input = nullptr;
   SceneManager* m_scenes = nullptr;

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
+#include "engine/io/JsonFile.h"
 #include "engine/io/Template.h"
 #include "engine/platform/NativeDialogs.h"
 #include "engine/ui/RectTransform.h"
@@ -24,6 +25,7 @@ using nlohmann::json;
 constexpr const char* kActions[] = {"click", "press", "release", "tap", "drag", "key", "axis", "button", "answer"};
 constexpr const char* kAnswers[] = {"rate", "later", "decline", "yes", "no", "ok"};
 constexpr std::int64_t kMaximumFrame = 100'000'000; // about 19 days at 60 frames a second
+constexpr double kMaximumCoordinate = 1e6;          // pixels: far off any screen, still exact in a float
 
 // A stretch of frames during which one event holds the pointer or a key.
 struct Span {
@@ -65,9 +67,9 @@ struct InputScript::Parser {
   }
 
   std::optional<glm::vec2> Point(const json& v, const std::string& at) {
-    if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number() ||
-        !std::isfinite(v[0].get<double>()) || !std::isfinite(v[1].get<double>())) {
-      Fail(at, "must be a screen point [x, y] in pixels");
+    auto coordinate = [](const json& c) { return c.is_number() && std::fabs(c.get<double>()) <= kMaximumCoordinate; };
+    if (!v.is_array() || v.size() != 2 || !coordinate(v[0]) || !coordinate(v[1])) {
+      Fail(at, fmt::format("must be a screen point [x, y] in pixels, each within ±{}", kMaximumCoordinate));
       return std::nullopt;
     }
     return glm::vec2(v[0].get<float>(), v[1].get<float>());
@@ -216,14 +218,12 @@ struct InputScript::Parser {
       frames = Frames(arg["frames"], argAt + "/frames");
     if (!from || !to || !frames) return;
     const std::string what = fmt::format("drag from [{}, {}]", from->x, from->y);
+    // The moves in between are made while it runs, one per frame: a long drag costs no memory.
     Action down = Make(frame, Kind::PointerDown, index, what);
     down.point = *from;
+    down.dragTo = *to;
+    down.frames = static_cast<int>(*frames);
     actions.push_back(down);
-    for (std::uint64_t k = 1; k <= *frames; ++k) {
-      Action move = Make(frame + k, Kind::PointerMove, index, what);
-      move.point = *from + (*to - *from) * (static_cast<float>(k) / static_cast<float>(*frames));
-      actions.push_back(move);
-    }
     actions.push_back(Make(frame + *frames + 1, Kind::PointerUp, index, what));
     Hold("pointer", frame, frame + *frames + 1, at);
   }
@@ -324,6 +324,10 @@ struct InputScript::Parser {
 };
 
 Result<InputScript> InputScript::Parse(const nlohmann::json& doc, const std::string& source) {
+  return JsonFile::Decode(source, [&] { return ParseChecked(doc, source); });
+}
+
+Result<InputScript> InputScript::ParseChecked(const nlohmann::json& doc, const std::string& source) {
   Parser p;
   p.source = source;
   if (!doc.is_array()) return Error{fmt::format("{}: /: an input script is a JSON list of events", source)};
@@ -348,7 +352,7 @@ Result<InputScript> InputScript::Parse(const nlohmann::json& doc, const std::str
 }
 
 Result<InputScript> InputScript::Load(const std::filesystem::path& file) {
-  auto doc = ReadJsonFile(file);
+  auto doc = JsonFile::Read(file);
   if (!doc) return Error{doc.ErrorMessage()};
   return Parse(doc.Value(), file.string());
 }
@@ -361,6 +365,7 @@ void InputScript::OnInput(World& world) {
     return;
   }
   InputSystem& input = world.Get<InputSystem>();
+  MoveDrag(input, frame);
   while (m_next < m_actions.size() && m_actions[m_next].frame <= frame) {
     const Action& a = m_actions[m_next++];
     if (a.kind == Kind::Answer) Answer(world, a, frame);
@@ -394,6 +399,15 @@ std::optional<glm::vec2> InputScript::ObjectCentre(const World& world, const Act
   return std::nullopt;
 }
 
+void InputScript::MoveDrag(InputSystem& input, std::uint64_t frame) {
+  if (m_drag == kNoDrag) return;
+  const Action& drag = m_actions[m_drag];
+  if (m_pointerOwner != drag.owner || frame <= drag.frame) return;
+  const std::uint64_t step = std::min<std::uint64_t>(frame - drag.frame, static_cast<std::uint64_t>(drag.frames));
+  m_pointer = drag.point + (drag.dragTo - drag.point) * (static_cast<float>(step) / static_cast<float>(drag.frames));
+  input.InjectMouseMove(m_pointer);
+}
+
 void InputScript::Run(const World& world, InputSystem& input, const Action& a, std::uint64_t frame) {
   switch (a.kind) {
   case Kind::PointerDown: {
@@ -401,15 +415,11 @@ void InputScript::Run(const World& world, InputSystem& input, const Action& a, s
     if (!at) return; // its moves and release are skipped with it
     m_pointer = *at;
     m_pointerOwner = a.owner;
+    m_drag = a.frames > 0 ? static_cast<std::size_t>(&a - m_actions.data()) : kNoDrag;
     input.InjectMouseMove(m_pointer);
     input.InjectMouseButton(0, true);
     return;
   }
-  case Kind::PointerMove:
-    if (m_pointerOwner != a.owner) return;
-    m_pointer = a.point;
-    input.InjectMouseMove(m_pointer);
-    return;
   case Kind::PointerUp: {
     if (m_pointerOwner != a.owner) return;
     if (a.atObject) {
@@ -419,6 +429,7 @@ void InputScript::Run(const World& world, InputSystem& input, const Action& a, s
     input.InjectMouseMove(m_pointer);
     input.InjectMouseButton(0, false);
     m_pointerOwner = -1;
+    m_drag = kNoDrag;
     return;
   }
   case Kind::KeyDown:

@@ -67,7 +67,7 @@ public:
   bool Finished() const { return m_next >= m_actions.size(); }
 
 private:
-  enum class Kind { PointerUp, PointerDown, PointerMove, KeyUp, KeyDown, Axis, Button, Answer };
+  enum class Kind { PointerUp, PointerDown, KeyUp, KeyDown, Axis, Button, Answer };
   struct Action {
     std::uint64_t frame = 0;
     Kind kind = Kind::PointerDown;
@@ -77,12 +77,15 @@ private:
     glm::vec2 point{0.0f}; // screen point when there is no UI object
     bool atObject = false;
     Key key = Key::None;
+    glm::vec2 dragTo{0.0f}; // a drag's end point; it starts at `point`
     float value = 0.0f;
-    int frames = 0;
+    int frames = 0; // hold length of axes and buttons; the length of a drag
     std::string what; // how the event reads in error lines, e.g. "press of 'Canvas/Skip'"
   };
   struct Parser;
 
+  static Result<InputScript> ParseChecked(const nlohmann::json& doc, const std::string& source);
+  void MoveDrag(InputSystem& input, std::uint64_t frame);
   void Run(const World& world, InputSystem& input, const Action& action, std::uint64_t frame);
   void Answer(World& world, const Action& action, std::uint64_t frame);
   std::optional<glm::vec2> ObjectCentre(const World& world, const Action& action, std::uint64_t frame) const;
@@ -92,6 +95,8 @@ private:
   std::size_t m_eventCount = 0;
   std::size_t m_next = 0;
   int m_pointerOwner = -1;
+  static constexpr std::size_t kNoDrag = static_cast<std::size_t>(-1);
+  std::size_t m_drag = kNoDrag; // index of the drag holding the pointer, moved once per frame
   glm::vec2 m_pointer{0.0f};
 };
 

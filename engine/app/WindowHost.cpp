@@ -5,9 +5,8 @@
 #include "engine/render/GlBackend.h"
 
 #include <SDL.h>
-#include <fmt/format.h>
-
 #include <cstdlib>
+#include <fmt/format.h>
 #include <string_view>
 #include <thread>
 
@@ -24,7 +23,8 @@ bool IsSet(const char* variable) {
 Result<void> CheckDisplay() {
   if (IsSet("SDL_VIDEODRIVER")) return {};
 #if defined(__linux__) && !defined(__ANDROID__)
-  if (!IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY")) return Error{"no display: neither DISPLAY nor WAYLAND_DISPLAY is set"};
+  if (!IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY"))
+    return Error{"no display: neither DISPLAY nor WAYLAND_DISPLAY is set"};
 #endif
   return {};
 }
@@ -101,6 +101,13 @@ void WindowHost::UpdateScreen() {
   if (m_backend) m_backend->Resize(size.x, size.y);
 }
 
+void WindowHost::ToggleFullscreen() {
+  const bool full = (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (SDL_SetWindowFullscreen(m_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+    Log::Warning("The window cannot switch to {}: {}", full ? "a window" : "full screen", SDL_GetError());
+  UpdateScreen(); // the UI lays itself out for the new size this frame
+}
+
 bool WindowHost::PumpEvents() {
   SDL_Event event;
   const Uint32 ourWindow = SDL_GetWindowID(m_window);
@@ -121,6 +128,9 @@ bool WindowHost::PumpEvents() {
       }
       if (paused && m_onPause) m_onPause(*paused);
     }
+    if (event.type == SDL_KEYDOWN && event.key.keysym.scancode == SDL_SCANCODE_F11 && !event.key.repeat &&
+        event.key.windowID == ourWindow)
+      ToggleFullscreen();
     if (m_onEvent) m_onEvent(event);
   }
   return !m_closed;
@@ -153,8 +163,10 @@ float WindowHost::NextFrameDelta(int targetFrameRate) {
 void WindowHost::Present() {
   if (m_keepShownFrames) {
     auto pixels = m_backend->ReadPixels();
-    if (pixels) m_shownFrame = std::move(pixels.Value());
-    else m_shownFrameError = pixels.ErrorMessage();
+    if (pixels)
+      m_shownFrame = std::move(pixels.Value());
+    else
+      m_shownFrameError = pixels.ErrorMessage();
   }
   SDL_GL_SwapWindow(m_window);
 }

@@ -14,10 +14,9 @@
 #include "engine/core/Result.h"
 #include "engine/render/Image.h"
 
-#include <glm/vec2.hpp>
-
 #include <chrono>
 #include <functional>
+#include <glm/vec2.hpp>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,7 +42,8 @@ public:
   WindowHost(const WindowHost&) = delete;
   WindowHost& operator=(const WindowHost&) = delete;
 
-  /// Handles window events (close, resize) and passes every event on; false once closed.
+  /// Handles window events (close, resize, F11 for full screen) and passes every event on;
+  /// false once closed.
   bool PumpEvents() override;
   /// Sleeps until 1/targetFrameRate s after the previous frame (no wait for -1 or 0); returns the
   /// real seconds since the previous frame.
@@ -63,6 +63,8 @@ public:
   GlBackend& Backend() { return *m_backend; }
   /// Drawable size in pixels (may differ from the window size on high-density screens).
   glm::ivec2 DrawableSize() const;
+  /// Switches between the window and full screen on the window's display (F11).
+  void ToggleFullscreen();
 
 private:
   WindowHost() = default;

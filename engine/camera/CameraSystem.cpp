@@ -40,11 +40,12 @@ void CameraSystem::Unregister(CameraBrain& brain) {
 
 void CameraSystem::Step(float deltaTime) {
   // Snapshots: a camera's update may not, but a brain's activation event may, change the lists.
-  const auto cameras = m_cameras;
-  for (const auto& camera : cameras)
+  // (Kept between frames, so a steady frame allocates nothing.)
+  m_cameraSnapshot.assign(m_cameras.begin(), m_cameras.end());
+  for (const auto& camera : m_cameraSnapshot)
     if (VirtualCamera* c = camera.Get()) c->UpdateCameraState(deltaTime);
-  const auto brains = m_brains;
-  for (const auto& brain : brains)
+  m_brainSnapshot.assign(m_brains.begin(), m_brains.end());
+  for (const auto& brain : m_brainSnapshot)
     if (CameraBrain* b = brain.Get()) b->UpdateBrain(deltaTime, m_cameras);
 }
 

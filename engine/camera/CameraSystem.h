@@ -37,6 +37,8 @@ public:
 private:
   std::vector<Ref<VirtualCamera>> m_cameras;
   std::vector<Ref<CameraBrain>> m_brains;
+  std::vector<Ref<VirtualCamera>> m_cameraSnapshot; // what Step walks
+  std::vector<Ref<CameraBrain>> m_brainSnapshot;
   std::uint64_t m_nextStamp = 1;
 };
 

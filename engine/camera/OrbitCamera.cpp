@@ -1,10 +1,13 @@
 #include "engine/camera/OrbitCamera.h"
 
+#include "engine/camera/CameraObstacleProbe.h"
+#include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/reflect/TypeRegistry.h"
 
 #include <algorithm>
 #include <cmath>
+#include <glm/geometric.hpp>
 
 namespace tq {
 namespace {
@@ -65,7 +68,20 @@ glm::vec3 OrbitCamera::DesiredPosition(float deltaTime) {
   }
   const Transform* follow = Follow.Get();
   if (!follow) return GetTransform().Position();
-  return PositionAround(follow->Position());
+  return InFrontOfObstacles(follow->Position(), PositionAround(follow->Position()));
+}
+
+glm::vec3 OrbitCamera::InFrontOfObstacles(const glm::vec3& target, const glm::vec3& desired) const {
+  if (CollideAgainst.bits == 0) return desired;
+  const World* world = GetWorld();
+  const CameraObstacleProbe* probe = world ? world->TryGet<CameraObstacleProbe>() : nullptr;
+  const glm::vec3 way = desired - target;
+  const float length = glm::length(way);
+  if (!probe || !(length > 1e-4f)) return desired;
+  const glm::vec3 direction = way / length;
+  float hit = 0.0f;
+  if (!probe->Cast(target, direction, length + CollisionRadius, CollideAgainst.bits, hit)) return desired;
+  return target + direction * std::clamp(hit - CollisionRadius, 0.0f, length);
 }
 
 const Transform* OrbitCamera::AimTarget() const {
@@ -79,7 +95,9 @@ void OrbitCamera::Reflect(TypeRegistry& registry) {
       .Field("YAxis", &OrbitCamera::YAxis)
       .Field("TopRig", &OrbitCamera::TopRig)
       .Field("MiddleRig", &OrbitCamera::MiddleRig)
-      .Field("BottomRig", &OrbitCamera::BottomRig);
+      .Field("BottomRig", &OrbitCamera::BottomRig)
+      .Field("CollideAgainst", &OrbitCamera::CollideAgainst)
+      .Field("CollisionRadius", &OrbitCamera::CollisionRadius);
 }
 
 } // namespace tq

@@ -10,6 +10,7 @@
 #include "engine/camera/CameraAxis.h"
 #include "engine/camera/CameraOrbit.h"
 #include "engine/camera/VirtualCamera.h"
+#include "engine/reflect/LayerMask.h"
 
 namespace tq {
 
@@ -27,11 +28,19 @@ public:
   CameraOrbit TopRig{4.5f, 1.75f};
   CameraOrbit MiddleRig{2.5f, 4.0f};
   CameraOrbit BottomRig{0.4f, 1.3f};
+  /// Layers that may not stand between the camera and its follow target: when one does, the
+  /// camera comes in front of it (needs the world's CameraObstacleProbe). None by default.
+  LayerMask CollideAgainst;
+  /// Metres kept between the camera and what it came in front of.
+  float CollisionRadius = 0.25f;
 
   /// The (radius, height) the curve gives at height `y` (0..1).
   glm::vec2 OrbitAt(float y) const;
   /// Where the camera stands around `target` at the axes' current values.
   glm::vec3 PositionAround(const glm::vec3& target) const;
+
+  /// `desired` pulled in towards `target` in front of the first obstacle on CollideAgainst.
+  glm::vec3 InFrontOfObstacles(const glm::vec3& target, const glm::vec3& desired) const;
 
 protected:
   glm::vec3 DesiredPosition(float deltaTime) override;

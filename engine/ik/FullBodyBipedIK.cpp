@@ -4,6 +4,7 @@
 #include "engine/core/Transform.h"
 #include "engine/ik/IkMath.h"
 #include "engine/ik/TwoBoneIk.h"
+#include "engine/reflect/TypeRegistry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -85,6 +86,12 @@ void FullBodyBipedIK::SolveArm(IKEffector& e, HumanBone upperBone, HumanBone low
   }
   if (rotationWeight > 0.0f)
     hand->SetRotation(glm::normalize(glm::slerp(hand->Rotation(), goalRotation, rotationWeight)));
+}
+
+void FullBodyBipedIK::Reflect(TypeRegistry& registry) {
+  registry.Register<FullBodyBipedIK, IkSolver>("FullBodyBipedIK")
+      .Field("leftHandEffector", &FullBodyBipedIK::leftHandEffector)
+      .Field("rightHandEffector", &FullBodyBipedIK::rightHandEffector);
 }
 
 } // namespace tq

@@ -9,8 +9,13 @@
 
 namespace tq {
 
+class TypeRegistry;
+
 class FullBodyBipedIK final : public IkSolver {
 public:
+  /// Registers the type with its fields and operations; start-up, once.
+  static void Reflect(TypeRegistry& registry);
+
   IKEffector leftHandEffector;
   IKEffector rightHandEffector;
   /// 0..1: how far the spine and chest may bend to bring an out-of-reach target within reach.

@@ -5,6 +5,7 @@
 #include "engine/core/World.h"
 #include "engine/ik/IkMath.h"
 #include "engine/ik/TwoBoneIk.h"
+#include "engine/reflect/TypeRegistry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -61,6 +62,13 @@ void GrounderIK::Solve() {
     const glm::quat tilt = glm::slerp(glm::quat(1, 0, 0, 0), ik::FromTo(up, glm::normalize(normals[i])), w);
     legs[i][2]->SetRotation(glm::normalize(tilt * footRotation));
   }
+}
+
+void GrounderIK::Reflect(TypeRegistry& registry) {
+  registry.Register<GrounderIK, IkSolver>("GrounderIK")
+      .Field("weight", &GrounderIK::weight)
+      .Field("maxStep", &GrounderIK::maxStep)
+      .Field("layers", &GrounderIK::layers);
 }
 
 } // namespace tq

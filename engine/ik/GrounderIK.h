@@ -11,8 +11,13 @@
 
 namespace tq {
 
+class TypeRegistry;
+
 class GrounderIK final : public IkSolver {
 public:
+  /// Registers the type with its fields and operations; start-up, once.
+  static void Reflect(TypeRegistry& registry);
+
   /// Blend 0..1 (the locomotion raises it on the ground and lowers it in the air).
   float weight = 1.0f;
   /// Highest step up or down a foot adapts to, metres; the rays reach this far above and below.

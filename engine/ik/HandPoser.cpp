@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/reflect/TypeRegistry.h"
 
 #include <algorithm>
 #include <string>
@@ -42,6 +43,13 @@ void HandPoser::Solve() {
     if (finger && pose)
       finger->SetLocalRotation(glm::normalize(glm::slerp(finger->LocalRotation(), pose->LocalRotation(), w)));
   }
+}
+
+void HandPoser::Reflect(TypeRegistry& registry) {
+  registry.Register<HandPoser, IkSolver>("HandPoser")
+      .Field("side", &HandPoser::side)
+      .Field("poseRoot", &HandPoser::poseRoot)
+      .Field("weight", &HandPoser::weight);
 }
 
 } // namespace tq

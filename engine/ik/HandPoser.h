@@ -13,8 +13,13 @@ namespace tq {
 
 enum class HandSide { Left, Right };
 
+class TypeRegistry;
+
 class HandPoser final : public IkSolver {
 public:
+  /// Registers the type with its fields and operations; start-up, once.
+  static void Reflect(TypeRegistry& registry);
+
   /// Which hand of the character.
   HandSide side = HandSide::Right;
   /// The pose to copy; set and cleared by game code (a tool's grip).

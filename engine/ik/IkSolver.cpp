@@ -5,6 +5,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/ik/IkSystem.h"
+#include "engine/reflect/TypeRegistry.h"
 
 namespace tq {
 
@@ -28,5 +29,7 @@ Transform* IkSolver::Bone(HumanBone bone) {
   Animator* a = CharacterAnimator();
   return a ? a->GetBoneTransform(bone) : nullptr;
 }
+
+void IkSolver::Reflect(TypeRegistry& registry) { registry.Register<IkSolver, Behaviour>("IkSolver"); }
 
 } // namespace tq

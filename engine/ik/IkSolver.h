@@ -10,8 +10,13 @@ namespace tq {
 class Animator;
 class Transform;
 
+class TypeRegistry;
+
 class IkSolver : public Behaviour {
 public:
+  /// Registers the type with its fields and operations; start-up, once.
+  static void Reflect(TypeRegistry& registry);
+
   /// Solving order within a frame: feet and pelvis, then the look-at (it turns the chest), then
   /// the hands (so they stay on their targets whatever the chest did), then the fingers.
   enum class Pass { Grounding, LookAt, Limbs, Fingers };

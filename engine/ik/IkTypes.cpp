@@ -21,25 +21,11 @@ void RegisterIkTypes() {
       .Field("rotation", &IKEffector::rotation)
       .Field("bendGoal", &IKEffector::bendGoal);
   registry.RegisterEnum<HandSide>("HandSide", {{"Left", 0}, {"Right", 1}});
-  registry.Register<IkSolver, Behaviour>("IkSolver");
-  registry.Register<FullBodyBipedIK, IkSolver>("FullBodyBipedIK")
-      .Field("leftHandEffector", &FullBodyBipedIK::leftHandEffector)
-      .Field("rightHandEffector", &FullBodyBipedIK::rightHandEffector);
-  registry.Register<HandPoser, IkSolver>("HandPoser")
-      .Field("side", &HandPoser::side)
-      .Field("poseRoot", &HandPoser::poseRoot)
-      .Field("weight", &HandPoser::weight);
-  registry.Register<LookAtIK, IkSolver>("LookAtIK")
-      .Field("target", &LookAtIK::target)
-      .Field("weight", &LookAtIK::weight)
-      .Field("clampAngle", &LookAtIK::clampAngle)
-      .Field("spineWeight", &LookAtIK::spineWeight)
-      .Field("neckWeight", &LookAtIK::neckWeight)
-      .Op("SetLookAtWeight", &LookAtIK::SetLookAtWeight);
-  registry.Register<GrounderIK, IkSolver>("GrounderIK")
-      .Field("weight", &GrounderIK::weight)
-      .Field("maxStep", &GrounderIK::maxStep)
-      .Field("layers", &GrounderIK::layers);
+  IkSolver::Reflect(registry);
+  FullBodyBipedIK::Reflect(registry);
+  HandPoser::Reflect(registry);
+  LookAtIK::Reflect(registry);
+  GrounderIK::Reflect(registry);
 }
 
 } // namespace tq

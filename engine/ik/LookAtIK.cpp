@@ -3,6 +3,7 @@
 #include "engine/animation/Animator.h"
 #include "engine/core/Transform.h"
 #include "engine/ik/IkMath.h"
+#include "engine/reflect/TypeRegistry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,6 +47,16 @@ void LookAtIK::Solve() {
       t->SetRotation(glm::normalize(glm::slerp(glm::quat(1, 0, 0, 0), whole, shares[i]) * t->Rotation()));
   const glm::vec3 now = glm::normalize(head->Rotation() * m_faceLocal);
   head->SetRotation(glm::normalize(ik::FromTo(now, wanted) * head->Rotation()));
+}
+
+void LookAtIK::Reflect(TypeRegistry& registry) {
+  registry.Register<LookAtIK, IkSolver>("LookAtIK")
+      .Field("target", &LookAtIK::target)
+      .Field("weight", &LookAtIK::weight)
+      .Field("clampAngle", &LookAtIK::clampAngle)
+      .Field("spineWeight", &LookAtIK::spineWeight)
+      .Field("neckWeight", &LookAtIK::neckWeight)
+      .Op("SetLookAtWeight", &LookAtIK::SetLookAtWeight);
 }
 
 } // namespace tq

@@ -10,8 +10,13 @@
 
 namespace tq {
 
+class TypeRegistry;
+
 class LookAtIK final : public IkSolver {
 public:
+  /// Registers the type with its fields and operations; start-up, once.
+  static void Reflect(TypeRegistry& registry);
+
   /// What to look at; nothing turns without one.
   Ref<Transform> target;
   /// Overall weight 0..1 (faded in and out by game code).

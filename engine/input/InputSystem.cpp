@@ -15,7 +15,6 @@ namespace tq {
 
 namespace {
 
-
 float Strongest(float a, float b) { return std::fabs(b) > std::fabs(a) ? b : a; }
 
 float ApplyDeadZone(float v) {
@@ -472,6 +471,15 @@ void InputSystem::BindDefaults() {
   BindButtonKey("Run", Key::RightShift);
   BindButtonGamepad("Jump", GamepadButton::A);
   BindButtonGamepad("Run", GamepadButton::B);
+  // Menus: Enter or pad A presses, Escape or pad B goes back, the pad's cross moves the focus.
+  BindButtonKey("Submit", Key::Return);
+  BindButtonGamepad("Submit", GamepadButton::A);
+  BindButtonKey("Cancel", Key::Escape);
+  BindButtonGamepad("Cancel", GamepadButton::B);
+  BindButtonGamepad("NavigateUp", GamepadButton::DpadUp);
+  BindButtonGamepad("NavigateDown", GamepadButton::DpadDown);
+  BindButtonGamepad("NavigateLeft", GamepadButton::DpadLeft);
+  BindButtonGamepad("NavigateRight", GamepadButton::DpadRight);
 }
 
 namespace {

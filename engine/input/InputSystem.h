@@ -108,7 +108,9 @@ public:
   // Bindings ----------------------------------------------------------------------------------
 
   /// WASD and the arrows on "Horizontal"/"Vertical", Space on "Jump", the Shift keys on "Run",
-  /// the left stick on "Horizontal"/"Vertical", pad A on "Jump" and pad B on "Run".
+  /// the left stick on "Horizontal"/"Vertical", pad A on "Jump" and pad B on "Run"; for menus,
+  /// Enter and pad A on "Submit", Escape and pad B on "Cancel", the pad's cross on "NavigateUp",
+  /// "NavigateDown", "NavigateLeft" and "NavigateRight".
   void BindDefaults();
   /// Adds a pair of keys that drive axis `name` to -1 and +1.
   void BindAxisKeys(std::string_view name, Key negative, Key positive);

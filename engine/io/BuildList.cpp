@@ -1,5 +1,6 @@
 #include "engine/io/BuildList.h"
 
+#include "engine/io/JsonFile.h"
 #include "engine/io/Template.h"
 
 #include <fmt/format.h>
@@ -8,7 +9,7 @@ namespace tq {
 
 Result<BuildList> BuildList::Load(const std::filesystem::path& contentRoot) {
   const auto file = contentRoot / "build.json";
-  auto doc = ReadJsonFile(file);
+  auto doc = JsonFile::Read(file);
   if (!doc) return Error{doc.ErrorMessage()};
   const auto& j = doc.Value();
   if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array())
@@ -24,6 +25,10 @@ Result<BuildList> BuildList::Load(const std::filesystem::path& contentRoot) {
     list.m_scenes.push_back(name);
   }
   return list;
+}
+
+std::string BuildList::EmptyBuildError(const std::filesystem::path& contentRoot) {
+  return fmt::format("{}: /scenes: the build lists no scenes", (contentRoot / "build.json").string());
 }
 
 int BuildList::IndexOf(std::string_view name) const {

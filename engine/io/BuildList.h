@@ -14,6 +14,8 @@ namespace tq {
 class BuildList {
 public:
   static Result<BuildList> Load(const std::filesystem::path& contentRoot);
+  /// The error a run and the check command give for a build that lists no scenes.
+  static std::string EmptyBuildError(const std::filesystem::path& contentRoot);
 
   int Count() const { return static_cast<int>(m_scenes.size()); }
   /// Build index of a scene, or -1 when it is not in the build.

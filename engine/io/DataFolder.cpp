@@ -67,6 +67,15 @@ Result<fs::path> DataFolder::Prepare(std::string_view override) {
   return Create(choice->path, choice->source);
 }
 
+Result<fs::path> DataFolder::Locate(std::string_view override) {
+  Result<Choice> choice = Resolve(override, ProcessEnvironment);
+  if (!choice) return Error{choice.ErrorMessage()};
+  std::error_code ec;
+  fs::path absolute = fs::absolute(choice->path, ec).lexically_normal();
+  if (ec) return Error{fmt::format("data folder '{}' (from {}): {}", choice->path.string(), choice->source, ec.message())};
+  return absolute;
+}
+
 std::optional<std::string> DataFolder::ProcessEnvironment(std::string_view name) {
   const char* value = std::getenv(std::string(name).c_str());
   if (!value) return std::nullopt;

@@ -37,6 +37,9 @@ public:
   /// Resolve() against the process environment, then Create(); the path returned is absolute.
   /// Engine host, once at start.
   static Result<std::filesystem::path> Prepare(std::string_view override);
+  /// Resolve() against the process environment, made absolute; creates and checks nothing (for
+  /// commands that only read, which must work on a read-only folder).
+  static Result<std::filesystem::path> Locate(std::string_view override);
   /// The process environment, for Resolve().
   static std::optional<std::string> ProcessEnvironment(std::string_view name);
 

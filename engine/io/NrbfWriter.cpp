@@ -1,5 +1,7 @@
 #include "engine/io/NrbfWriter.h"
 
+#include "engine/platform/AtomicFile.h"
+
 #include <algorithm>
 #include <bit>
 #include <cerrno>
@@ -91,7 +93,12 @@ MemberType ArrayType(const ArrayRecord& array) {
   }
   std::string suffix = "[]";
   if (array.shape == ArrayShape::Rectangular || array.shape == ArrayShape::RectangularOffset)
-    suffix = "[" + std::string(std::max<std::size_t>(array.lengths.size(), 1) - 1, ',') + "]";
+  {
+    // Built in steps: GCC 12 sees a false overlap in the one-line concatenation.
+    suffix.assign(1, '[');
+    suffix.append(std::max<std::size_t>(array.lengths.size(), 1) - 1, ',');
+    suffix.push_back(']');
+  }
   else if (array.shape == ArrayShape::SingleOffset)
     suffix = "[*]";
   std::string name = TypeName(array.elementType) + suffix;
@@ -562,33 +569,9 @@ Result<std::vector<std::uint8_t>> Writer::Write(const Graph& graph) {
 Result<void> Writer::WriteFile(const Graph& graph, const std::filesystem::path& path) {
   Result<std::vector<std::uint8_t>> bytes = Write(graph);
   if (!bytes) return Error{path.string() + ": " + bytes.ErrorMessage()};
-  std::filesystem::path temporary = path;
-  temporary += ".tmp-" + std::to_string(::getpid());
-  auto failure = [&](const char* step) {
-    std::string message = path.string() + ": " + step + ": " + std::strerror(errno);
-    ::unlink(temporary.c_str());
-    return Error{message};
-  };
-  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return failure("cannot create the temporary file");
-  const std::uint8_t* data = bytes->data();
-  std::size_t left = bytes->size();
-  while (left > 0) {
-    ssize_t written = ::write(fd, data, left);
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) {
-      ::close(fd);
-      return failure("cannot write");
-    }
-    data += written;
-    left -= static_cast<std::size_t>(written);
-  }
-  if (::fsync(fd) != 0) {
-    ::close(fd);
-    return failure("cannot flush to disk");
-  }
-  if (::close(fd) != 0) return failure("cannot close");
-  if (::rename(temporary.c_str(), path.c_str()) != 0) return failure("cannot replace the file");
+  const std::string_view view(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+  if (Result<void> written = AtomicFile::Write(path, view); !written)
+    return Error{path.string() + ": " + written.ErrorMessage()};
   return {};
 }
 

@@ -31,8 +31,8 @@ public:
   /// missing object, a member holding another kind than its declared type, array lengths
   /// that do not match the elements, or structs that contain themselves.
   static Result<std::vector<std::uint8_t>> Write(const Graph& graph);
-  /// Writes the stream to `path` through a temporary file in the same folder that is flushed
-  /// to disk and renamed over the old file, so a crash leaves the old or the new file whole.
+  /// Writes the stream to `path` through AtomicFile (a synced temporary renamed over the old file,
+  /// then the folder synced; mode 0600), so a crash leaves the old or the new file whole.
   static Result<void> WriteFile(const Graph& graph, const std::filesystem::path& path);
 };
 

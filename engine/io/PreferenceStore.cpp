@@ -1,13 +1,8 @@
 #include "engine/io/PreferenceStore.h"
 
-#include "engine/platform/AtomicFile.h"
-
 #include "engine/core/Log.h"
-
-#include <nlohmann/json.hpp>
-
-#include <fcntl.h>
-#include <unistd.h>
+#include "engine/io/JsonFile.h"
+#include "engine/platform/AtomicFile.h"
 
 #include <bit>
 #include <cassert>
@@ -17,8 +12,13 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <fmt/ranges.h>
 #include <limits>
+#include <nlohmann/json.hpp>
 #include <system_error>
+#include <unistd.h>
 #include <vector>
 
 namespace tq {
@@ -26,11 +26,6 @@ namespace {
 
 using Json = nlohmann::json;
 namespace fs = std::filesystem;
-
-constexpr std::string_view kTemporaryMark = AtomicFile::kTemporaryMark;
-constexpr std::size_t kTemporaryRandomLength = AtomicFile::kTemporaryRandomLength;
-
-std::string ErrnoText(int error) { return std::strerror(error); }
 
 // JSON text must be UTF-8; refusing bad bytes here keeps every later write from failing.
 bool IsValidUtf8(std::string_view s) {
@@ -71,56 +66,29 @@ bool SameValue(const std::variant<std::int32_t, float, std::string>& a,
                const std::variant<std::int32_t, float, std::string>& b) {
   if (a.index() != b.index()) return false;
   // Bitwise for floats: -0 and 0 are written differently, and NaN never gets in.
-  if (const float* fa = std::get_if<float>(&a)) return std::bit_cast<std::uint32_t>(*fa) == std::bit_cast<std::uint32_t>(std::get<float>(b));
+  if (const float* fa = std::get_if<float>(&a))
+    return std::bit_cast<std::uint32_t>(*fa) == std::bit_cast<std::uint32_t>(std::get<float>(b));
   return a == b;
 }
 
-struct FileText {
-  bool exists = false;
-  std::string text;
-  std::string error; // non-empty when the file exists but could not be read
-};
-
-FileText ReadWholeFile(const fs::path& file) {
-  FileText out;
-  std::error_code ec;
-  const fs::file_status status = fs::symlink_status(file, ec);
-  if (ec || status.type() == fs::file_type::not_found) {
-    if (ec && ec != std::errc::no_such_file_or_directory) {
-      out.exists = true;
-      out.error = ec.message();
-    }
-    return out;
-  }
-  out.exists = true;
-  std::FILE* f = std::fopen(file.c_str(), "rb");
-  if (!f) {
-    out.error = ErrnoText(errno);
-    return out;
-  }
-  char buffer[1 << 16];
-  for (;;) {
-    const std::size_t n = std::fread(buffer, 1, sizeof buffer, f);
-    out.text.append(buffer, n);
-    if (n < sizeof buffer) break;
-  }
-  if (std::ferror(f)) out.error = ErrnoText(errno ? errno : EIO);
-  std::fclose(f);
-  return out;
-}
+// The reader turns numbers beyond a double ("1e400") into null, so that only their entry is lost.
+constexpr std::string_view kNullOrHuge = "is null or a number too large to read";
 
 Result<std::int32_t> ParseInt(const Json& v) {
+  if (v.is_null()) return Error{std::string(kNullOrHuge)};
   if (v.is_number_unsigned()) {
     const auto u = v.get<std::uint64_t>();
     if (u <= static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) return static_cast<std::int32_t>(u);
   } else if (v.is_number_integer()) {
     const auto s = v.get<std::int64_t>();
-    if (s >= std::numeric_limits<std::int32_t>::min() && s <= std::numeric_limits<std::int32_t>::max()) return static_cast<std::int32_t>(s);
+    if (s >= std::numeric_limits<std::int32_t>::min() && s <= std::numeric_limits<std::int32_t>::max())
+      return static_cast<std::int32_t>(s);
   }
   return Error{"is not a 32-bit integer"};
 }
 
 Result<float> ParseFloat(const Json& v) {
+  if (v.is_null()) return Error{std::string(kNullOrHuge)};
   if (!v.is_number()) return Error{"is not a number"};
   const double d = v.get<double>();
   if (!std::isfinite(d) || std::fabs(d) > FLT_MAX) return Error{"is out of the float range"};
@@ -216,55 +184,101 @@ Result<void> PreferenceStore::Load() {
   m_loaded = true;
   RemoveStaleTemporaries();
 
-  const FileText file = ReadWholeFile(m_file);
-  if (!file.exists) return {};
-  if (!file.error.empty()) return SetAside("cannot be read: " + file.error);
-  if (Result<void> read = ReadFile(file.text); !read) {
+  JsonFile::ReadFailure failure = JsonFile::ReadFailure::None;
+  Result<std::string> text = JsonFile::ReadText(m_file, kMaxFileBytes, &failure);
+  if (failure == JsonFile::ReadFailure::Missing) return {};
+  if (failure == JsonFile::ReadFailure::Unreadable) {
+    // A good file we may not read must not be replaced by an empty store.
+    m_writeBlocked = true;
+    std::string message = fmt::format("preferences: {}; it is left where it is and preferences will not be saved "
+                                      "this run",
+                                      text.ErrorMessage());
+    Log::Error(message);
+    return Error{std::move(message)};
+  }
+  if (!text) return SetAside(fmt::format("is over the limit of {} bytes", kMaxFileBytes));
+
+  std::vector<std::string> dropped;
+  if (Result<void> read = ReadFile(*text, dropped); !read) {
     m_values.clear();
     return SetAside(read.ErrorMessage());
   }
+  if (!dropped.empty()) return KeepGoodEntries(*text, dropped);
   return {};
 }
 
-Result<void> PreferenceStore::ReadFile(const std::string& text) {
-  Json root;
-  try {
-    root = Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    return Error{std::string("is not valid JSON: ") + e.what()};
+Result<void> PreferenceStore::ReadFile(const std::string& text, std::vector<std::string>& dropped) {
+  Result<Json> parsed = JsonFile::Parse(text, m_file.string(), JsonFile::Overflow::Null);
+  if (!parsed) {
+    // The parser's message starts with the file name, which the caller's line already gives.
+    std::string reason =
+        parsed.ErrorMessage().substr(std::min(parsed.ErrorMessage().size(), m_file.string().size() + 2));
+    return Error{"is not valid JSON: " + reason};
   }
+  const Json& root = *parsed;
   if (!root.is_object()) return Error{"is not a JSON object"};
   const auto format = root.find("format");
   if (format == root.end() || !format->is_string() || *format != kFormat)
     return Error{fmt::format("has no \"format\": \"{}\" member", kFormat)};
   const auto version = root.find("version");
   if (version == root.end() || !version->is_number_integer()) return Error{"has no integer \"version\""};
-  if (version->get<std::int64_t>() != kVersion)
+  if (version->is_number_unsigned() ? version->get<std::uint64_t>() != static_cast<std::uint64_t>(kVersion)
+                                    : version->get<std::int64_t>() != kVersion)
     return Error{fmt::format("has version {}, this build reads version {}", version->dump(), kVersion)};
   const auto values = root.find("values");
   if (values == root.end() || !values->is_object()) return Error{"has no \"values\" object"};
 
   for (const auto& [key, entry] : values->items()) {
-    if (!entry.is_object() || entry.size() != 1)
-      return Error{fmt::format("value \"{}\" is not an object with one member naming its type", key)};
-    const auto member = entry.begin();
-    const std::string& type = member.key();
-    const Json& v = member.value();
-    if (type == "int") {
-      Result<std::int32_t> n = ParseInt(v);
-      if (!n) return Error{fmt::format("value \"{}\" {}", key, n.ErrorMessage())};
-      m_values.emplace(key, *n);
-    } else if (type == "float") {
-      Result<float> f = ParseFloat(v);
-      if (!f) return Error{fmt::format("value \"{}\" {}", key, f.ErrorMessage())};
-      m_values.emplace(key, *f);
-    } else if (type == "string") {
-      if (!v.is_string()) return Error{fmt::format("value \"{}\" is not a string", key)};
-      m_values.emplace(key, v.get<std::string>());
-    } else {
-      return Error{fmt::format("value \"{}\" has unknown type \"{}\"", key, type)};
-    }
+    Result<Value> value = ParseEntry(entry);
+    if (value)
+      m_values.emplace(key, std::move(*value));
+    else
+      dropped.push_back(fmt::format("\"{}\" ({})", key, value.ErrorMessage()));
   }
+  return {};
+}
+
+Result<PreferenceStore::Value> PreferenceStore::ParseEntry(const Json& entry) {
+  if (!entry.is_object() || entry.size() != 1) return Error{"not an object with one member naming its type"};
+  const auto member = entry.begin();
+  const std::string& type = member.key();
+  const Json& v = member.value();
+  if (type == "int") {
+    Result<std::int32_t> n = ParseInt(v);
+    if (!n) return Error{n.ErrorMessage()};
+    return Value(*n);
+  }
+  if (type == "float") {
+    Result<float> f = ParseFloat(v);
+    if (!f) return Error{f.ErrorMessage()};
+    return Value(*f);
+  }
+  if (type == "string") {
+    if (!v.is_string()) return Error{"is not a string"};
+    return Value(v.get<std::string>());
+  }
+  return Error{fmt::format("has unknown type \"{}\"", type)};
+}
+
+Result<void> PreferenceStore::KeepGoodEntries(const std::string& original, const std::vector<std::string>& dropped) {
+  // The original stays whole under a new name before the file is rewritten without the bad
+  // entries, so that at every moment one of the two holds everything that was readable.
+  Result<fs::path> copy = AtomicFile::KeepCopy(m_file, original);
+  const std::string what =
+      fmt::format("has {} bad entr{} that {} dropped: {}", dropped.size(), dropped.size() == 1 ? "y" : "ies",
+                  dropped.size() == 1 ? "was" : "were", fmt::join(dropped, ", "));
+  if (!copy) {
+    m_writeBlocked = true;
+    std::string message = fmt::format("preferences file '{}' {}; {}, so the file is left untouched, the other "
+                                      "entries ({}) are used and preferences will not be saved this run",
+                                      m_file.string(), what, copy.ErrorMessage(), m_values.size());
+    Log::Error(message);
+    return Error{std::move(message)};
+  }
+  m_dirty = true;
+  Log::Warning("preferences file '{}' {}; the original was kept as '{}' and the other entries ({}) are kept",
+               m_file.string(), what, copy->string(), m_values.size());
+  if (Result<void> flushed = Flush(); !flushed) return flushed;
   return {};
 }
 
@@ -272,9 +286,9 @@ Result<void> PreferenceStore::SetAside(const std::string& reason) {
   auto moved = AtomicFile::SetAside(m_file);
   if (!moved) {
     m_writeBlocked = true;
-    std::string message = fmt::format(
-        "preferences file '{}' {}; {}, so it is left untouched and preferences will not be saved this run",
-        m_file.string(), reason, moved.ErrorMessage());
+    std::string message =
+        fmt::format("preferences file '{}' {}; {}, so it is left untouched and preferences will not be saved this run",
+                    m_file.string(), reason, moved.ErrorMessage());
     Log::Error(message);
     return Error{std::move(message)};
   }
@@ -285,24 +299,19 @@ Result<void> PreferenceStore::SetAside(const std::string& reason) {
 
 void PreferenceStore::RemoveStaleTemporaries() const {
   // Only a write killed between creating and renaming its temporary leaves one behind.
-  const std::string prefix = m_file.filename().string() + std::string(kTemporaryMark);
-  const fs::path folder = m_file.has_parent_path() ? m_file.parent_path() : fs::path(".");
-  std::error_code ec;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (name.size() == prefix.size() + kTemporaryRandomLength && name.starts_with(prefix)) {
-      std::error_code removeError;
-      fs::remove(it->path(), removeError);
-    }
-  }
+  AtomicFile::RemoveStaleTemporaries(m_file.has_parent_path() ? m_file.parent_path() : fs::path("."),
+                                     m_file.filename().string());
 }
 
 std::string PreferenceStore::Serialise() const {
   Json values = Json::object();
   for (const auto& [key, value] : m_values) {
-    if (const auto* i = std::get_if<std::int32_t>(&value)) values[key] = Json::object({{"int", *i}});
-    else if (const auto* f = std::get_if<float>(&value)) values[key] = Json::object({{"float", *f}});
-    else values[key] = Json::object({{"string", std::get<std::string>(value)}});
+    if (const auto* i = std::get_if<std::int32_t>(&value))
+      values[key] = Json::object({{"int", *i}});
+    else if (const auto* f = std::get_if<float>(&value))
+      values[key] = Json::object({{"float", *f}});
+    else
+      values[key] = Json::object({{"string", std::get<std::string>(value)}});
   }
   Json root = Json::object();
   root["format"] = kFormat;
@@ -311,9 +320,7 @@ std::string PreferenceStore::Serialise() const {
   return root.dump(2) + "\n";
 }
 
-Result<void> PreferenceStore::WriteAtomically(const std::string& text) const {
-  return AtomicFile::Write(m_file, text);
-}
+Result<void> PreferenceStore::WriteAtomically(const std::string& text) const { return AtomicFile::Write(m_file, text); }
 
 void PreferenceStore::ReportWriteFailure(const std::string& message) {
   ++m_failedWrites;
@@ -331,13 +338,23 @@ Result<void> PreferenceStore::Flush() {
   }
   if (!m_dirty) return {};
   if (m_writeBlocked) {
-    std::string message = fmt::format(
-        "preferences not written: '{}' could not be read or moved aside at load, so it is left untouched", m_file.string());
+    std::string message =
+        fmt::format("preferences not written: '{}' could not be read or moved aside at load, so it is left untouched",
+                    m_file.string());
     ReportWriteFailure(message);
     return Error{std::move(message)};
   }
-  if (Result<void> written = WriteAtomically(Serialise()); !written) {
-    std::string message = fmt::format("could not write preferences to '{}': {}", m_file.string(), written.ErrorMessage());
+  const std::string text = Serialise();
+  if (text.size() > kMaxFileBytes) {
+    // A file that the next start would refuse to read is worse than the one already there.
+    std::string message = fmt::format("preferences not written to '{}': {} bytes is over the limit of {}",
+                                      m_file.string(), text.size(), kMaxFileBytes);
+    ReportWriteFailure(message);
+    return Error{std::move(message)};
+  }
+  if (Result<void> written = WriteAtomically(text); !written) {
+    std::string message =
+        fmt::format("could not write preferences to '{}': {}", m_file.string(), written.ErrorMessage());
     ReportWriteFailure(message);
     return Error{std::move(message)};
   }

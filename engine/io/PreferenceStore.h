@@ -6,8 +6,11 @@
 // reading a key that was never written. The engine host loads the store once at start and calls
 // Flush() at the end of every frame and on pause and quit; Flush() writes only when a value
 // really changed, and always by replacing the whole file atomically, so a crash or power loss
-// leaves either the previous or the new file. A file that cannot be read is moved aside under a
-// "damaged" name with a warning and the store starts empty; it is never overwritten.
+// leaves either the previous or the new file. A damaged file is moved aside under a "damaged"
+// name with a warning and the store starts empty; a file with some bad entries keeps the good
+// ones (a copy of the original is kept under a "damaged" name, one warning names the bad ones);
+// a file that exists but cannot be read (permissions) stays where it is, and the store refuses
+// to write over it for the run. No file is ever overwritten unread.
 //
 // File layout (version 1):
 //   { "format": "torqway-preferences", "version": 1,
@@ -18,9 +21,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace tq {
 
@@ -30,6 +35,8 @@ public:
   static constexpr std::string_view kFormat = "torqway-preferences";
   /// Name of the file inside the data folder that the engine host gives the store.
   static constexpr std::string_view kFileName = "prefs.json";
+  /// Largest file read, in bytes (the save's limit); a larger one counts as damaged.
+  static constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{1} << 20;
 
   /// A store backed by `file`; nothing is read until Load().
   explicit PreferenceStore(std::filesystem::path file);
@@ -38,8 +45,10 @@ public:
 
   /// Replaces the contents with the file's (empty when there is none) and removes temporary files
   /// left by an interrupted write. A damaged file is renamed aside with a warning and the call
-  /// still succeeds; it fails only when such a file cannot be moved aside, and then the store
-  /// refuses to write so the file stays as it is. Engine host, once at start.
+  /// still succeeds; bad entries are dropped with one warning (the original kept aside, the
+  /// cleaned file written at once). It fails when the file cannot be read or a damaged one cannot
+  /// be moved aside, and then the store refuses to write so the file stays as it is. Engine host,
+  /// once at start.
   Result<void> Load();
 
   /// Writes every value to the file when something changed since the last write: temporary file,
@@ -80,7 +89,9 @@ private:
 
   void Store(std::string_view key, Value value);
   bool AcceptKey(std::string_view key, std::string_view operation) const;
-  Result<void> ReadFile(const std::string& text);
+  Result<void> ReadFile(const std::string& text, std::vector<std::string>& dropped);
+  static Result<Value> ParseEntry(const nlohmann::json& entry);
+  Result<void> KeepGoodEntries(const std::string& original, const std::vector<std::string>& dropped);
   Result<void> SetAside(const std::string& reason);
   void RemoveStaleTemporaries() const;
   std::string Serialise() const;

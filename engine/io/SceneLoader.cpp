@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/io/JsonFile.h"
 #include "engine/io/Resources.h"
 #include "engine/reflect/FieldCodec.h"
 #include "engine/reflect/LoadContext.h"
@@ -11,6 +12,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 namespace tq {
@@ -51,7 +53,8 @@ const std::set<std::string> kObjectKeys = {"name", "tag", "layer", "active", "po
                                            "components", "children"};
 const std::set<std::string> kTemplateKeys = {"template", "name", "tag", "layer", "active", "position",
                                              "rotation", "scale", "components", "children", "override"};
-const std::set<std::string> kOverrideObjectKeys = {"name", "tag", "layer", "active", "position", "rotation", "scale"};
+const std::set<std::string> kOverrideObjectKeys = {"name", "tag", "layer", "active", "position", "rotation", "scale",
+                                                   "components", "children"};
 constexpr int kMaxTemplateDepth = 16;
 
 } // namespace
@@ -65,6 +68,15 @@ struct SceneLoader::Build {
 
   void Fail(const std::string& file, const std::string& pointer, const std::string& message) {
     errors.push_back(fmt::format("{}: {}: {}", file, pointer.empty() ? "/" : pointer, message));
+  }
+
+  // A value of the wrong type that a check missed is still an error naming the file, not an abort.
+  template <typename F> void Guarded(const std::string& file, F&& work) {
+    Result<void> done = JsonFile::Decode(file, [&]() -> Result<void> {
+      work();
+      return {};
+    });
+    if (!done) errors.push_back(done.ErrorMessage());
   }
 
   void ApplyObjectProps(const json& spec, GameObject& o, const Scope& scope, const std::string& pointer) {
@@ -107,7 +119,8 @@ struct SceneLoader::Build {
     if (spec.contains("scale")) {
       const json& s = spec["scale"];
       float v[3];
-      if (s.is_number()) t.SetLocalScale(glm::vec3(s.get<float>()));
+      if (s.is_number() && !std::isfinite(s.get<float>())) Fail(scope.file, field("scale"), "number out of the float range");
+      else if (s.is_number()) t.SetLocalScale(glm::vec3(s.get<float>()));
       else if (auto r = codec::ReadFloats(s, v, 3, 3, "[x, y, z] or a number"); r) t.SetLocalScale({v[0], v[1], v[2]});
       else Fail(scope.file, field("scale"), r.ErrorMessage());
     }
@@ -238,6 +251,10 @@ struct SceneLoader::Build {
         for (const auto& [k, _] : value.items())
           if (!kOverrideObjectKeys.count(k)) Fail(scope->file, at + "/" + Escape(k), fmt::format("unknown key '{}'", k));
         ApplyObjectProps(value, *target, *scope, at);
+        // A scene can give an object inside a template its own parts (the game's components on
+        // a car part) without copying the template.
+        if (value.contains("components")) AddComponents(value["components"], *target, scope, at + "/components");
+        if (value.contains("children")) BuildChildren(value["children"], target, scope, at + "/children");
         continue;
       }
       const std::string typeName = key.substr(hash + 1);
@@ -378,8 +395,10 @@ Result<std::unique_ptr<Scene>> SceneLoader::Load(const json& doc, const std::str
   } else {
     for (const auto& [key, _] : doc.items())
       if (key != "name" && key != "objects") build.Fail(file, fmt::format("/{}", Escape(key)), fmt::format("unknown key '{}'", key));
-    build.BuildChildren(doc["objects"], nullptr, scope, "/objects");
-    build.ApplyFields();
+    build.Guarded(file, [&] {
+      build.BuildChildren(doc["objects"], nullptr, scope, "/objects");
+      build.ApplyFields();
+    });
   }
   if (errors) errors->insert(errors->end(), build.errors.begin(), build.errors.end());
   if (!build.errors.empty()) return JoinErrors(build.errors);
@@ -388,7 +407,7 @@ Result<std::unique_ptr<Scene>> SceneLoader::Load(const json& doc, const std::str
 
 Result<std::unique_ptr<Scene>> SceneLoader::LoadFile(const std::filesystem::path& file, std::string name,
                                                      int buildIndex, Errors* errors) {
-  auto doc = ReadJsonFile(file);
+  auto doc = JsonFile::Read(file);
   if (!doc) {
     if (errors) errors->push_back(doc.ErrorMessage());
     return Error{doc.ErrorMessage()};
@@ -400,8 +419,10 @@ Result<void> SceneLoader::CheckTemplate(const Template& t, Errors* errors) {
   Build build;
   build.scene = std::make_unique<Scene>("Check");
   build.templateStack.push_back(t.name);
-  build.BuildFromTemplate(t, nullptr);
-  build.ApplyFields();
+  build.Guarded(t.file, [&] {
+    build.BuildFromTemplate(t, nullptr);
+    build.ApplyFields();
+  });
   if (errors) errors->insert(errors->end(), build.errors.begin(), build.errors.end());
   if (!build.errors.empty()) return JoinErrors(build.errors);
   return {};
@@ -410,8 +431,11 @@ Result<void> SceneLoader::CheckTemplate(const Template& t, Errors* errors) {
 GameObject* SceneLoader::Instantiate(const Template& t, Transform* parent) {
   Build build;
   build.scene = std::make_unique<Scene>("Instantiate");
-  GameObject* root = build.BuildFromTemplate(t, nullptr);
-  build.ApplyFields();
+  GameObject* root = nullptr;
+  build.Guarded(t.file, [&] {
+    root = build.BuildFromTemplate(t, nullptr);
+    build.ApplyFields();
+  });
   if (!build.errors.empty() || !root) {
     for (const auto& e : build.errors) Log::Error(e);
     return nullptr;
@@ -442,7 +466,7 @@ bool SceneLoader::Step() {
   if (Failed() || m_stage >= 3) return false;
   switch (m_stage) {
   case 0: { // read and parse
-    auto doc = ReadJsonFile(m_file);
+    auto doc = JsonFile::Read(m_file);
     if (!doc) m_errors.push_back(doc.ErrorMessage());
     else m_doc = std::move(doc.Value());
     break;
@@ -456,11 +480,11 @@ bool SceneLoader::Step() {
     if (!m_doc.is_object() || !m_doc.contains("objects") || !m_doc["objects"].is_array())
       m_build->Fail(scope->file, "/objects", "a scene file needs a list of \"objects\"");
     else
-      m_build->BuildChildren(m_doc["objects"], nullptr, scope, "/objects");
+      m_build->Guarded(scope->file, [&] { m_build->BuildChildren(m_doc["objects"], nullptr, scope, "/objects"); });
     break;
   }
   case 2: // resolve fields and references
-    m_build->ApplyFields();
+    m_build->Guarded(m_file.string(), [&] { m_build->ApplyFields(); });
     break;
   }
   if (m_build && !m_build->errors.empty()) m_errors = m_build->errors;

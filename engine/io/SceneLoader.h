@@ -6,7 +6,8 @@
 //              "rotation" [x,y,z] degrees or [x,y,z,w] or {"euler": [...]}, "scale" [x,y,z] or n,
 //              "components": [{"type": "Activity", "<Field>": <value>, ...}], "children": [...]}
 // Template:   {"template": "Car", "name", "active", "position", "rotation", "scale",
-//              "override": {"<path>#<Type>": {"<Field>": <value>}, "<path>": {"active": false}},
+//              "override": {"<path>#<Type>": {"<Field>": <value>}, "<path>": {"active": false,
+//                           "components": [<added>...], "children": [<added>...]}},
 //              "components": [...], "children": [...]}
 // References: {"ref": "Root/Child"} or {"ref": "Root/Child#Type"}; inside a template file the
 // first name is the template's root object. Field values: see engine/reflect/FieldCodec.h.

@@ -4,22 +4,9 @@
 
 #include <fmt/format.h>
 
-#include <fstream>
-#include <sstream>
+#include <system_error>
 
 namespace tq {
-
-Result<nlohmann::json> ReadJsonFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return Error{fmt::format("{}: cannot be opened", file.string())};
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  try {
-    return nlohmann::json::parse(buffer.str());
-  } catch (const nlohmann::json::parse_error& e) {
-    return Error{fmt::format("{}: not valid JSON at byte {}", file.string(), e.byte)};
-  }
-}
 
 Result<std::shared_ptr<Template>> Template::Parse(const nlohmann::json& doc, std::string file) {
   if (!doc.is_object() || !doc.contains("object") || !doc["object"].is_object())
@@ -33,8 +20,13 @@ Result<std::shared_ptr<Template>> Template::Parse(const nlohmann::json& doc, std
 
 Result<std::shared_ptr<Template>> Template::LoadFromContent(const std::string& name) {
   const auto path = Resources::ContentRoot() / "templates" / (name + ".json");
-  if (!std::filesystem::exists(path)) return Error{fmt::format("no template named '{}' ({})", name, path.string())};
-  auto doc = ReadJsonFile(path);
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) {
+    if (!ec || ec == std::errc::no_such_file_or_directory || ec == std::errc::not_a_directory)
+      return Error{fmt::format("no template named '{}' ({})", name, path.string())};
+    return Error{fmt::format("template '{}' ({}): {}", name, path.string(), ec.message())};
+  }
+  auto doc = JsonFile::Read(path);
   if (!doc) return Error{doc.ErrorMessage()};
   auto t = Parse(doc.Value(), path.string());
   if (t && t.Value()->name.empty()) t.Value()->name = name;

@@ -4,6 +4,7 @@
 
 #include "engine/core/Asset.h"
 #include "engine/core/Result.h"
+#include "engine/io/JsonFile.h"
 
 #include <nlohmann/json.hpp>
 
@@ -25,8 +26,5 @@ public:
   /// Parses a template document; `file` is used in error messages.
   static Result<std::shared_ptr<Template>> Parse(const nlohmann::json& doc, std::string file);
 };
-
-/// Reads and parses a JSON file; the error names the file and, for syntax errors, the byte offset.
-Result<nlohmann::json> ReadJsonFile(const std::filesystem::path& file);
 
 } // namespace tq

@@ -4,6 +4,7 @@
 #include "engine/core/World.h"
 #include "engine/io/PlayerPrefs.h"
 #include "engine/io/Resources.h"
+#include "engine/io/JsonFile.h"
 #include "engine/io/Template.h"
 #include "engine/localization/RtlText.h"
 
@@ -93,7 +94,7 @@ Result<Localization::Language> Localization::ParseLanguage(const nlohmann::json&
 }
 
 Result<Localization::Language> Localization::LoadLanguageFile(const std::filesystem::path& file) {
-  auto doc = ReadJsonFile(file);
+  auto doc = JsonFile::Read(file);
   if (!doc) return Error{doc.ErrorMessage()};
   return ParseLanguage(doc.Value(), file.stem().string(), file.string());
 }
@@ -109,8 +110,12 @@ Result<void> Localization::LoadFolder(const std::filesystem::path& folder) {
     return Error{folder.string() + ": the language folder does not exist"};
 
   std::vector<std::filesystem::path> files;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
-    if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
+  // The error_code forms throughout: a folder that cannot be listed is an error, not an abort.
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code typeError;
+    if (it->is_regular_file(typeError) && it->path().extension() == ".json") files.push_back(it->path());
+  }
+  if (ec) return Error{folder.string() + ": the language folder cannot be listed: " + ec.message()};
   std::sort(files.begin(), files.end());
 
   std::string errors;

@@ -29,7 +29,8 @@ void CarUserControl::FixedUpdate() {
 void CarUserControl::Reflect(TypeRegistry& registry) {
   registry.Register<CarUserControl, Behaviour>("CarUserControl")
       .Field("HandbrakeButton", &CarUserControl::HandbrakeButton)
-      .Field("CanControl", &CarUserControl::CanControl);
+      .Field("CanControl", &CarUserControl::CanControl)
+      .Op("SetCanControl", &CarUserControl::SetCanControl);
 }
 
 } // namespace tq

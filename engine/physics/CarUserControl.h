@@ -25,6 +25,9 @@ public:
   /// When false the car gets no input (it rolls to a stop under its brakes).
   bool CanControl = true;
 
+  /// Gives the car to the driver (true) or takes it away. Event lists (a mission's drive step).
+  void SetCanControl(bool value) { CanControl = value; }
+
   void Awake() override;
   void FixedUpdate() override;
 

@@ -406,12 +406,30 @@ public:
       return;
     }
     const btTransform pose = BodyPose(b);
-    if (b.kinematic)
+    if (b.kinematic) {
       r.setWorldTransform(pose);
-    else
+      b.frozenAt = pose.getOrigin();
+    } else if (b.body->interpolation == RigidbodyInterpolation::Interpolate && b.wrote) {
+      // Drawn between steps, the body is shown a little behind its simulated pose; taking the
+      // drawn pose as the new one would lose that lead and make a character that code turns
+      // every frame stutter. The code's change is applied to the simulated pose instead.
+      const btTransform drawn = bullet::Pose(b.writtenPosition + b.writtenRotation * b.comLocal, b.writtenRotation);
+      MoveBy(b, pose * drawn.inverse());
+    } else {
       Teleport(b, pose);
-    b.frozenAt = pose.getOrigin();
+    }
     RememberWritten(b);
+  }
+
+  void MoveBy(BodyRecord& b, const btTransform& change) {
+    btRigidBody& r = *b.rigid;
+    b.current = change * r.getWorldTransform();
+    b.previous = change * b.previous;
+    r.setWorldTransform(b.current);
+    r.setInterpolationWorldTransform(b.current);
+    b.frozenAt = b.current.getOrigin();
+    r.activate(true);
+    if (r.getBroadphaseHandle()) m_world.updateSingleAabb(&r);
   }
 
   void Teleport(BodyRecord& b, const btTransform& pose) {
@@ -528,7 +546,13 @@ public:
   void Interpolate(float alpha) {
     for (auto& b : m_bodies) {
       if (b->kinematic || b->body->interpolation != RigidbodyInterpolation::Interpolate) continue;
-      if (MovedByCode(*b)) continue; // code placed it this frame: leave that for the next step
+      if (MovedByCode(*b)) {
+        if (!b->wrote) continue;
+        // Code moved it this frame: the change goes to the simulated pose, drawn from there on.
+        const btTransform drawn =
+            bullet::Pose(b->writtenPosition + b->writtenRotation * b->comLocal, b->writtenRotation);
+        MoveBy(*b, BodyPose(*b) * drawn.inverse());
+      }
       btTransform pose;
       pose.setOrigin(b->previous.getOrigin().lerp(b->current.getOrigin(), alpha));
       pose.setRotation(b->previous.getRotation().slerp(b->current.getRotation(), alpha));

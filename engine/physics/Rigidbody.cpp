@@ -58,7 +58,12 @@ void Rigidbody::SetVelocity(const glm::vec3& velocity) {
     return;
   }
   if (isKinematic) return;
-  r->setLinearVelocity(ToBt(velocity) * r->getLinearFactor());
+  // The constraints field, not Bullet's copy of it: code that frees an axis and sets a velocity
+  // along it in the same frame (a jump) must keep that velocity.
+  auto free = [&](RigidbodyConstraints bit) { return HasAny(constraints, bit) ? 0.0f : 1.0f; };
+  const btVector3 factor(free(RigidbodyConstraints::FreezePositionX), free(RigidbodyConstraints::FreezePositionY),
+                         free(RigidbodyConstraints::FreezePositionZ));
+  r->setLinearVelocity(ToBt(velocity) * factor);
   r->activate(true);
 }
 

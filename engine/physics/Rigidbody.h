@@ -1,7 +1,9 @@
 #pragma once
 // A body the physics world moves: it carries the colliders on its object and below it (down to
 // the next Rigidbody). Each fixed step the world integrates it and writes the result to its
-// Transform; a Transform moved by code between steps teleports the body there.
+// Transform; a Transform moved by code between steps teleports the body there. An interpolating
+// body is drawn a little behind its simulated pose, so code that moves its Transform moves the
+// simulated pose by the same change (turning a walking character every frame stays smooth).
 //
 // Fields are read at the start of every fixed step, so scene files and code may change them at
 // any time. Velocities and forces go through the methods below. Disabling the behaviour (or

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -49,6 +50,51 @@ Result<std::filesystem::path> AtomicFile::SetAside(const std::filesystem::path& 
   if (std::rename(file.c_str(), target.c_str()) != 0)
     return Error{fmt::format("'{}' cannot be moved aside to '{}': {}", file.string(), target, std::strerror(errno))};
   return std::filesystem::path(target);
+}
+
+Result<std::filesystem::path> AtomicFile::KeepCopy(const std::filesystem::path& file, std::string_view bytes) {
+  const std::string base = file.string() + ".damaged-" + UtcStamp();
+  std::string target = base;
+  for (int n = 2;; ++n) {
+    bool taken = false;
+    Result<void> written = Write(target, bytes, Place::IfAbsent, &taken);
+    if (written) return std::filesystem::path(target);
+    if (!taken || n > 1000)
+      return Error{fmt::format("a copy of '{}' cannot be kept: {}", file.string(), written.ErrorMessage())};
+    target = base + "-" + std::to_string(n);
+  }
+}
+
+namespace {
+
+bool IsTemporaryTail(std::string_view tail) {
+  if (tail.empty()) return false;
+  bool digits = true;
+  for (char c : tail) {
+    if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+    digits = digits && std::isdigit(static_cast<unsigned char>(c));
+  }
+  return tail.size() == AtomicFile::kTemporaryRandomLength || digits;
+}
+
+} // namespace
+
+int AtomicFile::RemoveStaleTemporaries(const std::filesystem::path& folder, std::string_view onlyFor) {
+  namespace fs = std::filesystem;
+  int removed = 0;
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    const std::size_t mark = name.rfind(kTemporaryMark);
+    if (mark == std::string::npos || mark == 0) continue;
+    if (!onlyFor.empty() && std::string_view(name).substr(0, mark) != onlyFor) continue;
+    if (!IsTemporaryTail(std::string_view(name).substr(mark + kTemporaryMark.size()))) continue;
+    std::error_code typeError;
+    if (!it->is_regular_file(typeError) || typeError) continue;
+    std::error_code removeError;
+    if (fs::remove(it->path(), removeError)) ++removed;
+  }
+  return removed;
 }
 
 Result<void> AtomicFile::Write(const std::filesystem::path& file, std::string_view bytes, Place place,

@@ -28,6 +28,15 @@ public:
   /// Renames a damaged file aside to "<file>.damaged-<UTC time>" ("-2", "-3", ... when taken) so
   /// that nothing overwrites it; returns the new path.
   static Result<std::filesystem::path> SetAside(const std::filesystem::path& file);
+  /// Writes `bytes` (the content of `file` as it was read) to a new "<file>.damaged-<UTC time>"
+  /// beside it, leaving `file` itself as it is; returns the new path.
+  static Result<std::filesystem::path> KeepCopy(const std::filesystem::path& file, std::string_view bytes);
+
+  /// Removes the temporaries that writes killed before their rename left in `folder`:
+  /// "<name>.tmp-XXXXXX" of this writer and "<name>.tmp-<process id>" of older builds. With
+  /// `onlyFor`, only those of that file name. Nothing else is touched; failures are ignored (a
+  /// leftover costs only space). Returns how many were removed.
+  static int RemoveStaleTemporaries(const std::filesystem::path& folder, std::string_view onlyFor = {});
 };
 
 } // namespace tq

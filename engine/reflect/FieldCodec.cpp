@@ -41,6 +41,7 @@ Result<void> ReadFloats(const json& v, float* out, int minCount, int maxCount, s
                                       : fmt::format("expected {} to {} numbers, got {}", minCount, maxCount, n)};
   for (int i = 0; i < n; ++i) {
     if (!v[i].is_number()) return AtIndex(i, Expected("a number", v[i]).message);
+    if (!std::isfinite(v[i].get<float>())) return AtIndex(i, "number out of the float range");
     out[i] = v[i].get<float>();
   }
   return {};

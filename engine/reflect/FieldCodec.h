@@ -22,6 +22,8 @@
 #include <glm/vec4.hpp>
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+
 #include <string>
 #include <type_traits>
 #include <typeindex>
@@ -72,6 +74,8 @@ template <> struct FieldCodec<int> {
 template <> struct FieldCodec<float> {
   static Result<void> Read(float& out, const nlohmann::json& v, LoadContext&) {
     if (!v.is_number()) return codec::Expected("a number", v);
+    // 1e300 is valid JSON but would become an infinity here.
+    if (!std::isfinite(v.get<float>())) return Error{"number out of the float range"};
     out = v.get<float>();
     return {};
   }

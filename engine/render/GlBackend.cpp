@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/matrix.hpp>
+#include <numbers>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -42,6 +43,8 @@ struct FrameBlock {
 struct GpuMesh {
   std::weak_ptr<const Mesh> owner;
   GLuint vao = 0, vbo = 0, ibo = 0;
+  GLuint smoothVbo = 0;       // outline normals, made when the mesh is first outlined
+  bool smoothCurrent = false; // made from the positions uploaded now
   uint64_t revision = 0;
   int uploads = 0;
   Bounds bounds; // of the uploaded positions
@@ -176,6 +179,7 @@ struct GlBackend::Impl {
   ~Impl();
   Result<void> Init();
   GpuMesh* Ensure(const std::shared_ptr<const Mesh>& mesh);
+  void EnsureSmoothNormals(GpuMesh& gpu, const Mesh& mesh);
   void Upload(GpuMesh& gpu, const Mesh& mesh);
   GLuint EnsureTexture(const Texture& texture);
   void Sweep();
@@ -211,8 +215,8 @@ struct GlBackend::Impl {
 GlBackend::Impl::~Impl() {
   for (auto& [mesh, gpu] : meshes) {
     glDeleteVertexArrays(1, &gpu.vao);
-    glDeleteBuffers(1, &gpu.vbo);
-    glDeleteBuffers(1, &gpu.ibo);
+    const GLuint buffers[] = {gpu.vbo, gpu.ibo, gpu.smoothVbo};
+    glDeleteBuffers(3, buffers);
   }
   for (auto& [lease, entry] : textures) glDeleteTextures(1, &entry.handle);
   const GLuint buffers[] = {frameUbo, instanceVbo, particleQuadVbo, particleInstanceVbo, overlayVbo};
@@ -332,7 +336,7 @@ void GlBackend::Impl::Upload(GpuMesh& gpu, const Mesh& mesh) {
   const size_t normalBytes = normals ? n * sizeof(glm::vec3) : 0;
   const size_t uvBytes = uvs ? n * sizeof(glm::vec2) : 0;
   const size_t colorBytes = colors ? n * sizeof(Color) : 0;
-  const size_t total = positionBytes + normalBytes * 2 + uvBytes + colorBytes;
+  const size_t total = positionBytes + normalBytes + uvBytes + colorBytes;
   // Meshes that change again and again (blend shapes) are marked as such for the driver.
   const GLenum usage = gpu.uploads > 1 ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
 
@@ -354,9 +358,9 @@ void GlBackend::Impl::Upload(GpuMesh& gpu, const Mesh& mesh) {
   section(kNormal, 3, normals ? mesh.Normals().data() : nullptr, normalBytes);
   section(kUv, 2, uvs ? mesh.Uvs().data() : nullptr, uvBytes);
   section(kColor, 4, colors ? mesh.Colors().data() : nullptr, colorBytes);
-  std::vector<glm::vec3> smooth;
-  if (normals) smooth = SmoothNormals(mesh);
-  section(kSmoothNormal, 3, smooth.data(), normalBytes);
+  // Outline normals only for meshes drawn with an outline (EnsureSmoothNormals), not per upload.
+  glDisableVertexAttribArray(kSmoothNormal);
+  gpu.smoothCurrent = false;
 
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
   for (GLuint i = 0; i < 4; ++i) {
@@ -392,6 +396,20 @@ GpuMesh* GlBackend::Impl::Ensure(const std::shared_ptr<const Mesh>& mesh) {
   }
   if (gpu.uploads == 0 || gpu.revision != mesh->Revision()) Upload(gpu, *mesh);
   return &gpu;
+}
+
+void GlBackend::Impl::EnsureSmoothNormals(GpuMesh& gpu, const Mesh& mesh) {
+  if (gpu.smoothCurrent || !mesh.HasNormals()) return;
+  const std::vector<glm::vec3> smooth = SmoothNormals(mesh);
+  if (!gpu.smoothVbo) glGenBuffers(1, &gpu.smoothVbo);
+  glBindVertexArray(gpu.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, gpu.smoothVbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(smooth.size() * sizeof(glm::vec3)), smooth.data(),
+               GL_STATIC_DRAW);
+  glEnableVertexAttribArray(kSmoothNormal);
+  glVertexAttribPointer(kSmoothNormal, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+  glBindVertexArray(0);
+  gpu.smoothCurrent = true;
 }
 
 GLuint GlBackend::Impl::EnsureTexture(const Texture& texture) {
@@ -446,8 +464,8 @@ void GlBackend::Impl::Sweep() {
       continue;
     }
     glDeleteVertexArrays(1, &it->second.vao);
-    glDeleteBuffers(1, &it->second.vbo);
-    glDeleteBuffers(1, &it->second.ibo);
+    const GLuint buffers[] = {it->second.vbo, it->second.ibo, it->second.smoothVbo};
+    glDeleteBuffers(3, buffers);
     it = meshes.erase(it);
   }
   for (auto it = textures.begin(); it != textures.end();) {
@@ -610,7 +628,7 @@ void GlBackend::Impl::ApplyMaterial(const LitProgram& program, const Material& m
   glUniform4f(program.emission, emission.r, emission.g, emission.b, 0.0f);
   glUniform4f(program.highlight, glow.r * glowScale, glow.g * glowScale, glow.b * glowScale, 1.0f + 0.3f * highlighted);
   glUniform4f(program.surface, 1.0f - 0.75f * metallic, metallic, unlit ? 1.0f : 0.0f, 0.3f + 0.7f * gloss);
-  glUniform4f(program.specular, power, (power + 8.0f) / 25.0f, 0.0f, 0.0f);
+  glUniform4f(program.specular, power, (power + 8.0f) / 25.0f, power / std::numbers::ln2_v<float>, 0.0f);
 }
 
 void GlBackend::Impl::DrawBatches(BatchRange range, BatchShading shading) {
@@ -886,6 +904,9 @@ void GlBackend::Impl::DrawView(const RenderView& view, size_t viewIndex, float t
   if (view.clearFlags == CameraClearFlags::Skybox) DrawSky(view);
 
   if (outlineRange.end > outlineRange.begin && OutlineReady()) {
+    for (size_t i = outlineRange.begin; i < outlineRange.end; ++i)
+      if (auto found = meshes.find(batches[i].mesh); found != meshes.end())
+        EnsureSmoothNormals(found->second, *batches[i].mesh);
     // Inverted hull: only the back faces of the pushed-out copy show, around the silhouette.
     glCullFace(GL_FRONT);
     glUseProgram(outline.Id());

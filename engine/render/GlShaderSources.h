@@ -54,7 +54,7 @@ uniform vec4 u_color;
 uniform vec4 u_emission;   // rgb
 uniform vec4 u_highlight;  // rgb: rim glow (times amount and pulse); a: how much the object brightens
 uniform vec4 u_surface;    // x: albedo scale, y: metallic, z: 1 when unlit, w: environment strength
-uniform vec4 u_specular;   // x: exponent, y: its normalisation
+uniform vec4 u_specular;   // x: exponent, y: its normalisation, z: exponent / ln 2
 out vec4 v_lit;            // rgb: light no shadow takes away; a: alpha
 out vec3 v_direct;         // the light's share, which shadows take away
 #ifdef RECEIVE_SHADOWS
@@ -114,7 +114,7 @@ void main() {
 inline constexpr std::string_view kLitFragment = R"(
 in vec4 v_lit;
 in vec3 v_direct;
-uniform vec4 u_specular;    // x: exponent
+uniform vec4 u_specular;    // z: exponent / ln 2
 layout(location = 0) out vec4 o_color;
 #ifdef RECEIVE_SHADOWS
 in vec3 v_shadowPosition;
@@ -129,9 +129,10 @@ in vec3 v_specular;
 void main() {
   vec3 direct = v_direct;
 #ifdef GLOSSY
-  // Schlick's stand-in for pow(x, n): one division instead of a logarithm and an exponential.
-  float x = max(dot(normalize(v_normal), normalize(v_halfway)), 0.0);
-  direct += v_specular * (x / (u_specular.x - u_specular.x * x + x));
+  // pow(x, n) is exp(n ln x), and ln x is x - 1 where a narrow highlight is not yet dark: one
+  // exponential instead of a logarithm and an exponential.
+  float x = dot(normalize(v_normal), normalize(v_halfway));
+  direct += v_specular * exp2(u_specular.z * (min(x, 1.0) - 1.0));
 #endif
 #ifdef RECEIVE_SHADOWS
   direct *= mix(1.0, texture(u_shadowMap, v_shadowPosition), u_lightColor.a);

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/io/Resources.h"
+#include "engine/io/JsonFile.h"
 #include "engine/io/Template.h"
 #include "engine/reflect/FieldCodec.h"
 
@@ -107,7 +108,7 @@ bool Material::HasProperty(std::string_view property) const {
 
 Result<std::shared_ptr<Material>> Material::LoadFromContent(const std::string& name) {
   const auto file = Resources::ContentRoot() / "materials" / (name + ".json");
-  auto doc = ReadJsonFile(file);
+  auto doc = JsonFile::Read(file);
   if (!doc) return Error{doc.ErrorMessage()};
   return Parse(doc.Value(), file.string());
 }

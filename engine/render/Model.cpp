@@ -1,6 +1,7 @@
 #include "engine/render/Model.h"
 
 #include "engine/io/Resources.h"
+#include "engine/io/JsonFile.h"
 #include "engine/io/Template.h"
 #include "engine/reflect/FieldCodec.h"
 #include "engine/render/ShapeRecipe.h"
@@ -27,7 +28,7 @@ public:
 
 Result<std::shared_ptr<Model>> Model::LoadFromContent(const std::string& name) {
   const auto file = Resources::ContentRoot() / "models" / (name + ".json");
-  auto doc = ReadJsonFile(file);
+  auto doc = JsonFile::Read(file);
   if (!doc) return Error{doc.ErrorMessage()};
   auto model = Parse(doc.Value(), file.string());
   if (model) model.Value()->mesh->SetName(name);

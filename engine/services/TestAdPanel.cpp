@@ -1,6 +1,7 @@
 #include "engine/services/TestAdPanel.h"
 
 #include "engine/core/Log.h"
+#include "engine/reflect/TypeRegistry.h"
 #include "engine/services/AdNetwork.h"
 #include "engine/services/Settings.h"
 #include "engine/ui/Text.h"
@@ -200,6 +201,23 @@ void TestAdPanel::OpenInspector() {
   network->OpenAdInspector([r = Reporter()](std::optional<AdError> error) {
     r("Inspector", error ? "could not open: " + error->GetMessage() : "closed");
   });
+}
+
+void TestAdPanel::Reflect(TypeRegistry& registry) {
+  registry.Register<TestAdPanel, Behaviour>("TestAdPanel")
+      .Field("Status", &TestAdPanel::Status)
+      .Op("LoadBanner", &TestAdPanel::LoadBanner)
+      .Op("LoadSmartBanner", &TestAdPanel::LoadSmartBanner)
+      .Op("HideBanner", &TestAdPanel::HideBanner)
+      .Op("LoadPanelBanner", &TestAdPanel::LoadPanelBanner)
+      .Op("HidePanelBanner", &TestAdPanel::HidePanelBanner)
+      .Op("LoadInterstitial", &TestAdPanel::LoadInterstitial)
+      .Op("ShowInterstitial", &TestAdPanel::ShowInterstitial)
+      .Op("LoadRewarded", &TestAdPanel::LoadRewarded)
+      .Op("ShowRewarded", &TestAdPanel::ShowRewarded)
+      .Op("LoadAppOpen", &TestAdPanel::LoadAppOpen)
+      .Op("ShowAppOpen", &TestAdPanel::ShowAppOpen)
+      .Op("OpenInspector", &TestAdPanel::OpenInspector);
 }
 
 } // namespace tq

@@ -23,8 +23,13 @@ class InterstitialAd;
 class RewardedAd;
 class Text;
 
+class TypeRegistry;
+
 class TestAdPanel final : public Behaviour {
 public:
+  /// Registers the type with its fields and operations; start-up, once.
+  static void Reflect(TypeRegistry& registry);
+
   /// Where the ads' states are written, one line per kind (optional).
   Ref<Text> Status;
 

@@ -26,8 +26,10 @@ void TimelineSystem::Unregister(TimelinePlayer& player) {
 }
 
 void TimelineSystem::Step(float deltaTime) {
-  const auto players = m_players; // tracks switch objects, and a timeline's own object, on and off
-  for (const auto& ref : players)
+  // A snapshot, kept between frames so a steady frame allocates nothing: tracks switch objects, and
+  // a timeline's own object, on and off.
+  m_stepping.assign(m_players.begin(), m_players.end());
+  for (const auto& ref : m_stepping)
     if (TimelinePlayer* p = ref.Get(); p && p->IsActiveAndEnabled()) p->Advance(deltaTime);
 }
 

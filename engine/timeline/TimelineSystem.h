@@ -27,6 +27,7 @@ public:
 
 private:
   std::vector<Ref<TimelinePlayer>> m_players;
+  std::vector<Ref<TimelinePlayer>> m_stepping; // the snapshot Step walks
 };
 
 } // namespace tq

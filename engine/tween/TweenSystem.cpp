@@ -26,8 +26,10 @@ void TweenSystem::Unregister(Tween& tween) {
 }
 
 void TweenSystem::Step(float deltaTime) {
-  const auto tweens = m_tweens; // completion events may start, stop or destroy tweens
-  for (const auto& ref : tweens)
+  // A snapshot, kept between frames so a steady frame allocates nothing: completion events may
+  // start, stop or destroy tweens.
+  m_stepping.assign(m_tweens.begin(), m_tweens.end());
+  for (const auto& ref : m_stepping)
     if (Tween* t = ref.Get(); t && t->IsActiveAndEnabled()) t->Advance(deltaTime);
 }
 

@@ -26,6 +26,7 @@ public:
 
 private:
   std::vector<Ref<Tween>> m_tweens;
+  std::vector<Ref<Tween>> m_stepping; // the snapshot Step walks
 };
 
 } // namespace tq

@@ -32,14 +32,16 @@ void DataManager::Initialized() {
   world.DontDestroyOnLoad(GetGameObject());
 
   if (SaveLoadData::FileCheck()) {
-    tq::Result<GameData> read = SaveLoadData::ReadData();
+    bool unreadable = false;
+    tq::Result<GameData> read = SaveLoadData::ReadData(&unreadable);
     if (read) {
       Data = std::move(*read);
       tq::Log::Info("Load From file");
       return;
     }
     Data = GameData();
-    if (SetAside(read.ErrorMessage())) WriteData();
+    if (unreadable) KeepUnreadable(read.ErrorMessage());
+    else if (SetAside(read.ErrorMessage())) WriteData();
   } else {
     Data = GameData();
     WriteData();
@@ -67,9 +69,14 @@ void DataManager::Load() {
     SaveLoadData::LoadData(); // logs "No File Found"
     return;
   }
-  tq::Result<GameData> read = SaveLoadData::ReadData();
+  bool unreadable = false;
+  tq::Result<GameData> read = SaveLoadData::ReadData(&unreadable);
   if (read) {
     Data = std::move(*read);
+    return;
+  }
+  if (unreadable) {
+    KeepUnreadable(read.ErrorMessage());
     return;
   }
   // Data is newer than anything the damaged file could hold, so it becomes the file.
@@ -87,6 +94,13 @@ bool DataManager::WriteData() {
     return false;
   }
   return SaveLoadData::SaveData(Data).Ok();
+}
+
+void DataManager::KeepUnreadable(const std::string& reason) {
+  // The progress in it may be whole: replacing it with a fresh record would lose it.
+  if (!m_saveBlocked)
+    tq::Log::Error("The save file cannot be read ({}); it is left as it is and progress is not saved this run", reason);
+  m_saveBlocked = true;
 }
 
 bool DataManager::SetAside(const std::string& reason) {

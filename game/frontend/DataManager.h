@@ -7,8 +7,9 @@
 // later copy (the same scene loaded again) destroys its whole object at creation, leaving the
 // first instance and its Data as they were.
 //
-// A save file that exists but cannot be read is never overwritten: it is renamed aside
-// ("Gearloft.Data.damaged-<UTC time>"), an error names both paths, and a new record is saved.
+// A damaged save file is never overwritten: it is renamed aside ("Gearloft.Data.damaged-<UTC
+// time>"), an error names both paths, and a new record is saved. A file that cannot be read at
+// all (permissions) stays where it is, an error says so, and nothing is saved for the run.
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
@@ -57,10 +58,12 @@ public:
 
 private:
   bool WriteData();
-  // Moves the unreadable file aside; false (and saving blocked) when it cannot be moved.
+  // Moves the damaged file aside; false (and saving blocked) when it cannot be moved.
   bool SetAside(const std::string& reason);
+  // Leaves a file that cannot be read at all where it is and blocks saving for the run.
+  void KeepUnreadable(const std::string& reason);
 
   static inline const WorldSlot<DataManager> s_instance; // one keeper per world
   bool m_initialized = false;
-  bool m_saveBlocked = false; // a damaged file that could not be moved aside stays untouched
+  bool m_saveBlocked = false; // an unreadable file, or a damaged one that could not be moved aside, stays untouched
 };

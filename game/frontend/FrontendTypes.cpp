@@ -2,12 +2,31 @@
 
 #include "engine/core/Log.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "game/frontend/ButtonNavigator.h"
 #include "game/frontend/DataManager.h"
+#include "game/frontend/LaguageSelection.h"
+#include "game/frontend/LevelCard.h"
+#include "game/frontend/LevelSelection.h"
+#include "game/frontend/MainMenu.h"
+#include "game/frontend/PlayerSelection.h"
 #include "game/frontend/SaveLoadData.h"
+#include "game/frontend/load.h"
+#include "game/frontend/splash.h"
 
 #include <cstdio>
 
-void RegisterFrontendTypes() { DataManager::Reflect(tq::TypeRegistry::Get()); }
+void RegisterFrontendTypes() {
+  tq::TypeRegistry& registry = tq::TypeRegistry::Get();
+  DataManager::Reflect(registry);
+  splash::Reflect(registry);
+  MainMenu::Reflect(registry);
+  LevelSelection::Reflect(registry);
+  LevelCard::Reflect(registry);
+  load::Reflect(registry);
+  PlayerSelection::Reflect(registry);
+  LaguageSelection::Reflect(registry);
+  ButtonNavigator::Reflect(registry);
+}
 
 int PrintSave(const tq::AppOptions&) {
   if (!SaveLoadData::FileCheck()) {

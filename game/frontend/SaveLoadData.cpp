@@ -4,6 +4,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/io/DataFolder.h"
+#include "engine/io/JsonFile.h"
 #include "engine/io/NrbfReader.h"
 #include "engine/io/NrbfWriter.h"
 #include "engine/io/PlayerPrefs.h"
@@ -82,14 +83,25 @@ void SaveLoadData::RemoveData() {
   tq::PlayerPrefs::DeleteAll();
 }
 
-tq::Result<GameData> SaveLoadData::ReadData() {
+tq::Result<GameData> SaveLoadData::ReadData(bool* unreadable) {
+  if (unreadable) *unreadable = false;
   tq::Result<fs::path> path = CheckedPath();
   if (!path) return tq::Error{path.ErrorMessage()};
+  tq::JsonFile::ReadFailure failure = tq::JsonFile::ReadFailure::None;
+  tq::Result<std::string> bytes = tq::JsonFile::ReadText(*path, kMaxFileBytes, &failure);
+  if (!bytes) {
+    if (unreadable) *unreadable = failure == tq::JsonFile::ReadFailure::Unreadable;
+    return tq::Error{bytes.ErrorMessage()};
+  }
+  return Decode(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()), path->string());
+}
+
+tq::Result<GameData> SaveLoadData::Decode(std::span<const std::uint8_t> bytes, std::string_view source) {
   tq::nrbf::ReadOptions options;
   options.maxFileBytes = kMaxFileBytes;
   options.maxValues = 4096;
   options.memberTypes = &GameData::MemberTypes;
-  tq::Result<tq::nrbf::Graph> graph = tq::nrbf::Reader::ReadFile(*path, options);
+  tq::Result<tq::nrbf::Graph> graph = tq::nrbf::Reader::Read(bytes, source, options);
   if (!graph) return tq::Error{graph.ErrorMessage()};
   return GameData::FromGraph(*graph);
 }

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string_view>
 
 class SaveLoadData {
@@ -37,8 +38,13 @@ public:
   static void RemoveData();
 
   /// Reads the file without logging or changing anything: the record, or an error naming the
-  /// file (missing, unreadable, not MS-NRBF, not a GameData, members missing or mistyped).
-  static tq::Result<GameData> ReadData();
+  /// file (missing, unreadable, not MS-NRBF, not a GameData, members missing or mistyped). When
+  /// given, `unreadable` is set when the file exists but could not be read at all (permissions,
+  /// a folder or a symlink loop in its place): such a file is not damaged and must stay as it is.
+  static tq::Result<GameData> ReadData(bool* unreadable = nullptr);
+  /// Decodes the bytes of a save file; `source` names them in errors. What ReadData does after
+  /// reading.
+  static tq::Result<GameData> Decode(std::span<const std::uint8_t> bytes, std::string_view source);
   /// Renames the file to "Gearloft.Data.damaged-<UTC time>" (with "-2", "-3"... when taken) so a
   /// fresh record can be written without losing it; returns the new path. Logs nothing.
   static tq::Result<std::filesystem::path> SetAsideData();

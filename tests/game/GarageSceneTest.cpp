@@ -79,7 +79,10 @@ protected:
   }
 };
 
-TEST_F(GarageSceneTest, GarageComesFirstInTheBuild) { EXPECT_EQ(scenes->Build().IndexOf("Garage"), 0); }
+TEST_F(GarageSceneTest, TheFrontEndComesFirstAndTheLevelAfterIt) {
+  const char* order[] = {"Splash", "Menu", "LevelSelection", "PlayerSelection", "Garage"};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(scenes->Build().IndexOf(order[i]), i) << order[i];
+}
 
 TEST_F(GarageSceneTest, TenMissionsEachWithATranslatedBriefARewardAndTheirOwnSkipAndFailButtons) {
   LoadGarage();
@@ -194,15 +197,16 @@ TEST_F(GarageSceneTest, PauseAndResumeThroughThePausePanel) {
   EXPECT_FLOAT_EQ(tq::Time::TimeScale(), 1.0f);
 }
 
-TEST_F(GarageSceneTest, HomeWithoutTheMenuSceneLogsItAndTheLevelGoesOn) {
+TEST_F(GarageSceneTest, HomeFromThePausePanelGoesBackToTheMainMenu) {
   LoadGarage();
   Step();
   Click("HUD/PauseButton");
   Click("HUD/PausePanel/Home");
-  EXPECT_TRUE(log.Contains(tq::LogLevel::Error, "'Menu'"));
-  Step(5);
-  EXPECT_TRUE(Shown("HUD/PausePanel"));
-  EXPECT_NE(GameManager::Instance(), nullptr);
+  ASSERT_TRUE(StepUntil([&] { return RunningSceneName() == "Menu"; }, 30));
+  Step(2);
+  EXPECT_EQ(GameManager::Instance(), nullptr) << "the level is gone";
+  EXPECT_EQ(tq::Time::TimeScale(), 1.0f) << "the menu undoes the pause";
+  EXPECT_EQ(log.Count("Screen: Torqway Main Menu"), 1);
 }
 
 TEST_F(GarageSceneTest, TheSaveKeeperSurvivesTheReloadAndIsNotDuplicated) {

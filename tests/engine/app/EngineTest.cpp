@@ -78,7 +78,7 @@ TEST_F(EngineTest, ABrokenOrEmptyBuildIsAnErrorNamingTheFile) {
   std::ofstream(content() / "build.json") << R"({ "scenes": [] })";
   auto empty = Engine::Create(Setup());
   ASSERT_FALSE(empty);
-  EXPECT_NE(empty.ErrorMessage().find("build.json: the build lists no scenes"), std::string::npos)
+  EXPECT_NE(empty.ErrorMessage().find("build.json: /scenes: the build lists no scenes"), std::string::npos)
       << empty.ErrorMessage();
   std::filesystem::remove(content() / "build.json");
   auto missing = Engine::Create(Setup());

@@ -106,7 +106,7 @@ TEST(InputScriptLoad, FileErrorsNameTheFile) {
   std::ofstream(broken) << R"([{"frame": 1, "tap": [1, 2]})";
   auto bad = InputScript::Load(broken);
   ASSERT_FALSE(bad);
-  EXPECT_NE(bad.ErrorMessage().find("broken.json: not valid JSON"), std::string::npos) << bad.ErrorMessage();
+  EXPECT_NE(bad.ErrorMessage().find("broken.json: /1: not valid JSON"), std::string::npos) << bad.ErrorMessage();
 
   const auto good = folder.Path() / "good.json";
   std::ofstream(good) << R"([{"frame": 1, "key": "Escape"}])";

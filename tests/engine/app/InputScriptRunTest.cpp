@@ -147,6 +147,15 @@ TEST_F(InputScriptRunTest, ADragMovesInEvenStepsAndLiftsTheFrameAfterItArrives) 
   EXPECT_TRUE(At(8).touches.empty());
 }
 
+// Its moves are made as it runs: a drag over a hundred million frames costs no more than a short one.
+TEST_F(InputScriptRunTest, AVeryLongDragStartsMovingAtOnce) {
+  input.SetTouchEmulation(true);
+  Run(R"([{"frame": 1, "drag": {"from": [0, 0], "to": [1000000, 0], "frames": 100000000}}])", 3);
+  EXPECT_EQ(At(1).touches.at(0).phase, TouchPhase::Began);
+  EXPECT_NEAR(At(2).touches.at(0).position.x, 0.01f, 1e-6f);
+  EXPECT_NEAR(At(3).touches.at(0).position.x, 0.02f, 1e-6f);
+}
+
 TEST_F(InputScriptRunTest, AClickPressesTheCentreOfTheUiObjectOnItsFrame) {
   AddButton("Skip", {100, -50});
   Run(R"([{"frame": 2, "click": "Canvas/HUD/Skip"}])", 4);

@@ -1,3 +1,4 @@
+#include "engine/camera/CameraObstacleProbe.h"
 #include "engine/camera/OrbitCamera.h"
 #include "tests/engine/camera/CameraFixture.h"
 
@@ -146,6 +147,49 @@ TEST_F(VirtualCameraTest, OrbitCameraCirclesOnItsThreeOrbitsFromItsInputValues) 
   orbit.YAxis.Value = 3.0f; // out of range: clamped to the top
   Step();
   EXPECT_FLOAT_EQ(orbit.YAxis.Value, 1.0f);
+}
+
+// A wall across the world at z = wallZ on layer 3, seen by rays that cross it.
+class WallProbe final : public CameraObstacleProbe {
+public:
+  float wallZ = -2.0f;
+  mutable int casts = 0;
+  bool Cast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, std::uint32_t layerMask,
+            float& distance) const override {
+    ++casts;
+    if (!(layerMask & (1u << 3)) || direction.z == 0.0f) return false;
+    const float t = (wallZ - origin.z) / direction.z;
+    if (t < 0.0f || t > maxDistance) return false;
+    distance = t;
+    return true;
+  }
+};
+
+TEST_F(VirtualCameraTest, AnOrbitCameraComesInFrontOfAWallBetweenItAndItsTarget) {
+  WallProbe wall;
+  world.Provide<CameraObstacleProbe>(wall);
+  GameObject& player = ActiveScene().CreateObject("Player");
+  auto& orbit = MakeCamera<OrbitCamera>("Orbit", {}, 10);
+  orbit.Follow = Ref<Transform>(&player.GetTransform());
+  orbit.XAxis.InputAxisName.clear();
+  orbit.YAxis.InputAxisName.clear();
+  orbit.MiddleRig = {0.0f, 5.0f}; // straight behind on -Z, 5 m out
+  orbit.YAxis.Value = 0.5f;
+  Step();
+  ExpectNear(ViewPosition(), {0, 0, -5}); // without a mask it sees through walls
+  EXPECT_EQ(wall.casts, 0);
+  orbit.CollideAgainst = LayerMask{1u << 3};
+  orbit.CollisionRadius = 0.25f;
+  Step();
+  ExpectNear(ViewPosition(), {0, 0, -1.75f});
+  wall.wallZ = -7.0f; // the wall behind the camera does not matter
+  Step();
+  ExpectNear(ViewPosition(), {0, 0, -5});
+  orbit.CollideAgainst = LayerMask{1u << 4};
+  wall.wallZ = -2.0f;
+  Step();
+  ExpectNear(ViewPosition(), {0, 0, -5}); // walls on other layers do not count
+  world.Withdraw<CameraObstacleProbe>();
 }
 
 } // namespace

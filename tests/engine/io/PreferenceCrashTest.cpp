@@ -3,26 +3,25 @@
 #include "engine/core/Log.h"
 #include "engine/io/PreferenceStore.h"
 
-#include <gtest/gtest.h>
-
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <random>
+#include <signal.h>
 #include <string>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 namespace tq {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Large enough that serialising, writing and syncing take several milliseconds.
-constexpr std::size_t kBlobSize = 2u << 20;
+// Large enough that serialising, writing and syncing take several milliseconds, and within the
+// store's file size limit.
+constexpr std::size_t kBlobSize = 900u << 10;
 constexpr int kRounds = 12;
 
 // Child: rewrites the file forever with a blob of one letter and that letter's index as marker,

@@ -1,21 +1,20 @@
 #include "engine/io/PreferenceStore.h"
-#include "tests/support/Programs.h"
 
 #include "engine/core/Log.h"
-
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-
-#include <sys/stat.h>
+#include "tests/support/Programs.h"
 
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <limits>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace tq {
@@ -75,15 +74,25 @@ protected:
 };
 
 TEST_F(PreferenceStoreTest, EveryTypeRoundTripsAcrossARestart) {
-  const std::vector<std::pair<std::string, std::int32_t>> ints = {
-      {"zero", 0}, {"minusOne", -1}, {"coins", 500}, {"min", std::numeric_limits<std::int32_t>::min()},
-      {"max", std::numeric_limits<std::int32_t>::max()}};
-  const std::vector<std::pair<std::string, float>> floats = {
-      {"tenth", 0.1f}, {"negZero", -0.0f}, {"big", FLT_MAX}, {"tiny", FLT_MIN},
-      {"denormal", std::numeric_limits<float>::denorm_min()}, {"third", 1.0f / 3.0f}, {"whole", -42.0f}};
-  const std::vector<std::pair<std::string, std::string>> strings = {
-      {"empty", ""}, {"plain", "Ada"}, {"unicode", "Grüße 🚗 שלום"}, {"escapes", "quote\" back\\ tab\t nl\n"},
-      {"nul", std::string("a\0b", 3)}, {"", "empty key"}, {"ключ", "non-ASCII key"}};
+  const std::vector<std::pair<std::string, std::int32_t>> ints = {{"zero", 0},
+                                                                  {"minusOne", -1},
+                                                                  {"coins", 500},
+                                                                  {"min", std::numeric_limits<std::int32_t>::min()},
+                                                                  {"max", std::numeric_limits<std::int32_t>::max()}};
+  const std::vector<std::pair<std::string, float>> floats = {{"tenth", 0.1f},
+                                                             {"negZero", -0.0f},
+                                                             {"big", FLT_MAX},
+                                                             {"tiny", FLT_MIN},
+                                                             {"denormal", std::numeric_limits<float>::denorm_min()},
+                                                             {"third", 1.0f / 3.0f},
+                                                             {"whole", -42.0f}};
+  const std::vector<std::pair<std::string, std::string>> strings = {{"empty", ""},
+                                                                    {"plain", "Ada"},
+                                                                    {"unicode", "Grüße 🚗 שלום"},
+                                                                    {"escapes", "quote\" back\\ tab\t nl\n"},
+                                                                    {"nul", std::string("a\0b", 3)},
+                                                                    {"", "empty key"},
+                                                                    {"ключ", "non-ASCII key"}};
   {
     auto store = Open();
     for (const auto& [k, v] : ints) store->SetInt(k, v);
@@ -287,11 +296,9 @@ std::string Wrap(const std::string& values) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, PreferenceStoreDamagedTest,
     ::testing::Values(
-        DamagedCase{"Empty", ""},
-        DamagedCase{"NotJson", "coins=500"},
+        DamagedCase{"Empty", ""}, DamagedCase{"NotJson", "coins=500"},
         DamagedCase{"Truncated", Wrap(R"({"coins": {"int": 500}})").substr(0, 60)},
-        DamagedCase{"InvalidUtf8", Wrap("{\"name\": {\"string\": \"\xff\"}}")},
-        DamagedCase{"Array", "[1, 2, 3]"},
+        DamagedCase{"InvalidUtf8", Wrap("{\"name\": {\"string\": \"\xff\"}}")}, DamagedCase{"Array", "[1, 2, 3]"},
         DamagedCase{"NoFormat", R"({"version": 1, "values": {}})"},
         DamagedCase{"OtherFormat", R"({"format": "something-else", "version": 1, "values": {}})"},
         DamagedCase{"NoVersion", R"({"format": "torqway-preferences", "values": {}})"},
@@ -299,20 +306,126 @@ INSTANTIATE_TEST_SUITE_P(
         DamagedCase{"NewerVersion", R"({"format": "torqway-preferences", "version": 2, "values": {}})"},
         DamagedCase{"NoValues", R"({"format": "torqway-preferences", "version": 1})"},
         DamagedCase{"ValuesAsArray", Wrap("[]")},
-        DamagedCase{"BareNumber", Wrap(R"({"coins": 500})")},
-        DamagedCase{"TwoTypes", Wrap(R"({"coins": {"int": 1, "float": 1.0}})")},
-        DamagedCase{"UnknownType", Wrap(R"({"coins": {"bool": true}})")},
-        DamagedCase{"IntAsText", Wrap(R"({"coins": {"int": "500"}})")},
-        DamagedCase{"IntWithFraction", Wrap(R"({"coins": {"int": 1.5}})")},
-        DamagedCase{"IntTooBig", Wrap(R"({"coins": {"int": 2147483648}})")},
-        DamagedCase{"IntTooSmall", Wrap(R"({"coins": {"int": -2147483649}})")},
-        DamagedCase{"FloatAsText", Wrap(R"({"v": {"float": "0.5"}})")},
-        DamagedCase{"FloatOutOfRange", Wrap(R"({"v": {"float": 1e300}})")},
-        DamagedCase{"FloatNull", Wrap(R"({"v": {"float": null}})")},
-        DamagedCase{"StringAsNumber", Wrap(R"({"s": {"string": 5}})")},
-        // One bad value sets the whole file aside; nothing is half-loaded.
-        DamagedCase{"GoodThenBad", Wrap(R"({"a": {"int": 1}, "z": {"int": "x"}})")}),
+        DamagedCase{"VersionOutOfRange", R"({"format": "torqway-preferences", "version": 1e400, "values": {}})"},
+        DamagedCase{"TooDeep", Wrap(R"({"a": {"string": )" + std::string(200, '[') + std::string(200, ']') + "}}")},
+        DamagedCase{"OverTheSizeLimit",
+                    Wrap(R"({"s": {"string": ")" + std::string(PreferenceStore::kMaxFileBytes, 'x') + "\"}}")}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A file whose structure is sound but with some bad entries keeps the good ones.
+struct BadEntryCase {
+  const char* name;
+  std::string entry; // the bad entry, as "key": {...}
+};
+
+class PreferenceStoreBadEntryTest : public PreferenceStoreTest, public ::testing::WithParamInterface<BadEntryCase> {};
+
+TEST_P(PreferenceStoreBadEntryTest, OnlyTheBadEntryIsDroppedAndTheOriginalIsKeptAside) {
+  const std::string bytes =
+      Wrap(R"({"coins": {"int": 500}, )" + GetParam().entry + R"(, "name": {"string": "Ada"}, "v": {"float": 0.5}})");
+  WriteBytes(m_file, bytes);
+  LogCapture capture;
+  auto store = Open();
+  EXPECT_EQ(store->Size(), 3u);
+  EXPECT_EQ(store->GetInt("coins"), 500);
+  EXPECT_EQ(store->GetString("name"), "Ada");
+  EXPECT_EQ(store->GetFloat("v"), 0.5f);
+  EXPECT_FALSE(store->HasKey("bad"));
+
+  // One warning names the dropped entry and the kept copy.
+  ASSERT_EQ(capture.Lines().size(), 1u);
+  EXPECT_EQ(capture.Lines()[0].level, LogLevel::Warning);
+  EXPECT_TRUE(capture.Contains("\"bad\"")) << capture.Lines()[0].text;
+  EXPECT_TRUE(capture.Contains("1 bad entry")) << capture.Lines()[0].text;
+
+  const std::vector<fs::path> files = FilesIn(m_folder);
+  ASSERT_EQ(files.size(), 2u);
+  const fs::path aside = files[0] == m_file ? files[1] : files[0];
+  EXPECT_TRUE(aside.filename().string().starts_with("prefs.json.damaged-")) << aside;
+  EXPECT_TRUE(capture.Contains(aside.string()));
+  EXPECT_EQ(ReadBytes(aside), bytes);
+
+  // The cleaned file is already on disk: a crash now loses nothing that was readable.
+  EXPECT_FALSE(store->IsDirty());
+  LogCapture again;
+  auto reopened = Open();
+  EXPECT_TRUE(again.Lines().empty());
+  EXPECT_EQ(reopened->Size(), 3u);
+  EXPECT_EQ(reopened->GetInt("coins"), 500);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PreferenceStoreBadEntryTest,
+                         ::testing::Values(BadEntryCase{"BareNumber", R"("bad": 500)"},
+                                           BadEntryCase{"TwoTypes", R"("bad": {"int": 1, "float": 1.0})"},
+                                           BadEntryCase{"UnknownType", R"("bad": {"bool": true})"},
+                                           BadEntryCase{"IntAsText", R"("bad": {"int": "500"})"},
+                                           BadEntryCase{"IntWithFraction", R"("bad": {"int": 1.5})"},
+                                           BadEntryCase{"IntTooBig", R"("bad": {"int": 2147483648})"},
+                                           BadEntryCase{"IntTooSmall", R"("bad": {"int": -2147483649})"},
+                                           BadEntryCase{"IntBeyondADouble", R"("bad": {"int": 1e400})"},
+                                           BadEntryCase{"FloatAsText", R"("bad": {"float": "0.5"})"},
+                                           BadEntryCase{"FloatOutOfRange", R"("bad": {"float": 1e300})"},
+                                           BadEntryCase{"FloatBeyondADouble", R"("bad": {"float": -1e400})"},
+                                           BadEntryCase{"FloatNull", R"("bad": {"float": null})"},
+                                           BadEntryCase{"StringAsNumber", R"("bad": {"string": 5})"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PreferenceStoreTest, SeveralBadEntriesAreNamedInOneWarning) {
+  WriteBytes(m_file, Wrap(R"({"a": {"int": "x"}, "b": {"int": 1}, "c": {"float": 1e999}, "d": {"bool": 1}})"));
+  LogCapture capture;
+  auto store = Open();
+  EXPECT_EQ(store->Size(), 1u);
+  EXPECT_EQ(store->GetInt("b"), 1);
+  ASSERT_EQ(capture.Lines().size(), 1u);
+  for (const char* key : {"\"a\"", "\"c\"", "\"d\"", "3 bad entries"})
+    EXPECT_TRUE(capture.Contains(key)) << key << " in " << capture.Lines()[0].text;
+}
+
+// The path exists but cannot be read (as root a permission bit does not stop reading, so a folder
+// in its place and a symlink loop stand in for it): the file stays and is never written over.
+TEST_F(PreferenceStoreTest, AnUnreadableFileStaysWhereItIsAndIsNotOverwritten) {
+  for (const char* kind : {"folder", "loop"}) {
+    SCOPED_TRACE(kind);
+    fs::remove_all(m_file);
+    if (std::string(kind) == "folder")
+      fs::create_directory(m_file);
+    else
+      fs::create_symlink(m_file, m_file);
+    PreferenceStore store(m_file);
+    LogCapture capture;
+    Result<void> loaded = store.Load();
+    EXPECT_FALSE(loaded.Ok());
+    EXPECT_TRUE(capture.Contains(LogLevel::Error, "left where it is")) << loaded.ErrorMessage();
+    EXPECT_NE(loaded.ErrorMessage().find(m_file.string()), std::string::npos);
+    store.SetInt("coins", 5);
+    EXPECT_FALSE(store.Flush().Ok());
+    EXPECT_EQ(FilesIn(m_folder), std::vector<fs::path>{m_file}) << "nothing set aside, nothing written";
+    EXPECT_TRUE(fs::is_symlink(m_file) || fs::is_directory(m_file));
+  }
+}
+
+TEST_F(PreferenceStoreTest, AFileWithoutReadPermissionStaysWhereItIs) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads any file";
+  WriteBytes(m_file, Wrap(R"({"coins": {"int": 500}})"));
+  fs::permissions(m_file, fs::perms::none);
+  PreferenceStore store(m_file);
+  EXPECT_FALSE(store.Load().Ok());
+  store.SetInt("coins", 1);
+  EXPECT_FALSE(store.Flush().Ok());
+  fs::permissions(m_file, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(Open()->GetInt("coins"), 500);
+}
+
+TEST_F(PreferenceStoreTest, ValuesTooLargeForAReadableFileAreNotWritten) {
+  auto store = Open();
+  store->SetInt("coins", 5);
+  ASSERT_TRUE(store->Flush().Ok());
+  store->SetString("blob", std::string(PreferenceStore::kMaxFileBytes, 'x'));
+  LogCapture capture;
+  EXPECT_FALSE(store->Flush().Ok());
+  EXPECT_TRUE(capture.Contains(LogLevel::Error, "over the limit"));
+  EXPECT_EQ(Open()->GetInt("coins"), 5) << "the last readable file stays";
+}
 
 TEST_F(PreferenceStoreTest, EachDamageKeepsItsOwnCopy) {
   WriteBytes(m_file, "first damage");

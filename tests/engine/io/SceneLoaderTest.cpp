@@ -173,7 +173,7 @@ TEST_F(SceneLoaderTest, RunTimeListenersAreKeptApartFromConfiguredEntries) {
 
 struct ErrorCase {
   const char* what;
-  const char* json;
+  std::string json;
   const char* pointer;
   const char* fragment;
 };
@@ -224,7 +224,16 @@ INSTANTIATE_TEST_SUITE_P(
                   R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "State": "Sleeping"}]}]})",
                   "/objects/0/components/0/State", "not a value of Mode"},
         ErrorCase{"missing template", R"({"objects": [{"template": "Nowhere"}]})", "/objects/0/template",
-                  "no template named 'Nowhere'"}),
+                  "no template named 'Nowhere'"},
+        ErrorCase{"template name too long for a file",
+                  R"({"objects": [{"template": ")" + std::string(300, 'x') + R"("}]})", "/objects/0/template",
+                  "File name too long"},
+        ErrorCase{"number beyond the float range",
+                  R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "Speed": 1e300}]}]})",
+                  "/objects/0/components/0/Speed", "out of the float range"},
+        ErrorCase{"element beyond the float range",
+                  R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "Weights": [1, -1e39]}]}]})",
+                  "/objects/0/components/0/Weights/1", "out of the float range"}),
     [](const auto& info) {
       std::string n = info.param.what;
       for (char& ch : n)
@@ -263,6 +272,35 @@ TEST_F(SceneLoaderTest, TemplateInstancesTakeOverridesAndResolveTheirOwnReferenc
   EXPECT_EQ(leftArm->Anchor.Get(), &left.GetTransform());
   EXPECT_FALSE(left.GetTransform().Find("Arm/Tip")->GetGameObject().ActiveSelf());
   EXPECT_TRUE(right.GetTransform().Find("Arm/Tip")->GetGameObject().ActiveSelf());
+}
+
+TEST_F(SceneLoaderTest, OverridesAddComponentsAndChildrenInsideATemplateCopy) {
+  auto scene = LoadJson(R"({"objects": [
+    {"name": "Target"},
+    {"template": "Widget", "name": "Left",
+     "override": {"Arm/Tip": {"components": [{"type": "Gadget", "Count": 4, "Buddy": {"ref": "Target"},
+                                              "Peer": {"ref": "Left/Arm#Gadget"}}],
+                              "children": [{"name": "Extra", "position": [0, 1, 0]}]}}},
+    {"template": "Widget", "name": "Right"}]})");
+  ASSERT_TRUE(scene) << scene.ErrorMessage();
+  const auto& roots = scene.Value()->Roots();
+  GameObject& tip = roots[1]->GetTransform().Find("Arm/Tip")->GetGameObject();
+  auto* added = tip.GetComponent<Gadget>();
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(added->Count, 4);
+  EXPECT_EQ(added->Buddy.Get(), roots[0].get());
+  EXPECT_EQ(added->Peer.Get(), roots[1]->GetTransform().Find("Arm")->GetGameObject().GetComponent<Gadget>());
+  ASSERT_NE(tip.GetTransform().Find("Extra"), nullptr);
+  EXPECT_EQ(roots[2]->GetTransform().Find("Arm/Tip")->GetGameObject().GetComponent<Gadget>(), nullptr)
+      << "the other copy is untouched";
+}
+
+TEST_F(SceneLoaderTest, AnUnknownTypeAddedByAnOverrideNamesItsPath) {
+  auto scene = LoadJson(R"({"objects": [
+    {"template": "Widget", "name": "Left", "override": {"Arm/Tip": {"components": [{"type": "NoSuchThing"}]}}}]})");
+  ASSERT_FALSE(scene);
+  EXPECT_NE(scene.ErrorMessage().find("/objects/0/override/Arm~1Tip/components/0/type"), std::string::npos)
+      << scene.ErrorMessage();
 }
 
 TEST_F(SceneLoaderTest, InstantiatedTemplateIsNamedCloneAndStartsItsLifecycle) {

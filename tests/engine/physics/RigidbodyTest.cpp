@@ -218,4 +218,40 @@ TEST_F(RigidbodyTest, TorqueModesTurnByImpulseOrStraightToASpinRate) {
 }
 
 } // namespace
+TEST_F(RigidbodyTest, AnInterpolatingBodyTurnedByCodeEveryFrameStillMovesEvenly) {
+  GameObject& o = Crate("Walker", {0, 0, 0});
+  auto& body = *o.GetComponent<Rigidbody>();
+  body.useGravity = false;
+  body.constraints = RigidbodyConstraints::FreezeRotation;
+  body.interpolation = RigidbodyInterpolation::Interpolate;
+  body.SetVelocity({1, 0, 0});
+  Steps(3);
+  float last = o.GetTransform().Position().x;
+  for (int frame = 0; frame < 12; ++frame) {
+    Step(1, 1.0f / 60.0f); // frames shorter than a fixed step: some frames have no step
+    const float drawn = o.GetTransform().Position().x;
+    EXPECT_NEAR(drawn - last, 1.0f / 60.0f, 2e-3f) << frame;
+    last = drawn;
+    // Code turns it a little every frame, as a character controller does.
+    o.GetTransform().SetRotation(o.GetTransform().Rotation() * glm::angleAxis(0.01f, glm::vec3(0, 1, 0)));
+  }
+  EXPECT_NEAR(glm::angle(o.GetTransform().Rotation()), 0.12f, 0.011f) << "the turns are kept";
+}
+
+TEST_F(RigidbodyTest, AVelocityAlongAnAxisFreedInTheSameFrameIsKept) {
+  GameObject& o = Crate("Jumper", {0, 0, 0});
+  auto& body = *o.GetComponent<Rigidbody>();
+  body.useGravity = false;
+  body.constraints = RigidbodyConstraints::FreezePositionY;
+  Steps(2);
+  body.constraints = RigidbodyConstraints::None;
+  body.SetVelocity({0, 5, 0});
+  Steps(1);
+  EXPECT_NEAR(body.Velocity().y, 5.0f, 1e-4f);
+  EXPECT_GT(o.GetTransform().Position().y, 0.05f);
+  body.constraints = RigidbodyConstraints::FreezePositionY;
+  body.SetVelocity({0, 5, 0});
+  EXPECT_EQ(body.Velocity().y, 0.0f) << "a frozen axis stays 0";
+}
+
 } // namespace tq::test

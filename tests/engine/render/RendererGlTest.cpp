@@ -10,12 +10,11 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/ShadowCasterCache.h"
 
+#include <cstdlib>
 #include <spawn.h>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <cstdlib>
-#include <string>
 #include <vector>
 
 extern char** environ;
@@ -249,6 +248,53 @@ TEST_F(RendererGl, CoverageTexturesTintByTheQuadColourAndBlend) {
   glyph.pixels = {255, 255};
   ++glyph.revision;
   EXPECT_EQ(At(Frame(), 20, 20), (Rgba8{255, 255, 0, 255})) << "a new revision is uploaded again";
+  m_gl->SetOverlay(nullptr);
+}
+
+// Each kind of quad has its own program: images multiply by the quad colour and blend by their
+// alpha, opaque quads overwrite, and a fully transparent quad (a fader at rest) is not drawn.
+TEST_F(RendererGl, ImageQuadsBlendOpaqueQuadsCoverAndInvisibleQuadsCostNoDraw) {
+  if (!HaveDisplay()) return;
+  OpenWindow();
+  StandardStage();
+  Texture image;
+  image.width = 2;
+  image.height = 1;
+  image.pixels = {255, 0, 0, 255, 0, 0, 255, 128};
+  image.linearFilter = false;
+  DrawList2D overlay;
+  Quad2D picture;
+  picture.min = {0, 0};
+  picture.max = {100, 40};
+  picture.texture = &image;
+  overlay.Add(picture);
+  Quad2D veil;
+  veil.min = {0, 60};
+  veil.max = {100, 100};
+  veil.color = Color(1, 1, 1, 0.5f);
+  overlay.Add(veil);
+  Quad2D cover;
+  cover.min = {60, 70};
+  cover.max = {90, 90};
+  cover.color = Color(0, 1, 0);
+  overlay.Add(cover);
+  m_gl->SetOverlay(&overlay);
+  const Image shown = Frame();
+  const int draws = m_backend->DrawCalls();
+  EXPECT_EQ(At(shown, 20, 20), (Rgba8{255, 0, 0, 255})) << "opaque texel";
+  EXPECT_NEAR(At(shown, 80, 20).b, 128, 2) << "half-transparent texel over black";
+  EXPECT_NEAR(At(shown, 20, 80).r, 128, 2) << "half-transparent white over black";
+  EXPECT_EQ(At(shown, 75, 80), (Rgba8{0, 255, 0, 255})) << "an opaque quad covers the veil under it";
+
+  Quad2D fader;
+  fader.min = {0, 0};
+  fader.max = {static_cast<float>(kWidth), static_cast<float>(kHeight)};
+  fader.color = Color(0, 0, 0, 0);
+  overlay.Add(fader);
+  const Image faded = Frame();
+  EXPECT_EQ(m_backend->DrawCalls(), draws) << "a fully transparent quad adds no draw";
+  EXPECT_EQ(At(faded, 20, 20), At(shown, 20, 20));
+  EXPECT_EQ(At(faded, 75, 80), At(shown, 75, 80));
   m_gl->SetOverlay(nullptr);
 }
 

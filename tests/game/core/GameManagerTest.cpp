@@ -1,14 +1,15 @@
-#include "engine/platform/Application.h"
 #include "game/core/GameManager.h"
 
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/io/PlayerPrefs.h"
+#include "engine/platform/Application.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
 #include "game/core/UIManager.h"
+#include "game/player/ControllerInputManager.h"
 #include "tests/game/LevelFixture.h"
 
 #include <gtest/gtest.h>
@@ -261,24 +262,10 @@ TEST_F(GameManagerTest, TimeScaleSetsTheGlobalScale) {
   EXPECT_FLOAT_EQ(tq::Time::TimeScale(), 0.25f);
 }
 
-// The control-input component belongs to the player module; when that module has not registered
-// it yet, a stand-in with the same registered name and lock operation shows that the lock reaches it.
-class StandInControls : public tq::Behaviour {
-public:
-  bool CanControl = true;
-  void SetCanControl(bool value) { CanControl = value; }
-};
-
 TEST_F(GameManagerTest, FocusTakesThePlayersControlAwayAndGivesItBack) {
-  if (tq::TypeRegistry::Get().Find("ControllerInputManager"))
-    GTEST_SKIP() << "the real control-input component is registered; its own tests cover the lock";
-  tq::TypeRegistry::Get()
-      .Register<StandInControls, tq::Behaviour>("ControllerInputManager")
-      .Field("CanControl", &StandInControls::CanControl)
-      .Op("SetCanControl", &StandInControls::SetCanControl);
   AddHub();
   Hud& h = AddHud();
-  auto& controls = player->AddComponent<StandInControls>();
+  auto& controls = player->AddComponent<ControllerInputManager>();
   RunLevel();
   Step();
   h.ui->Focus(true);

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -229,6 +231,46 @@ TEST_F(DataManagerTest, ADamagedFileFoundByLoadIsSetAsideAndDataWrittenInItsPlac
   ASSERT_EQ(aside.size(), 1u);
   EXPECT_EQ(Slurp(aside[0]), "scribbled over");
   EXPECT_EQ(ErrorsContaining(aside[0].string()), 1);
+}
+
+// As root a permission bit does not stop reading, so a folder and a symlink loop in the save's
+// place stand in for a file the game may not read. Either way the file is not damaged: it stays
+// where it is, the game says so, and nothing overwrites it for the run.
+TEST_F(DataManagerTest, AnUnreadableSaveStaysWhereItIsAndIsNeverOverwritten) {
+  for (const char* kind : {"folder", "loop"}) {
+    SCOPED_TRACE(kind);
+    tq::World run;
+    ShareFiles(run);
+    fs::remove_all(SaveFile());
+    if (std::string(kind) == "folder") fs::create_directory(SaveFile());
+    else fs::create_symlink(SaveFile(), SaveFile());
+    log.Clear();
+
+    DataManager& manager = run.ActiveScene().CreateObject("DataManager").AddComponent<DataManager>();
+    EXPECT_EQ(manager.Data, GameData());
+    EXPECT_EQ(ErrorsContaining("cannot be read"), 1);
+    EXPECT_EQ(ErrorsContaining("left as it is"), 1);
+    manager.SetCoins(5);
+    manager.Save();
+    manager.Load();
+    EXPECT_EQ(manager.GetCoins(), 5) << "the run goes on in memory";
+    EXPECT_TRUE(fs::is_symlink(SaveFile()) || fs::is_directory(SaveFile()));
+    EXPECT_TRUE(savetest::FilesStartingWith(folder.Path(), "Gearloft.Data.damaged-").empty());
+    EXPECT_EQ(savetest::FilesStartingWith(folder.Path(), "Gearloft.Data").size(), 1u);
+    EXPECT_GE(ErrorsContaining("not saved"), 1);
+    fs::remove_all(SaveFile());
+  }
+}
+
+TEST_F(DataManagerTest, ASaveWithoutReadPermissionIsKeptAsItIs) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads any file";
+  ASSERT_TRUE(SaveLoadData::SaveData(savetest::MakeData(3, 2, 99, true)).Ok());
+  const std::string before = Slurp(SaveFile());
+  fs::permissions(SaveFile(), fs::perms::none);
+  DataManager& manager = AddManager();
+  manager.SetCoins(1);
+  fs::permissions(SaveFile(), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(Slurp(SaveFile()), before);
 }
 
 TEST_F(DataManagerTest, InstanceIsNoneWithoutAManager) {

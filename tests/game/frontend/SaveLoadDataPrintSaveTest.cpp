@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -58,6 +60,43 @@ TEST_F(PrintSaveTest, ADamagedFileIsReportedAndLeftWhereItIs) {
   EXPECT_NE(printed.errors.find(SaveFile().string()), std::string::npos) << printed.errors;
   EXPECT_EQ(Slurp(SaveFile()), before);
   EXPECT_EQ(savetest::FilesStartingWith(folder.Path(), "Gearloft.Data").size(), 1u);
+}
+
+TEST_F(PrintSaveTest, PrintSaveAndPrintPrefsTogetherPrintBoth) {
+  ASSERT_TRUE(SaveLoadData::SaveData(MakeData(2, 1, 7, false)).Ok());
+  ASSERT_TRUE(prefs.Load().Ok());
+  prefs.SetInt("coins", 12);
+  ASSERT_TRUE(prefs.Flush().Ok());
+  Finished printed = Torqway({"--print-save", "--print-prefs", "--data-dir", folder.Path().string()});
+  ASSERT_EQ(printed.exitCode, 0) << printed.errors;
+  EXPECT_NE(printed.output.find(R"("PlayerCoins": 7)"), std::string::npos) << printed.output;
+  EXPECT_NE(printed.output.find(R"("coins")"), std::string::npos) << printed.output;
+}
+
+// The print commands only read: a folder that does not exist is reported, not created, and a
+// read-only one is read (as root write permission cannot be taken away, so that case only runs
+// for other users).
+TEST_F(PrintSaveTest, PrintCommandsReadTheFolderAsItIs) {
+  const fs::path nowhere = scratch.Path() / "never-made";
+  Finished printed = Torqway({"--print-save", "--print-prefs", "--data-dir", nowhere.string()});
+  EXPECT_EQ(printed.exitCode, 1) << "there is no save";
+  EXPECT_NE(printed.output.find("{}"), std::string::npos) << "and no preferences: " << printed.output;
+  EXPECT_FALSE(fs::exists(nowhere));
+
+  if (::geteuid() == 0) return;
+  ASSERT_TRUE(SaveLoadData::SaveData(MakeData(2, 1, 7, false)).Ok());
+  fs::permissions(folder.Path(), fs::perms::owner_read | fs::perms::owner_exec);
+  Finished readOnly = PrintSave();
+  fs::permissions(folder.Path(), fs::perms::owner_all);
+  EXPECT_EQ(readOnly.exitCode, 0) << readOnly.errors;
+}
+
+TEST_F(PrintSaveTest, PrintPrefsOnAnUnreadableFileIsAnErrorNotAnAbort) {
+  fs::create_symlink(folder.Path() / "prefs.json", folder.Path() / "prefs.json"); // a loop
+  Finished printed = Torqway({"--print-prefs", "--data-dir", folder.Path().string()});
+  EXPECT_EQ(printed.exitCode, 1);
+  EXPECT_NE(printed.errors.find("prefs.json"), std::string::npos) << printed.errors;
+  EXPECT_TRUE(fs::is_symlink(folder.Path() / "prefs.json"));
 }
 
 // A content folder of its own, so the test depends only on DataManager being a scene type.

@@ -1,0 +1,4 @@
+#pragma once
+// Registers the camera rig's component types.
+
+void RegisterPresentationTypes();

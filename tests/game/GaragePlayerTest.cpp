@@ -1,0 +1,81 @@
+// The player in the shipped Garage, run through the engine as the game runs it: steady,
+// camera-relative movement under the real input layer, the orbit camera keeping it in view.
+
+#include "engine/app/App.h"
+#include "engine/app/Engine.h"
+#include "engine/camera/CameraBrain.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/input/InputSystem.h"
+#include "engine/io/SceneManager.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "game/GameTypes.h"
+#include "game/core/GameManager.h"
+#include "game/player/GroundMechanics.h"
+#include "tests/support/WorldFixture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/geometric.hpp>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace game_test {
+namespace {
+
+class GaragePlayerTest : public ::testing::Test {
+protected:
+  GaragePlayerTest() {
+    static const bool registered = [] {
+      tq::RegisterEngineTypes();
+      RegisterGameTypes();
+      return true;
+    }();
+    (void)registered;
+    tq::Log::SetConsoleEnabled(false);
+    tq::EngineSetup setup;
+    setup.content = std::filesystem::path(TORQWAY_SOURCE_DIR) / "content";
+    setup.dataFolder = folder.Path();
+    setup.seed = 1;
+    auto made = tq::Engine::Create(std::move(setup));
+    EXPECT_TRUE(made) << made.ErrorMessage();
+    engine = std::move(made.Value());
+    EXPECT_TRUE(engine->Start(engine->Scenes().Build().IndexOf("Garage")));
+    engine->Run(60); // past start-up and the fade
+  }
+  ~GaragePlayerTest() override {
+    engine->Shutdown();
+    tq::Log::SetConsoleEnabled(true);
+  }
+  tq::Transform& Player() { return GameManager::Instance()->Player->GetTransform(); }
+  tq::Transform& View() { return engine->GetWorld().Find("Main Camera")->GetTransform(); }
+  void Hold(float h, float v, int frames) {
+    engine->Input().InjectAxis("Horizontal", h, frames);
+    engine->Input().InjectAxis("Vertical", v, frames);
+  }
+
+  tq::test::TempFolder folder;
+  std::unique_ptr<tq::Engine> engine;
+};
+
+TEST_F(GaragePlayerTest, RunningStraightMovesThePlayerAndTheCameraEvenlyEveryFrame) {
+  Hold(0, 1, 200);
+  engine->Run(60); // up to speed
+  std::vector<float> playerSteps, cameraSteps;
+  glm::vec3 p = Player().Position(), c = View().Position();
+  for (int i = 0; i < 40; ++i) {
+    engine->Run(1);
+    playerSteps.push_back(glm::distance(Player().Position(), p));
+    cameraSteps.push_back(glm::distance(View().Position(), c));
+    p = Player().Position();
+    c = View().Position();
+  }
+  for (const auto* steps : {&playerSteps, &cameraSteps}) {
+    const auto [lo, hi] = std::minmax_element(steps->begin(), steps->end());
+    EXPECT_GT(*lo, 0.02f);
+    EXPECT_LT(*hi / *lo, 1.25f) << "uneven steps read as jitter";
+  }
+}
+
+} // namespace
+} // namespace game_test
