@@ -1,5 +1,6 @@
 #include "game/ads/AddData.h"
 
+#include "engine/io/JsonFile.h"
 #include "engine/io/Resources.h"
 #include "engine/io/Template.h"
 
@@ -7,7 +8,7 @@ std::shared_ptr<AddData> AddData::Instance() { return tq::Resources::Load<AddDat
 
 tq::Result<std::shared_ptr<AddData>> AddData::Load(const std::string& name) {
   const auto file = tq::Resources::ContentRoot() / "ads" / (name + ".json");
-  auto doc = tq::ReadJsonFile(file);
+  auto doc = tq::JsonFile::Read(file);
   if (!doc) return tq::Error{doc.ErrorMessage()};
   const nlohmann::json& root = doc.Value();
   if (!root.is_object() || !root.contains("Adds") || !root["Adds"].is_string())

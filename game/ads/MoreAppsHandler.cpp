@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/io/JsonFile.h"
 #include "engine/io/PlayerPrefs.h"
 #include "engine/net/WebRequestSystem.h"
 #include "engine/platform/Application.h"
@@ -19,9 +20,8 @@
 #include "game/analytics/GoogleAnalytics_Amazon.h"
 #include "game/analytics/GoogleAnalytics_Android.h"
 
-#include <fstream>
+#include <charconv>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 const WorldSlot<MoreAppsHandler> MoreAppsHandler::instance;
 
@@ -98,20 +98,37 @@ tq::Routine MoreAppsHandler::Download() {
 }
 
 std::optional<MoreAppsDescriptor> MoreAppsHandler::parseResponse(const std::string& json) {
-  try {
-    const nlohmann::json root = nlohmann::json::parse(json);
-    MoreAppsDescriptor desc;
-    const nlohmann::json& version = root.at(KEY_VERSION);
-    desc.Version = version.is_string() ? std::stoi(version.get<std::string>()) : version.get<std::int32_t>();
-    const nlohmann::json& list = root.at(std::string(KEY_APPLIST) + KEY_ANDROID);
-    if (!list.is_array()) throw std::runtime_error("the app list is not an array");
-    for (const nlohmann::json& node : list) desc.Items.push_back(parseItem(node));
-    desc.AppsCount = static_cast<std::int32_t>(desc.Items.size());
-    return desc;
-  } catch (const std::exception&) {
+  constexpr std::string_view kSource = "the more-apps descriptor";
+  const auto parsed = tq::JsonFile::Parse(json, kSource);
+  const auto decode = [&](const nlohmann::json& root) {
+    return tq::JsonFile::Decode(kSource, [&]() -> tq::Result<MoreAppsDescriptor> {
+      MoreAppsDescriptor d;
+      const nlohmann::json& version = root.at(KEY_VERSION);
+      if (version.is_string()) {
+        const std::string text = version.get<std::string>();
+        int value = 0;
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (ec != std::errc() || end != text.data() + text.size())
+          return tq::Error{std::string(kSource) + ": /Version: not a whole number"};
+        d.Version = value;
+      } else {
+        d.Version = version.get<std::int32_t>();
+      }
+      const nlohmann::json& list = root.at(std::string(KEY_APPLIST) + KEY_ANDROID);
+      if (!list.is_array()) return tq::Error{std::string(kSource) + ": /AppsList-Android: not an array"};
+      for (const nlohmann::json& node : list) d.Items.push_back(parseItem(node));
+      d.AppsCount = static_cast<std::int32_t>(d.Items.size());
+      return d;
+    });
+  };
+  tq::Result<MoreAppsDescriptor> desc =
+      parsed ? decode(parsed.Value()) : tq::Result<MoreAppsDescriptor>(tq::Error{parsed.ErrorMessage()});
+  if (!desc) {
     tq::Log::Error("MoreAppsPage: Json parse error");
+    tq::Log::Warning("MoreAppsPage: {}", desc.ErrorMessage());
     return std::nullopt;
   }
+  return std::move(desc.Value());
 }
 
 AppItem MoreAppsHandler::parseItem(const nlohmann::json& node) {
@@ -121,13 +138,10 @@ AppItem MoreAppsHandler::parseItem(const nlohmann::json& node) {
 
 bool MoreAppsHandler::CacheUsable() {
   if (!Utilswl::ConfigFileExists()) return false;
-  std::ifstream in(Utilswl::GetSettingsFilePath(), std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  const nlohmann::json doc = nlohmann::json::parse(text.str(), nullptr, false);
+  auto cached = tq::JsonFile::Read(Utilswl::GetSettingsFilePath(), 1u << 20);
   const std::string listKey = std::string(KEY_APPLIST) + KEY_ANDROID;
-  if (!doc.is_discarded() && doc.is_object() && doc.contains(KEY_VERSION) && doc.contains(listKey) &&
-      doc[listKey].is_array())
+  if (cached && cached->is_object() && cached->contains(KEY_VERSION) && cached->contains(listKey) &&
+      (*cached)[listKey].is_array())
     return true;
   auto aside = tq::AtomicFile::SetAside(Utilswl::GetSettingsFilePath());
   if (aside)
