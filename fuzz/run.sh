@@ -12,7 +12,7 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 source "$root/scripts/setup.sh"
 
-targets=(save_reader preference_store scene_loader input_script)
+targets=(save_reader preference_store scene_loader input_script more_apps)
 which=${1:-all}
 seconds=${2:-60}
 if [ "$which" != all ] && [[ ! " ${targets[*]} " =~ " $which " ]]; then
@@ -37,6 +37,7 @@ seeds_of() {
 $root/tests/engine/io/data/content/templates $root/tests/engine/app/data/badbuild/scenes \
 $root/tests/engine/app/data/badbuild/templates" ;;
   input_script) echo "$root/fuzz/seeds/input_script $root/tests/game/data" ;;
+  more_apps) echo "$root/fuzz/seeds/more_apps" ;;
   esac
 }
 

@@ -1,5 +1,7 @@
 #include "game/GameTypes.h"
 
+#include "game/ads/AdsTypes.h"
+#include "game/analytics/AnalyticsTypes.h"
 #include "game/core/CoreTypes.h"
 #include "game/demo/DemoTypes.h"
 #include "game/frontend/FrontendTypes.h"
@@ -21,6 +23,8 @@ void RegisterGameTypes() {
   RegisterTaskTypes();
   RegisterStoryTypes();
   tq::RegisterCharacterTypes();
+  RegisterAdsTypes();
+  RegisterAnalyticsTypes();
 }
 
 std::vector<tq::AppCommand> GameCommands() { return {PrintSaveCommand()}; }

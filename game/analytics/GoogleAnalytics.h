@@ -1,21 +1,24 @@
 #pragma once
-// The measurement-protocol sender, as far as the game's own code reaches it: the static
-// `instance` and LogScreen.
-//
-// The sender itself (hit building, the web request, surviving scene loads) comes with the
-// analytics module. Until then no scene carries it, `instance` stays none, and every caller
-// takes its missing-sender path; nothing here pretends to send.
+// The measurement-protocol sender of the run. The first one created survives scene loads and
+// becomes `instance`; a later copy destroys itself at its creation step. At its creation step its
+// fields come from AddIds: the Amazon tracking id and version code when "AmazonAds" is 1.
 
-#include "engine/core/Behaviour.h"
+#include "game/analytics/MeasurementSender.h"
 #include "game/core/WorldSlot.h"
 
-#include <string>
+namespace tq {
+class TypeRegistry;
+}
 
-class GoogleAnalytics final : public tq::Behaviour {
+class GoogleAnalytics final : public MeasurementSender {
 public:
+  static void Reflect(tq::TypeRegistry& registry);
+
   /// The running world's live sender; none while no scene carries one.
   static const WorldSlot<GoogleAnalytics> instance;
 
-  /// Reports one screen hit for `title`. GameManager.GoogleAnalytic and the rating entry point.
-  void LogScreen(const std::string& title);
+  void Awake() override;
+
+private:
+  void TakeSettings();
 };

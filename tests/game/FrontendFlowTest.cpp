@@ -59,7 +59,7 @@ TEST_F(FrontendFlowTest, AScriptGoesFromTheSplashToTheWorkshopAndBackAndQuits) {
   std::smatch frames;
   const std::string all = run.output + run.errors;
   ASSERT_TRUE(std::regex_search(all, frames, std::regex("frames ([0-9]+),"))) << all;
-  EXPECT_LT(std::stoi(frames[1]), 1300) << "the run ended at the script's yes (frame 1220)";
+  EXPECT_LT(std::stoi(frames[1]), 1600) << "the run ended at the script's yes (frame 1520)";
 
   std::ifstream in(dump);
   const auto world = nlohmann::json::parse(in);

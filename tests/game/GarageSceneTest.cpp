@@ -111,7 +111,7 @@ TEST_F(GarageSceneTest, TenMissionsEachWithATranslatedBriefARewardAndTheirOwnSki
 TEST_F(GarageSceneTest, ALevelStartShowsTheBriefAndRevealsTheScene) {
   LoadGarage();
   Step();
-  EXPECT_EQ(LogCount("FirstDay Activity Start"), 2);
+  EXPECT_EQ(LogCount("FirstDay Activity Start"), 1); // once: both analytics senders took it
   EXPECT_TRUE(Shown("HUD/BriefPanel"));
   EXPECT_EQ(Object("HUD/BriefPanel/BriefText").GetComponent<tq::Text>()->GetText(),
             tq::Localization::Translate("Brief_FirstDay"));
@@ -132,7 +132,7 @@ TEST_F(GarageSceneTest, SkipThenNextPlaysTheNextMissionAfterTheReload) {
   EXPECT_FALSE(Shown("HUD/Steps/FirstDay"));
   EXPECT_EQ(tq::PlayerPrefs::GetInt("coins"), 100);
   EXPECT_EQ(Object("HUD/CompletePanel/RewardText").GetComponent<tq::Text>()->GetText(), "100 $");
-  EXPECT_EQ(LogCount("FirstDay Skip"), 2);
+  EXPECT_EQ(LogCount("FirstDay Skip"), 1); // once: the Garage carries both analytics senders
 
   Click("HUD/CompletePanel/Next");
   EXPECT_EQ(tq::PlayerPrefs::GetInt("Activity"), 1);

@@ -69,7 +69,7 @@ int Lines(const std::string& text, const std::string& line) {
 
 class PlaythroughTest : public ::testing::Test {
 protected:
-  Finished Play(std::vector<std::string> extra, const std::string& frames = "300") {
+  Finished Play(std::vector<std::string> extra, const std::string& frames = "700") {
     std::vector<std::string> args{"--headless", "--scene", "Garage",     "--frames",          frames,
                                   "--seed",     "7",       "--data-dir", data.Path().string()};
     args.insert(args.end(), extra.begin(), extra.end());

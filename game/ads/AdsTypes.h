@@ -1,0 +1,4 @@
+#pragma once
+// Registers the advertising module's component types.
+
+void RegisterAdsTypes();
