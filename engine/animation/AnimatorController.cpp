@@ -22,12 +22,14 @@ using Ctrl = AnimatorController;
 Error Fail(const std::string& pointer, const std::string& message) { return Error{pointer + ": " + message}; }
 
 Result<void> OnlyKeys(const json& v, std::initializer_list<const char*> keys) {
-  for (const auto& [key, value] : v.items())
+  for (const auto& item : v.items()) {
+    const std::string& key = item.key(); // a named copy: clang 14 lambdas cannot capture bindings
     if (std::find_if(keys.begin(), keys.end(), [&](const char* k) { return key == k; }) == keys.end()) {
       std::string list;
       for (const char* k : keys) list += (list.empty() ? "" : ", ") + std::string(k);
       return Fail("/" + key, fmt::format("unknown key (expected {})", list));
     }
+  }
   return {};
 }
 
