@@ -32,6 +32,9 @@ std::optional<int> ParseCommandLine(int argc, char** argv, const std::vector<App
   cli.add_option("--input", out.inputScript, "Replay the timed input events of this JSON file");
   cli.add_option("--dump", out.dump, "Write every object of the loaded scenes as JSON to this file when the run ends");
   cli.add_flag("--touch", out.touch, "Behave as a mobile device: the mouse becomes finger 0");
+  cli.add_flag("--autoplay", out.autoplay,
+               "Play the game automatically through the real input, one line per step and a summary; exit 1 "
+               "when a step cannot be done");
   std::vector<bool> given(commands.size(), false);
   for (size_t i = 0; i < commands.size(); ++i) {
     cli.add_flag_callback(commands[i].flag, [&given, i] { given[i] = true; }, commands[i].description);
@@ -79,6 +82,10 @@ std::optional<int> ParseCommandLine(int argc, char** argv, const std::vector<App
   }
   if (!out.screenshot.empty() && !out.frames) {
     std::fprintf(stderr, "torqway: --screenshot needs --frames N (the shot is taken when the run ends)\n");
+    return 2;
+  }
+  if (out.autoplay && !out.inputScript.empty()) {
+    std::fprintf(stderr, "torqway: --autoplay and --input both drive the input; give one\n");
     return 2;
   }
   for (size_t i = 0; i < commands.size(); ++i)

@@ -26,6 +26,7 @@ struct AppOptions {
   std::string inputScript;
   std::string dump;                 // world dump written when the run ends
   bool touch = false;
+  bool autoplay = false;            // play the automatic playthrough (content/autoplay/)
   /// Game-defined commands (e.g. --print-save) that were given, by flag name.
   std::vector<std::string> commands;
 };
