@@ -207,7 +207,7 @@ int RunApp(int argc, char** argv, const AppConfig& config) {
 
   std::unique_ptr<AutoPlayer> autoPlayer; // outlives the engine's world, which runs it
   if (options.autoplay) {
-    auto plan = AutoPlayPlan::Load(content / "autoplay" / "Playthrough.json");
+    auto plan = AutoPlayPlan::Load(content / AutoPlayPlan::kFile);
     if (!plan) {
       std::fprintf(stderr, "torqway: --autoplay: %s\n", plan.ErrorMessage().c_str());
       return 2;

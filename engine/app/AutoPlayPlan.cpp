@@ -71,6 +71,7 @@ struct StageParser {
       s.target = Text(step, "walk", at);
       s.other = Text(step, "to", at);
       s.within = Seconds(step, "within", at, 1.0f, false); // metres, with the same bounds
+      if (step.contains("stick")) s.stick = Text(step, "stick", at);
     } else if (action == "tap") {
       s.kind = AutoPlayStep::Kind::Tap;
       s.target = Text(step, "tap", at);
@@ -106,7 +107,8 @@ std::string AutoPlayStep::Describe() const {
   case Kind::WaitFor:
     return fmt::format("wait for {}", target);
   case Kind::Walk:
-    return fmt::format("walk {} to {} (within {:g} m)", target, other, within);
+    return fmt::format("walk {} to {} (within {:g} m{})", target, other, within,
+                       stick.empty() ? "" : fmt::format(", by {}", stick));
   case Kind::Tap:
     return seconds > 0.0f ? fmt::format("hold {} for {:g} s", target, seconds) : fmt::format("tap {}", target);
   case Kind::Key:

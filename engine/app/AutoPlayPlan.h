@@ -20,9 +20,11 @@
 //   {"press": "UI_Restart", "under": "HUD/CompletePanel"}   label shows this term (only those
 //                                                below "under", when given)
 //   {"waitFor": "HUD/CompletePanel"}            wait until this UI element is shown
-//   {"walk": "Player", "to": "CustomerCar", "within": 2.5}
-//                                                steer `walk` with the joystick axes towards `to`
-//                                                until their ground distance is at most `within` m
+//   {"walk": "Player", "to": "CustomerCar", "within": 2.5, "stick": "HUD/Controls/Joystick"}
+//                                                steer `walk` towards `to`, by the view, until their
+//                                                ground distance is at most `within` m: with a
+//                                                finger on the on-screen stick when "stick" names
+//                                                one, else with the joystick axes themselves
 //   {"tap": "CustomerCar/WheelFL", "hold": 0.5} tap (or hold, seconds) the object where the
 //                                                camera shows it; refused while behind or off screen
 //   {"key": "Space", "hold": 1.5}               hold a key (names as in Key.h), seconds
@@ -49,6 +51,7 @@ struct AutoPlayStep {
   Kind kind = Kind::Wait;
   std::string target;   ///< term (press), element (waitFor), walker (walk), object (tap), note name
   std::string other;    ///< "under" (press), "to" (walk), "text" (note)
+  std::string stick;    ///< the on-screen stick a walk drags (empty: the axes are pushed directly)
   float within = 1.0f;  ///< metres (walk)
   float seconds = 0.0f; ///< hold (tap, key) or wait length
   Key key = Key::None;
@@ -66,6 +69,9 @@ struct AutoPlayStage {
 };
 
 struct AutoPlayPlan {
+  /// The game's playthrough, relative to the content folder.
+  static constexpr const char* kFile = "autoplay/Playthrough.json";
+
   std::vector<AutoPlayStage> stages;
 
   /// Reads a plan file and its stage files; every error names the file and the JSON path.

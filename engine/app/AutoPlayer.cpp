@@ -7,8 +7,10 @@
 #include "engine/input/InputSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fmt/format.h>
 #include <glm/geometric.hpp>
@@ -67,6 +69,8 @@ void AutoPlayer::OnInput(World& world) {
   while (!Done() && m_step >= m_plan.stages[m_stage].steps.size()) EndStage(world);
   if (Done()) return;
 
+  // The UI as it stands now, not as the last frame left it (a scene may have just loaded).
+  if (UiSystem* ui = world.TryGet<UiSystem>()) ui->Layout(world);
   const AutoPlayStep& step = m_plan.stages[m_stage].steps[m_step];
   if (!m_stepBegun) {
     m_stepBegun = true;
@@ -84,8 +88,7 @@ void AutoPlayer::OnInput(World& world) {
   // A hold in progress is let go before giving up, so nothing stays pressed.
   if (m_now - m_stepStart > static_cast<double>(step.timeout)) {
     if (m_phase == 1 && step.kind == AutoPlayStep::Kind::Key) input->InjectKey(step.key, false);
-    if (m_phase == 1 && (step.kind == AutoPlayStep::Kind::Tap || step.kind == AutoPlayStep::Kind::Press))
-      input->InjectMouseButton(kPointer, false);
+    if (m_phase == 1 && step.kind != AutoPlayStep::Kind::Key) ReleasePointer(*input);
     Print(fmt::format("autoplay: {}: {}: failed after {:.1f} s: {}", StageLabel(), step.Describe(), m_now - m_stepStart,
                       m_why.empty() ? "it did not finish" : m_why));
     Finish(world, State::Failed);
@@ -110,10 +113,11 @@ AutoPlayer::Progress AutoPlayer::Work(World& world, InputSystem& input, const Au
     m_why = fmt::format("{} is not shown", step.target);
     return Progress::Working;
   }
-  case AutoPlayStep::Kind::Wait:
-    m_why = "the game's clock did not run";
-    return world.GetClock().time - m_gameStart >= static_cast<double>(step.seconds) ? Progress::Done
-                                                                                    : Progress::Working;
+  case AutoPlayStep::Kind::Wait: {
+    const double passed = world.GetClock().time - m_gameStart;
+    m_why = fmt::format("{:.1f} s of game time passed", passed); // a paused game's clock stands still
+    return passed >= static_cast<double>(step.seconds) ? Progress::Done : Progress::Working;
+  }
   }
   return Progress::Working;
 }
@@ -185,7 +189,10 @@ AutoPlayer::Progress AutoPlayer::Walk(World& world, InputSystem& input, const Au
   }
   const glm::vec3 to = Flat(goal->GetTransform().Position() - walker->GetTransform().Position());
   const float distance = glm::length(to);
-  if (distance <= step.within) return Progress::Done;
+  if (distance <= step.within) {
+    if (m_phase == 1) ReleasePointer(input); // the finger comes off the stick
+    return Progress::Done;
+  }
   m_why = fmt::format("{} is still {:.1f} m from {}", step.target, distance, step.other);
   const Camera* camera = Camera::Main();
   if (!camera) {
@@ -203,9 +210,48 @@ AutoPlayer::Progress AutoPlayer::Walk(World& world, InputSystem& input, const Au
   forward = glm::normalize(forward);
   right = glm::normalize(right);
   const glm::vec3 heading = to / distance;
-  input.InjectAxis("Horizontal", glm::dot(heading, right), 1);
-  input.InjectAxis("Vertical", glm::dot(heading, forward), 1);
+  const glm::vec2 push(glm::dot(heading, right), glm::dot(heading, forward));
+  if (step.stick.empty()) {
+    input.InjectAxis("Horizontal", push.x, 1);
+    input.InjectAxis("Vertical", push.y, 1);
+    return Progress::Working;
+  }
+  return DragStick(world, input, step, push);
+}
+
+AutoPlayer::Progress AutoPlayer::DragStick(World& world, InputSystem& input, const AutoPlayStep& step, glm::vec2 push) {
+  const GameObject* stick = world.Find(step.stick);
+  if (!stick || !PlayerView::IsShown(*stick)) {
+    if (m_phase == 1) ReleasePointer(input);
+    m_why += fmt::format(" ({} is not shown)", step.stick);
+    return Progress::Working;
+  }
+  const auto* rect = stick->GetComponent<RectTransform>();
+  const Rect area = rect ? rect->ScreenRect() : Rect{};
+  if (m_phase == 0) {
+    const UiSystem* ui = world.TryGet<UiSystem>();
+    const GameObject* hit = ui ? ui->Raycast(area.Center()) : nullptr;
+    bool onStick = false;
+    for (const GameObject* o = hit; o && !onStick; o = o->Parent()) onStick = o == stick;
+    if (!onStick) {
+      m_why += fmt::format(" ({} cannot be touched{})", step.stick, hit ? " under " + PathOf(*hit) : "");
+      return Progress::Working;
+    }
+    m_pointer = area.Center();
+    input.InjectMouseMove(m_pointer);
+    input.InjectMouseButton(kPointer, true);
+    m_phase = 1;
+    return Progress::Working;
+  }
+  // The finger goes to the ring's edge in the direction to walk: a full push that way.
+  const float reach = 0.5f * std::min(area.width, area.height);
+  input.InjectMouseMove(area.Center() + push * reach);
   return Progress::Working;
+}
+
+void AutoPlayer::ReleasePointer(InputSystem& input) {
+  input.InjectMouseButton(kPointer, false);
+  m_phase = 0;
 }
 
 AutoPlayer::Progress AutoPlayer::HoldKey(InputSystem& input, const AutoPlayStep& step) {

@@ -57,7 +57,9 @@ private:
   Progress Press(World& world, InputSystem& input, const AutoPlayStep& step);
   Progress Tap(World& world, InputSystem& input, const AutoPlayStep& step);
   Progress Walk(World& world, InputSystem& input, const AutoPlayStep& step);
+  Progress DragStick(World& world, InputSystem& input, const AutoPlayStep& step, glm::vec2 push);
   Progress HoldKey(InputSystem& input, const AutoPlayStep& step);
+  void ReleasePointer(InputSystem& input);
   Progress Note(World& world, const AutoPlayStep& step);
   void NextStep(World& world);
   void EndStage(World& world);
@@ -75,7 +77,7 @@ private:
   bool m_stepBegun = false;
   double m_stepStart = 0.0;  // unscaled game time the step began
   double m_gameStart = 0.0;  // scaled game time the step began (waits)
-  int m_phase = 0;           // within a step: 0 before its input, 1 while it holds
+  int m_phase = 0;           // within a step: 0 before its input, 1 while it holds a key or the pointer
   double m_holdUntil = 0.0;  // unscaled time a hold lets go
   glm::vec2 m_pointer{0.0f}; // where a press or tap went down
   std::string m_why;         // what the step is still waiting for, for the failure line

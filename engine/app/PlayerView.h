@@ -1,8 +1,8 @@
 #pragma once
 // What a player can see of the running world, for the automatic player: buttons shown on the
 // screen with their labels, UI elements shown, numbers in shown texts, and where the rendering
-// camera puts an object on the screen. It reads the UI as it was laid out for the last frame
-// drawn, so it sees exactly what was on screen. Main thread only.
+// camera puts an object on the screen. Hit tests use the UI's last layout: lay it out first
+// (UiSystem::Layout) to see it as it stands. Main thread only.
 
 #include <glm/vec2.hpp>
 #include <optional>
