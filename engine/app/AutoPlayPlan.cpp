@@ -59,6 +59,12 @@ struct StageParser {
     }
     const std::string& action = found.front();
     s.timeout = Seconds(step, "timeout", at, AutoPlayStep::kDefaultTimeout, false);
+    if (step.contains("optional")) {
+      if (step["optional"].is_boolean())
+        s.optional = step["optional"].get<bool>();
+      else
+        Fail(at + "/optional", "must be true or false");
+    }
     if (action == "press") {
       s.kind = AutoPlayStep::Kind::Press;
       s.target = Text(step, "press", at);

@@ -12,8 +12,9 @@
 //
 //   {"name": "FirstDay", "mission": 0, "playable": false, "steps": [ ... ]}
 //
-// Each step has exactly one action; "timeout" (seconds, default 30) limits it and "comment" is
-// ignored. Paths are scene paths as World::Find takes them; terms are the label terms the
+// Each step has exactly one action; "timeout" (seconds, default 30) limits it, "optional": true
+// lets the run go on when the game does not offer it within that time (a panel only a first start
+// opens), and "comment" is ignored. Paths are scene paths as World::Find takes them; terms are the label terms the
 // buttons show.
 //
 //   {"press": "FE_Play"}                        press the one visible, interactable button whose
@@ -56,6 +57,7 @@ struct AutoPlayStep {
   float seconds = 0.0f; ///< hold (tap, key) or wait length
   Key key = Key::None;
   float timeout = kDefaultTimeout; ///< seconds of unscaled game time
+  bool optional = false;           ///< not done in time: skipped instead of failing the run
 
   /// How the step reads in the player's lines, e.g. `press "FE_Play"`.
   std::string Describe() const;

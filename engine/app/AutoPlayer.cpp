@@ -89,6 +89,12 @@ void AutoPlayer::OnInput(World& world) {
   if (m_now - m_stepStart > static_cast<double>(step.timeout)) {
     if (m_phase == 1 && step.kind == AutoPlayStep::Kind::Key) input->InjectKey(step.key, false);
     if (m_phase == 1 && step.kind != AutoPlayStep::Kind::Key) ReleasePointer(*input);
+    if (step.optional) {
+      Print(fmt::format("autoplay: {}: {}: skipped, not offered within {:.1f} s ({})", StageLabel(), step.Describe(),
+                        m_now - m_stepStart, m_why.empty() ? "it did not finish" : m_why));
+      NextStep(world);
+      return;
+    }
     Print(fmt::format("autoplay: {}: {}: failed after {:.1f} s: {}", StageLabel(), step.Describe(), m_now - m_stepStart,
                       m_why.empty() ? "it did not finish" : m_why));
     Finish(world, State::Failed);

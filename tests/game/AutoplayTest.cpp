@@ -5,6 +5,7 @@
 #include "tests/support/Programs.h"
 #include "tests/support/WorldFixture.h"
 
+#include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <sstream>
@@ -52,6 +53,7 @@ TEST_F(AutoplayTest, FromAFreshDataFolderItReachesTheGarageAndPlaysWhatTheFirstM
   const auto lines = AutoplayLines(run.output);
   ASSERT_FALSE(lines.empty()) << run.output;
   const std::vector<std::string> expected{
+      "autoplay: front end: wait for UI/Menu/Play: done",
       "autoplay: front end: press \"Lang_English\": done",
       "autoplay: front end: press \"FE_Close\": done",
       "autoplay: front end: press \"FE_Play\": done",
@@ -69,6 +71,18 @@ TEST_F(AutoplayTest, FromAFreshDataFolderItReachesTheGarageAndPlaysWhatTheFirstM
   EXPECT_EQ(steps, expected) << run.output;
   EXPECT_EQ(lines.back().rfind("autoplay: summary: missions completed 0, coins 500, frames ", 0), 0u) << lines.back();
   EXPECT_NE(lines.back().find(" s, wall time "), std::string::npos) << lines.back();
+}
+
+TEST_F(AutoplayTest, ASecondRunOnTheSameFolderSkipsTheFirstStartLanguagePanel) {
+  ASSERT_EQ(Autoplay().exitCode, 0);
+  const Finished again = Autoplay();
+  EXPECT_EQ(again.exitCode, 0) << again.output << again.errors;
+  const auto lines = AutoplayLines(again.output);
+  auto has = [&](const std::string& start) {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(start, 0) == 0; });
+  };
+  EXPECT_TRUE(has("autoplay: front end: press \"Lang_English\": skipped, not offered within 2.0 s")) << again.output;
+  EXPECT_TRUE(has("autoplay: mission 0 (FirstDay): no playable steps yet")) << again.output;
 }
 
 TEST_F(AutoplayTest, AStepTheGameNeverAllowsFailsTheRunNamingTheStepAndWhy) {

@@ -186,6 +186,14 @@ TEST_F(AutoPlayerTest, AStepNotDoneInItsTimeLimitFailsTheRunAndSaysWhy) {
   EXPECT_TRUE(world.QuitRequested());
 }
 
+TEST_F(AutoPlayerTest, AnOptionalStepNotOfferedInTimeIsSkippedAndTheRunGoesOn) {
+  AddButton("Play", "FE_Play", {400, 100});
+  PlaySteps(R"([{"press": "Lang_English", "optional": true, "timeout": 0.2}, {"press": "FE_Play"}])", 30);
+  EXPECT_TRUE(Printed("press \"Lang_English\": skipped, not offered within 0.2 s (no button showing")) << AllLines();
+  EXPECT_EQ(clicks, (std::vector<std::string>{"Play"}));
+  EXPECT_EQ(player->GetState(), AutoPlayer::State::Finished);
+}
+
 TEST_F(AutoPlayerTest, AStepDoneWithinItsLimitGoesOnToTheNext) {
   GameObject& panel = MakeRect(*canvas, "Panel", {});
   panel.SetActive(false);
@@ -337,6 +345,8 @@ TEST(AutoPlayPlanTest, BadStagesAreRefusedNamingTheFileAndPath) {
       {R"({"name": "a", "steps": []})", "test.json: /steps: a playable stage needs steps"},
       {R"({"name": "a", "mission": -1, "playable": false, "steps": []})", "test.json: /mission: must be a mission"},
       {R"({"steps": [{"wait": 1}]})", "test.json: /name: must be a non-empty text"},
+      {R"({"name": "a", "steps": [{"wait": 1, "optional": 1}]})",
+       "test.json: /steps/0/optional: must be true or false"},
   };
   for (const auto& [doc, error] : cases) {
     SCOPED_TRACE(doc);
