@@ -2,6 +2,7 @@
 
 #include "engine/io/JsonFile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -165,6 +166,15 @@ Result<AutoPlayPlan> AutoPlayPlan::Load(const std::filesystem::path& file) {
     return Error{fmt::format("{}: /stages: must be a list of stage files", file.string())};
   AutoPlayPlan plan;
   std::vector<std::string> errors;
+  for (const auto& [name, list] : {std::pair{"neverPress", &plan.neverPress}, {"failWhenShown", &plan.failWhenShown}}) {
+    if (!root.contains(name)) continue;
+    const json& v = root[name];
+    if (!v.is_array() || !std::all_of(v.begin(), v.end(), [](const json& e) { return e.is_string() && !e.empty(); })) {
+      errors.push_back(fmt::format("{}: /{}: must be a list of non-empty texts", file.string(), name));
+      continue;
+    }
+    for (const json& e : v) list->push_back(e.get<std::string>());
+  }
   const json& stages = root["stages"];
   for (std::size_t i = 0; i < stages.size(); ++i) {
     if (!stages[i].is_string() || stages[i].get<std::string>().empty()) {
@@ -178,10 +188,18 @@ Result<AutoPlayPlan> AutoPlayPlan::Load(const std::filesystem::path& file) {
       continue;
     }
     auto stage = ParseStage(stageDoc.Value(), stageFile.string());
-    if (!stage)
+    if (!stage) {
       errors.push_back(stage.ErrorMessage());
-    else
-      plan.stages.push_back(std::move(stage.Value()));
+      continue;
+    }
+    for (std::size_t k = 0; k < stage->steps.size(); ++k) {
+      const AutoPlayStep& step = stage->steps[k];
+      if (step.kind == AutoPlayStep::Kind::Press &&
+          std::find(plan.neverPress.begin(), plan.neverPress.end(), step.target) != plan.neverPress.end())
+        errors.push_back(fmt::format("{}: /steps/{}/press: \"{}\" is one of the plan's neverPress terms",
+                                     stageFile.string(), k, step.target));
+    }
+    plan.stages.push_back(std::move(stage.Value()));
   }
   if (!errors.empty()) return Error{fmt::format("{}", fmt::join(errors, "\n"))};
   return plan;

@@ -4,7 +4,9 @@
 //
 // The plan file lists stage files beside it, in play order:
 //
-//   {"stages": ["FrontEnd.json", "FirstDay.json"]}
+//   {"stages": ["FrontEnd.json", "FirstDay.json"],
+//    "neverPress": ["UI_SkipMission"],     terms no step may press (a plan that does is refused)
+//    "failWhenShown": ["HUD/FailedPanel"]} UI elements that, once shown, fail the step at once
 //
 // A stage file names the stage and its steps; a mission stage also has its index, and
 // "playable": false while the game offers nothing more to play in it than the steps listed (the
@@ -75,6 +77,8 @@ struct AutoPlayPlan {
   static constexpr const char* kFile = "autoplay/Playthrough.json";
 
   std::vector<AutoPlayStage> stages;
+  std::vector<std::string> neverPress;    ///< terms the plan must not press
+  std::vector<std::string> failWhenShown; ///< UI paths whose showing fails the current step
 
   /// Reads a plan file and its stage files; every error names the file and the JSON path.
   static Result<AutoPlayPlan> Load(const std::filesystem::path& file);

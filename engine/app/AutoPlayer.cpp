@@ -79,26 +79,40 @@ void AutoPlayer::OnInput(World& world) {
     m_phase = 0;
     m_why.clear();
   }
+  if (SeesFailure(world, *input, step)) return;
   if (Work(world, *input, step) == Progress::Done) {
     Print(fmt::format("autoplay: {}: {}: done in {:.1f} s (frame {})", StageLabel(), step.Describe(),
                       m_now - m_stepStart, world.GetClock().frameCount));
     NextStep(world);
     return;
   }
-  // A hold in progress is let go before giving up, so nothing stays pressed.
-  if (m_now - m_stepStart > static_cast<double>(step.timeout)) {
-    if (m_phase == 1 && step.kind == AutoPlayStep::Kind::Key) input->InjectKey(step.key, false);
-    if (m_phase == 1 && step.kind != AutoPlayStep::Kind::Key) ReleasePointer(*input);
-    if (step.optional) {
-      Print(fmt::format("autoplay: {}: {}: skipped, not offered within {:.1f} s ({})", StageLabel(), step.Describe(),
-                        m_now - m_stepStart, m_why.empty() ? "it did not finish" : m_why));
-      NextStep(world);
-      return;
-    }
-    Print(fmt::format("autoplay: {}: {}: failed after {:.1f} s: {}", StageLabel(), step.Describe(), m_now - m_stepStart,
-                      m_why.empty() ? "it did not finish" : m_why));
+  if (m_now - m_stepStart > static_cast<double>(step.timeout)) TimeOut(world, *input, step);
+}
+
+bool AutoPlayer::SeesFailure(World& world, InputSystem& input, const AutoPlayStep& step) {
+  for (const std::string& path : m_plan.failWhenShown) {
+    const GameObject* shown = world.Find(path);
+    if (!shown || !PlayerView::IsShown(*shown)) continue;
+    LetGo(input, step);
+    Print(fmt::format("autoplay: {}: {}: failed: {} is shown", StageLabel(), step.Describe(), path));
     Finish(world, State::Failed);
+    return true;
   }
+  return false;
+}
+
+void AutoPlayer::TimeOut(World& world, InputSystem& input, const AutoPlayStep& step) {
+  LetGo(input, step); // a hold in progress is let go before moving on, so nothing stays pressed
+  const std::string why = m_why.empty() ? "it did not finish" : m_why;
+  if (step.optional) {
+    Print(fmt::format("autoplay: {}: {}: skipped, not offered within {:.1f} s ({})", StageLabel(), step.Describe(),
+                      m_now - m_stepStart, why));
+    NextStep(world);
+    return;
+  }
+  Print(fmt::format("autoplay: {}: {}: failed after {:.1f} s: {}", StageLabel(), step.Describe(), m_now - m_stepStart,
+                    why));
+  Finish(world, State::Failed);
 }
 
 AutoPlayer::Progress AutoPlayer::Work(World& world, InputSystem& input, const AutoPlayStep& step) {
@@ -253,6 +267,14 @@ AutoPlayer::Progress AutoPlayer::DragStick(World& world, InputSystem& input, con
   const float reach = 0.5f * std::min(area.width, area.height);
   input.InjectMouseMove(area.Center() + push * reach);
   return Progress::Working;
+}
+
+void AutoPlayer::LetGo(InputSystem& input, const AutoPlayStep& step) {
+  if (m_phase != 1) return;
+  if (step.kind == AutoPlayStep::Kind::Key)
+    input.InjectKey(step.key, false);
+  else
+    ReleasePointer(input);
 }
 
 void AutoPlayer::ReleasePointer(InputSystem& input) {

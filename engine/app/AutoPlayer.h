@@ -54,12 +54,16 @@ private:
   enum class Progress { Working, Done };
 
   Progress Work(World& world, InputSystem& input, const AutoPlayStep& step);
+  bool SeesFailure(World& world, InputSystem& input, const AutoPlayStep& step);
+  void TimeOut(World& world, InputSystem& input, const AutoPlayStep& step);
   Progress Press(World& world, InputSystem& input, const AutoPlayStep& step);
   Progress Tap(World& world, InputSystem& input, const AutoPlayStep& step);
   Progress Walk(World& world, InputSystem& input, const AutoPlayStep& step);
   Progress DragStick(World& world, InputSystem& input, const AutoPlayStep& step, glm::vec2 push);
   Progress HoldKey(InputSystem& input, const AutoPlayStep& step);
   void ReleasePointer(InputSystem& input);
+  /// Lets go of whatever a step in progress holds (a key, the pointer), so nothing stays pressed.
+  void LetGo(InputSystem& input, const AutoPlayStep& step);
   Progress Note(World& world, const AutoPlayStep& step);
   void NextStep(World& world);
   void EndStage(World& world);

@@ -15,6 +15,7 @@
 #include "engine/ui/Text.h"
 #include "tests/engine/ui/UiFixture.h"
 
+#include <fstream>
 #include <functional>
 #include <glm/gtc/quaternion.hpp>
 #include <memory>
@@ -74,8 +75,9 @@ protected:
   }
 
   // Plays stages given as JSON (each {"name", "mission"?, "playable"?, "steps"}) for `frames`.
-  void Play(const std::vector<const char*>& stages, int frames) {
+  void Play(const std::vector<const char*>& stages, int frames, std::vector<std::string> failWhenShown = {}) {
     AutoPlayPlan plan;
+    plan.failWhenShown = std::move(failWhenShown);
     for (const char* s : stages) {
       auto stage = AutoPlayPlan::ParseStage(nlohmann::json::parse(s), "test.json");
       ASSERT_TRUE(stage) << stage.ErrorMessage();
@@ -208,6 +210,29 @@ TEST_F(AutoPlayerTest, AStepDoneWithinItsLimitGoesOnToTheNext) {
   EXPECT_EQ(player->GetState(), AutoPlayer::State::Finished) << AllLines();
   EXPECT_TRUE(Printed("wait for Canvas/Panel: done"));
   EXPECT_TRUE(Printed("wait 0.1 s: done"));
+}
+
+TEST_F(AutoPlayerTest, AFailurePanelShowingFailsTheStepAtOnceAndLetsGoOfTheKey) {
+  GameObject& failed = MakeRect(*canvas, "Failed", {});
+  failed.SetActive(false);
+  struct Failer : Behaviour {
+    GameObject* panel = nullptr;
+    void Update() override {
+      if (Time::FrameCount() == 10) panel->SetActive(true);
+    }
+  };
+  ActiveScene().CreateObject("Failer").AddComponent<Failer>().panel = &failed;
+  struct KeyWatch : Behaviour {
+    bool held = false;
+    void Update() override { held = Input::GetKey(Key::W); }
+  };
+  auto& keys = ActiveScene().CreateObject("Keys").AddComponent<KeyWatch>();
+  Play({R"({"name": "OilChange", "mission": 1, "steps": [{"key": "W", "hold": 5}]})"}, 20, {"Canvas/Failed"});
+  EXPECT_EQ(player->GetState(), AutoPlayer::State::Failed);
+  EXPECT_TRUE(Printed("autoplay: mission 1 (OilChange): hold key W for 5 s: failed: Canvas/Failed is shown"))
+      << AllLines();
+  EXPECT_EQ(player->MissionsCompleted(), 0);
+  EXPECT_FALSE(keys.held) << "the key is not left held down";
 }
 
 TEST_F(AutoPlayerTest, ATapLandsWhereTheCameraShowsTheObjectAndIsRefusedWhereItCannot) {
@@ -353,6 +378,27 @@ TEST(AutoPlayPlanTest, BadStagesAreRefusedNamingTheFileAndPath) {
     auto stage = AutoPlayPlan::ParseStage(nlohmann::json::parse(doc), "test.json");
     ASSERT_FALSE(stage);
     EXPECT_NE(stage.ErrorMessage().find(error), std::string::npos) << stage.ErrorMessage();
+  }
+}
+
+TEST(AutoPlayPlanTest, APlanThatPressesAForbiddenTermOrListsBadlyIsRefused) {
+  const std::pair<const char*, const char*> cases[] = {
+      {R"({"stages": ["Stage.json"], "neverPress": ["UI_SkipMission"]})",
+       "Stage.json: /steps/1/press: \"UI_SkipMission\" is one of the plan's neverPress terms"},
+      {R"({"stages": ["Stage.json"], "failWhenShown": "HUD/FailedPanel"})",
+       "Plan.json: /failWhenShown: must be a list of non-empty texts"},
+      {R"({"stages": []})", "Plan.json: /stages: must be a list of stage files"},
+      {R"({"stages": ["Missing.json"]})", "Missing.json"},
+  };
+  for (const auto& [plan, error] : cases) {
+    SCOPED_TRACE(plan);
+    tq::test::TempFolder folder;
+    std::ofstream(folder.Path() / "Plan.json") << plan;
+    std::ofstream(folder.Path() / "Stage.json")
+        << R"({"name": "a", "steps": [{"press": "UI_GotIt"}, {"press": "UI_SkipMission"}]})";
+    auto loaded = AutoPlayPlan::Load(folder.Path() / "Plan.json");
+    ASSERT_FALSE(loaded);
+    EXPECT_NE(loaded.ErrorMessage().find(error), std::string::npos) << loaded.ErrorMessage();
   }
 }
 
