@@ -85,6 +85,48 @@ TEST_F(AutoplayTest, ASecondRunOnTheSameFolderSkipsTheFirstStartLanguagePanel) {
   EXPECT_TRUE(has("autoplay: mission 0 (FirstDay): no playable steps yet")) << again.output;
 }
 
+TEST_F(AutoplayTest, TheCompletePanelStepsCarryTheRunIntoTheNextMissionWithTheRewardCounted) {
+  // Skip stands in for a mission's own steps (the shipped plan forbids it): what follows it is
+  // how every mission stage ends.
+  tq::test::TempFolder content;
+  fs::copy(fs::path(TORQWAY_SOURCE_DIR) / "content", content.Path(), fs::copy_options::recursive);
+  const fs::path plan = content.Path() / "autoplay";
+  std::ofstream(plan / "Playthrough.json")
+      << R"({"stages": ["FrontEnd.json", "FirstDay.json", "OilChange.json"], "failWhenShown": ["HUD/FailedPanel"]})";
+  std::ofstream(plan / "FirstDay.json") << R"({"name": "FirstDay", "mission": 0, "steps": [
+      {"waitFor": "HUD/BriefPanel", "timeout": 60}, {"press": "UI_GotIt"}, {"press": "UI_SkipMission"},
+      {"waitFor": "HUD/CompletePanel"}, {"note": "coins", "text": "HUD/CompletePanel/RewardText"},
+      {"press": "UI_NextMission", "under": "HUD/CompletePanel"}]})";
+  std::ofstream(plan / "OilChange.json") << R"({"name": "OilChange", "mission": 1, "playable": false, "steps": [
+      {"waitFor": "HUD/BriefPanel", "timeout": 60}, {"press": "UI_GotIt"}]})";
+  const Finished run = Autoplay({"--content", content.Path().string()});
+  EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
+  const auto steps = Steps(AutoplayLines(run.output));
+  ASSERT_GE(steps.size(), 4u) << run.output;
+  const std::vector<std::string> tail(steps.end() - 4, steps.end() - 1);
+  EXPECT_EQ(tail, (std::vector<std::string>{"autoplay: mission 1 (OilChange): wait for HUD/BriefPanel: done",
+                                            "autoplay: mission 1 (OilChange): press \"UI_GotIt\": done",
+                                            "autoplay: mission 1 (OilChange): no playable steps yet"}))
+      << run.output;
+  EXPECT_NE(run.output.find("autoplay: mission 0 (FirstDay): complete\n"), std::string::npos) << run.output;
+  EXPECT_EQ(steps.back().rfind("autoplay: summary: missions completed 1, coins 600, ", 0), 0u) << steps.back();
+}
+
+TEST_F(AutoplayTest, AMissionThatFailsEndsTheRunAsSoonAsTheFailedPanelShows) {
+  tq::test::TempFolder content;
+  fs::copy(fs::path(TORQWAY_SOURCE_DIR) / "content", content.Path(), fs::copy_options::recursive);
+  const fs::path plan = content.Path() / "autoplay";
+  std::ofstream(plan / "Playthrough.json")
+      << R"({"stages": ["FrontEnd.json", "FirstDay.json"], "failWhenShown": ["HUD/FailedPanel"]})";
+  std::ofstream(plan / "FirstDay.json") << R"({"name": "FirstDay", "mission": 0, "steps": [
+      {"waitFor": "HUD/BriefPanel", "timeout": 60}, {"press": "UI_GotIt"}, {"press": "UI_GiveUp"}, {"wait": 20}]})";
+  const Finished run = Autoplay({"--content", content.Path().string()});
+  EXPECT_EQ(run.exitCode, 1) << run.output << run.errors;
+  const auto lines = AutoplayLines(run.output);
+  ASSERT_GE(lines.size(), 2u) << run.output;
+  EXPECT_EQ(lines[lines.size() - 2], "autoplay: mission 0 (FirstDay): wait 20 s: failed: HUD/FailedPanel is shown");
+}
+
 TEST_F(AutoplayTest, AStepTheGameNeverAllowsFailsTheRunNamingTheStepAndWhy) {
   // The shipped content with the first mission asking for a panel that never opens by itself.
   tq::test::TempFolder content;
