@@ -65,6 +65,10 @@ void AutoPlayer::OnInput(World& world) {
     Finish(world, State::Failed);
     return;
   }
+  if (m_plan.stages.empty()) {
+    Finish(world, State::Finished); // nothing to play is played at once
+    return;
+  }
   // Stages without steps (not playable yet) end at once.
   while (!Done() && m_step >= m_plan.stages[m_stage].steps.size()) EndStage(world);
   if (Done()) return;

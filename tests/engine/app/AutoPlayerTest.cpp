@@ -336,6 +336,14 @@ TEST_F(AutoPlayerTest, MissionsCountAsTheyEndAndAStageWithoutPlayableStepsStopsT
       << player->Lines().back();
 }
 
+TEST_F(AutoPlayerTest, AnEmptyPlanEndsAtOnceWithASummary) {
+  Play({}, 3);
+  EXPECT_EQ(player->GetState(), AutoPlayer::State::Finished);
+  ASSERT_EQ(player->Lines().size(), 1u);
+  EXPECT_EQ(player->Lines()[0].rfind("autoplay: summary: missions completed 0, frames 3, ", 0), 0u)
+      << player->Lines()[0];
+}
+
 TEST_F(AutoPlayerTest, ARunEndedMidStepSaysWhereItWas) {
   PlaySteps(R"([{"wait": 10}])", 5);
   EXPECT_EQ(player->GetState(), AutoPlayer::State::Playing);
