@@ -1,6 +1,8 @@
 #include "engine/services/ServiceTypes.h"
 #include "engine/app/App.h"
 
+#include "engine/app/AutoPlayer.h"
+
 #include "engine/animation/AnimationTypes.h"
 #include "engine/app/ContentCheck.h"
 #include "engine/app/Engine.h"
@@ -183,7 +185,9 @@ int RunApp(int argc, char** argv, const AppConfig& config) {
   setup.height = options.height;
   setup.dt = options.dt;
   if (options.dtGiven) setup.fixedDelta = options.dt;
-  setup.realTimeHeadless = !options.frames; // a replayed recording that ends by itself runs flat out (below)
+  // A replayed recording that ends by itself runs flat out (below), and so does the automatic
+  // player: its clock is the game's.
+  setup.realTimeHeadless = !options.frames && !options.autoplay;
   setup.touch = options.touch;
   setup.seed = options.seed;
   setup.keepShownFrames = !options.screenshot.empty();
@@ -220,6 +224,16 @@ int RunApp(int argc, char** argv, const AppConfig& config) {
     }
   }
 
+  std::unique_ptr<AutoPlayer> autoPlayer; // outlives the engine's world, which runs it
+  if (options.autoplay) {
+    auto plan = AutoPlayPlan::Load(content / AutoPlayPlan::kFile);
+    if (!plan) {
+      std::fprintf(stderr, "torqway: --autoplay: %s\n", plan.ErrorMessage().c_str());
+      return 2;
+    }
+    autoPlayer = std::make_unique<AutoPlayer>(std::move(plan.Value()));
+  }
+
   auto created = Engine::Create(std::move(setup));
   if (!created) {
     Log::Error(created.ErrorMessage());
@@ -230,6 +244,7 @@ int RunApp(int argc, char** argv, const AppConfig& config) {
   InstallSignalHandlers();
   int exitCode = 0;
   FrameStats stats;
+  if (autoPlayer) engine.GetWorld().AddSystem(*autoPlayer, SystemRank::ScriptedInput);
   if (engine.Start(startIndex)) {
     engine.Run(
         options.frames,
@@ -240,6 +255,12 @@ int RunApp(int argc, char** argv, const AppConfig& config) {
           return g_stopRequested.load();
         },
         &stats);
+    if (autoPlayer) {
+      autoPlayer->EndRun(engine.GetWorld());
+      // Cut short by --frames is what was asked for; anything else unfinished is a failure.
+      const bool unfinished = !autoPlayer->Done() && !options.frames;
+      if (autoPlayer->GetState() == AutoPlayer::State::Failed || unfinished) exitCode = 1;
+    }
     if (!options.screenshot.empty()) {
       if (auto shot = engine.GetHost().SaveScreenshot(options.screenshot); !shot) {
         Log::Error(shot.ErrorMessage());

@@ -34,6 +34,9 @@ std::optional<int> ParseCommandLine(int argc, char** argv, const std::vector<App
   cli.add_option("--record", out.record,
                  "Write this session's input as an input script that --input replays headless to the same end");
   cli.add_flag("--touch", out.touch, "Behave as a mobile device: the mouse becomes finger 0");
+  cli.add_flag("--autoplay", out.autoplay,
+               "Play the game automatically through the real input, one line per step and a summary; exit 1 "
+               "when a step cannot be done");
   std::vector<bool> given(commands.size(), false);
   for (size_t i = 0; i < commands.size(); ++i) {
     cli.add_flag_callback(commands[i].flag, [&given, i] { given[i] = true; }, commands[i].description);
@@ -81,6 +84,10 @@ std::optional<int> ParseCommandLine(int argc, char** argv, const std::vector<App
   }
   if (!out.screenshot.empty() && !out.frames) {
     std::fprintf(stderr, "torqway: --screenshot needs --frames N (the shot is taken when the run ends)\n");
+    return 2;
+  }
+  if (out.autoplay && !out.inputScript.empty()) {
+    std::fprintf(stderr, "torqway: --autoplay and --input both drive the input; give one\n");
     return 2;
   }
   for (size_t i = 0; i < commands.size(); ++i)

@@ -27,6 +27,7 @@ struct AppOptions {
   std::string dump;                 // world dump written when the run ends
   std::string record;               // input script written from this session's input
   bool touch = false;
+  bool autoplay = false;            // play the automatic playthrough (content/autoplay/)
   /// Game-defined commands (e.g. --print-save) that were given, by flag name.
   std::vector<std::string> commands;
 };

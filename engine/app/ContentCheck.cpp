@@ -1,5 +1,7 @@
 #include "engine/app/ContentCheck.h"
 
+#include "engine/app/AutoPlayPlan.h"
+
 #include "engine/animation/AnimationClip.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/animation/Avatar.h"
@@ -46,6 +48,23 @@ void CheckLocalisedObjects(const Scene& scene, const std::string& file, std::vec
     if (Localization::IndexOf(button->Language) < 0)
       errors.push_back(fmt::format("{}: {}#SetLanguage: '{}' is not one of the game's languages", file,
                                    PathOf(button->GetGameObject()), button->Language));
+}
+
+// The automatic player's plan, and the terms it presses: a mistyped one would only time out.
+void CheckAutoPlay(const std::filesystem::path& contentRoot, bool hasTables, std::vector<std::string>& errors) {
+  const auto file = contentRoot / AutoPlayPlan::kFile;
+  if (!std::filesystem::exists(file)) return;
+  auto plan = AutoPlayPlan::Load(file);
+  if (!plan) {
+    errors.push_back(plan.ErrorMessage());
+    return;
+  }
+  if (!hasTables) return;
+  for (const AutoPlayStage& stage : plan->stages)
+    for (const AutoPlayStep& step : stage.steps)
+      if (step.kind == AutoPlayStep::Kind::Press && !Localization::TryTranslate(step.target))
+        errors.push_back(fmt::format("{}: stage '{}': {}: the term is in no language table", file.string(), stage.name,
+                                     step.Describe()));
 }
 
 } // namespace
@@ -125,6 +144,7 @@ ContentCheckReport CheckContent(const std::filesystem::path& contentRoot, const 
         report.errors.push_back(t.ErrorMessage());
     }
   }
+  CheckAutoPlay(contentRoot, hasTables, report.errors);
   // A content folder without language tables shows its terms as they are; one with tables must
   // have every term in every language.
   if (std::filesystem::is_directory(contentRoot / Localization::kFolder))

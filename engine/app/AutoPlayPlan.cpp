@@ -1,0 +1,208 @@
+#include "engine/app/AutoPlayPlan.h"
+
+#include "engine/io/JsonFile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+namespace tq {
+
+namespace {
+
+using nlohmann::json;
+
+constexpr const char* kActions[] = {"press", "waitFor", "walk", "tap", "key", "wait", "note"};
+constexpr double kLongest = 3600.0; // seconds: no step of a playthrough takes an hour
+
+struct StageParser {
+  std::string source;
+  std::vector<std::string> errors;
+
+  void Fail(const std::string& at, const std::string& message) {
+    errors.push_back(fmt::format("{}: {}: {}", source, at, message));
+  }
+
+  std::string Text(const json& step, const char* name, const std::string& at) {
+    const json* v = step.contains(name) ? &step[name] : nullptr;
+    if (!v || !v->is_string() || v->get<std::string>().empty()) {
+      Fail(at + "/" + name, "must be a non-empty text");
+      return {};
+    }
+    return v->get<std::string>();
+  }
+
+  float Seconds(const json& step, const char* name, const std::string& at, float fallback, bool zeroAllowed) {
+    if (!step.contains(name)) return fallback;
+    const json& v = step[name];
+    const double low = zeroAllowed ? 0.0 : 1e-6;
+    if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() < low || v.get<double>() > kLongest) {
+      Fail(at + "/" + name, fmt::format("must be {} up to {} seconds", zeroAllowed ? "0" : "more than 0", kLongest));
+      return fallback;
+    }
+    return v.get<float>();
+  }
+
+  AutoPlayStep Step(const json& step, const std::string& at) {
+    AutoPlayStep s;
+    if (!step.is_object()) {
+      Fail(at, "a step is a JSON object with one action");
+      return s;
+    }
+    std::vector<std::string> found;
+    for (const char* action : kActions)
+      if (step.contains(action)) found.emplace_back(action);
+    if (found.size() != 1) {
+      Fail(at, fmt::format("needs exactly one action of {} (found {})", fmt::join(kActions, ", "),
+                           found.empty() ? "none" : fmt::format("{}", fmt::join(found, ", "))));
+      return s;
+    }
+    const std::string& action = found.front();
+    s.timeout = Seconds(step, "timeout", at, AutoPlayStep::kDefaultTimeout, false);
+    if (step.contains("optional")) {
+      if (step["optional"].is_boolean())
+        s.optional = step["optional"].get<bool>();
+      else
+        Fail(at + "/optional", "must be true or false");
+    }
+    if (action == "press") {
+      s.kind = AutoPlayStep::Kind::Press;
+      s.target = Text(step, "press", at);
+      if (step.contains("under")) s.other = Text(step, "under", at);
+    } else if (action == "waitFor") {
+      s.kind = AutoPlayStep::Kind::WaitFor;
+      s.target = Text(step, "waitFor", at);
+    } else if (action == "walk") {
+      s.kind = AutoPlayStep::Kind::Walk;
+      s.target = Text(step, "walk", at);
+      s.other = Text(step, "to", at);
+      s.within = Seconds(step, "within", at, 1.0f, false); // metres, with the same bounds
+      if (step.contains("stick")) s.stick = Text(step, "stick", at);
+    } else if (action == "tap") {
+      s.kind = AutoPlayStep::Kind::Tap;
+      s.target = Text(step, "tap", at);
+      s.seconds = Seconds(step, "hold", at, 0.0f, true);
+    } else if (action == "key") {
+      s.kind = AutoPlayStep::Kind::Key;
+      s.target = Text(step, "key", at);
+      if (auto key = KeyFromName(s.target))
+        s.key = *key;
+      else if (!s.target.empty())
+        Fail(at + "/key", fmt::format("'{}' is not a key name", s.target));
+      s.seconds = Seconds(step, "hold", at, 0.1f, false);
+    } else if (action == "wait") {
+      s.kind = AutoPlayStep::Kind::Wait;
+      s.seconds = Seconds(step, "wait", at, 0.0f, true);
+      // A wait must not trip its own limit.
+      if (!step.contains("timeout")) s.timeout = s.seconds + AutoPlayStep::kDefaultTimeout;
+    } else {
+      s.kind = AutoPlayStep::Kind::Note;
+      s.target = Text(step, "note", at);
+      s.other = Text(step, "text", at);
+    }
+    return s;
+  }
+};
+
+} // namespace
+
+std::string AutoPlayStep::Describe() const {
+  switch (kind) {
+  case Kind::Press:
+    return other.empty() ? fmt::format("press \"{}\"", target) : fmt::format("press \"{}\" under {}", target, other);
+  case Kind::WaitFor:
+    return fmt::format("wait for {}", target);
+  case Kind::Walk:
+    return fmt::format("walk {} to {} (within {:g} m{})", target, other, within,
+                       stick.empty() ? "" : fmt::format(", by {}", stick));
+  case Kind::Tap:
+    return seconds > 0.0f ? fmt::format("hold {} for {:g} s", target, seconds) : fmt::format("tap {}", target);
+  case Kind::Key:
+    return fmt::format("hold key {} for {:g} s", target, seconds);
+  case Kind::Wait:
+    return fmt::format("wait {:g} s", seconds);
+  case Kind::Note:
+    return fmt::format("note {} from {}", target, other);
+  }
+  return "?";
+}
+
+Result<AutoPlayStage> AutoPlayPlan::ParseStage(const nlohmann::json& doc, const std::string& source) {
+  StageParser p{source, {}};
+  AutoPlayStage stage;
+  if (!doc.is_object()) return Error{fmt::format("{}: /: a stage is a JSON object with a name and steps", source)};
+  stage.name = p.Text(doc, "name", "");
+  if (doc.contains("mission")) {
+    const json& m = doc["mission"];
+    if (!m.is_number_integer() || m.get<std::int64_t>() < 0 || m.get<std::int64_t>() > 9999)
+      p.Fail("/mission", "must be a mission index from 0");
+    else
+      stage.mission = m.get<int>();
+  }
+  if (doc.contains("playable")) {
+    if (!doc["playable"].is_boolean())
+      p.Fail("/playable", "must be true or false");
+    else
+      stage.playable = doc["playable"].get<bool>();
+  }
+  if (!doc.contains("steps") || !doc["steps"].is_array()) {
+    p.Fail("/steps", "must be a list of steps");
+  } else {
+    const json& steps = doc["steps"];
+    for (std::size_t i = 0; i < steps.size(); ++i) stage.steps.push_back(p.Step(steps[i], fmt::format("/steps/{}", i)));
+  }
+  if (stage.playable && stage.steps.empty() && p.errors.empty())
+    p.Fail("/steps", "a playable stage needs steps (mark it \"playable\": false while the game has none)");
+  if (!p.errors.empty()) return Error{fmt::format("{}", fmt::join(p.errors, "\n"))};
+  return stage;
+}
+
+Result<AutoPlayPlan> AutoPlayPlan::Load(const std::filesystem::path& file) {
+  auto doc = JsonFile::Read(file);
+  if (!doc) return Error{doc.ErrorMessage()};
+  const json& root = doc.Value();
+  if (!root.is_object() || !root.contains("stages") || !root["stages"].is_array() || root["stages"].empty())
+    return Error{fmt::format("{}: /stages: must be a list of stage files", file.string())};
+  AutoPlayPlan plan;
+  std::vector<std::string> errors;
+  for (const auto& [name, list] : {std::pair{"neverPress", &plan.neverPress}, {"failWhenShown", &plan.failWhenShown}}) {
+    if (!root.contains(name)) continue;
+    const json& v = root[name];
+    if (!v.is_array() || !std::all_of(v.begin(), v.end(), [](const json& e) { return e.is_string() && !e.empty(); })) {
+      errors.push_back(fmt::format("{}: /{}: must be a list of non-empty texts", file.string(), name));
+      continue;
+    }
+    for (const json& e : v) list->push_back(e.get<std::string>());
+  }
+  const json& stages = root["stages"];
+  for (std::size_t i = 0; i < stages.size(); ++i) {
+    if (!stages[i].is_string() || stages[i].get<std::string>().empty()) {
+      errors.push_back(fmt::format("{}: /stages/{}: must be a file name beside the plan", file.string(), i));
+      continue;
+    }
+    const std::filesystem::path stageFile = file.parent_path() / stages[i].get<std::string>();
+    auto stageDoc = JsonFile::Read(stageFile);
+    if (!stageDoc) {
+      errors.push_back(stageDoc.ErrorMessage());
+      continue;
+    }
+    auto stage = ParseStage(stageDoc.Value(), stageFile.string());
+    if (!stage) {
+      errors.push_back(stage.ErrorMessage());
+      continue;
+    }
+    for (std::size_t k = 0; k < stage->steps.size(); ++k) {
+      const AutoPlayStep& step = stage->steps[k];
+      if (step.kind == AutoPlayStep::Kind::Press &&
+          std::find(plan.neverPress.begin(), plan.neverPress.end(), step.target) != plan.neverPress.end())
+        errors.push_back(fmt::format("{}: /steps/{}/press: \"{}\" is one of the plan's neverPress terms",
+                                     stageFile.string(), k, step.target));
+    }
+    plan.stages.push_back(std::move(stage.Value()));
+  }
+  if (!errors.empty()) return Error{fmt::format("{}", fmt::join(errors, "\n"))};
+  return plan;
+}
+
+} // namespace tq

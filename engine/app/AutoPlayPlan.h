@@ -1,0 +1,89 @@
+#pragma once
+// What the automatic player (--autoplay) does, read from data: a list of stages (the front end,
+// then one per mission), each a list of small steps that act only as a player can.
+//
+// The plan file lists stage files beside it, in play order:
+//
+//   {"stages": ["FrontEnd.json", "FirstDay.json"],
+//    "neverPress": ["UI_SkipMission"],     terms no step may press (a plan that does is refused)
+//    "failWhenShown": ["HUD/FailedPanel"]} UI elements that, once shown, fail the step at once
+//
+// A stage file names the stage and its steps; a mission stage also has its index, and
+// "playable": false while the game offers nothing more to play in it than the steps listed (the
+// player then stops there, saying so):
+//
+//   {"name": "FirstDay", "mission": 0, "playable": false, "steps": [ ... ]}
+//
+// Each step has exactly one action; "timeout" (seconds, default 30) limits it, "optional": true
+// lets the run go on when the game does not offer it within that time (a panel only a first start
+// opens), and "comment" is ignored. Paths are scene paths as World::Find takes them; terms are the label terms the
+// buttons show.
+//
+//   {"press": "FE_Play"}                        press the one visible, interactable button whose
+//   {"press": "UI_Restart", "under": "HUD/CompletePanel"}   label shows this term (only those
+//                                                below "under", when given)
+//   {"waitFor": "HUD/CompletePanel"}            wait until this UI element is shown
+//   {"walk": "Player", "to": "CustomerCar", "within": 2.5, "stick": "HUD/Controls/Joystick"}
+//                                                steer `walk` towards `to`, by the view, until their
+//                                                ground distance is at most `within` m: with a
+//                                                finger on the on-screen stick when "stick" names
+//                                                one, else with the joystick axes themselves
+//   {"tap": "CustomerCar/WheelFL", "hold": 0.5} tap (or hold, seconds) the object where the
+//                                                camera shows it; refused while behind or off screen
+//   {"key": "Space", "hold": 1.5}               hold a key (names as in Key.h), seconds
+//   {"wait": 2}                                  let seconds of game time pass
+//   {"note": "coins", "text": "UI/Balance/Amount"}
+//                                                remember the number a shown text reads; the
+//                                                summary prints every note by its name
+
+#include "engine/core/Result.h"
+#include "engine/input/Key.h"
+
+#include <filesystem>
+#include <nlohmann/json_fwd.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tq {
+
+struct AutoPlayStep {
+  enum class Kind { Press, WaitFor, Walk, Tap, Key, Wait, Note };
+  static constexpr float kDefaultTimeout = 30.0f; ///< seconds
+
+  Kind kind = Kind::Wait;
+  std::string target;   ///< term (press), element (waitFor), walker (walk), object (tap), note name
+  std::string other;    ///< "under" (press), "to" (walk), "text" (note)
+  std::string stick;    ///< the on-screen stick a walk drags (empty: the axes are pushed directly)
+  float within = 1.0f;  ///< metres (walk)
+  float seconds = 0.0f; ///< hold (tap, key) or wait length
+  Key key = Key::None;
+  float timeout = kDefaultTimeout; ///< seconds of unscaled game time
+  bool optional = false;           ///< not done in time: skipped instead of failing the run
+
+  /// How the step reads in the player's lines, e.g. `press "FE_Play"`.
+  std::string Describe() const;
+};
+
+struct AutoPlayStage {
+  std::string name;           ///< "front end", or the mission's object name
+  std::optional<int> mission; ///< the mission's index; none for the front end
+  bool playable = true;       ///< false: stop after these steps, the rest is not in the game yet
+  std::vector<AutoPlayStep> steps;
+};
+
+struct AutoPlayPlan {
+  /// The game's playthrough, relative to the content folder.
+  static constexpr const char* kFile = "autoplay/Playthrough.json";
+
+  std::vector<AutoPlayStage> stages;
+  std::vector<std::string> neverPress;    ///< terms the plan must not press
+  std::vector<std::string> failWhenShown; ///< UI paths whose showing fails the current step
+
+  /// Reads a plan file and its stage files; every error names the file and the JSON path.
+  static Result<AutoPlayPlan> Load(const std::filesystem::path& file);
+  /// Checks one parsed stage; `source` names it in errors.
+  static Result<AutoPlayStage> ParseStage(const nlohmann::json& doc, const std::string& source);
+};
+
+} // namespace tq

@@ -1,0 +1,361 @@
+#include "engine/app/AutoPlayer.h"
+
+#include "engine/app/PlayerView.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/input/InputSystem.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fmt/format.h>
+#include <glm/geometric.hpp>
+
+namespace tq {
+
+namespace {
+
+constexpr int kPointer = 0; // the left mouse button; finger 0 under touch emulation
+
+std::string PathOf(const GameObject& object) {
+  std::string path = object.Name();
+  for (const GameObject* o = object.Parent(); o; o = o->Parent()) path = o->Name() + "/" + path;
+  return path;
+}
+
+glm::vec3 Flat(glm::vec3 v) { return {v.x, 0.0f, v.z}; }
+
+} // namespace
+
+AutoPlayer::AutoPlayer(AutoPlayPlan plan, Printer print) : m_plan(std::move(plan)), m_print(std::move(print)) {
+  if (!m_print) {
+    m_print = [](std::string_view line) {
+      std::fwrite(line.data(), 1, line.size(), stdout);
+      std::fputc('\n', stdout);
+      std::fflush(stdout); // a watcher sees each step as it happens
+    };
+  }
+}
+
+void AutoPlayer::Print(std::string line) {
+  m_print(line);
+  m_lines.push_back(std::move(line));
+}
+
+std::string AutoPlayer::StageLabel() const {
+  if (m_stage >= m_plan.stages.size()) return "end";
+  const AutoPlayStage& stage = m_plan.stages[m_stage];
+  return stage.mission ? fmt::format("mission {} ({})", *stage.mission, stage.name) : stage.name;
+}
+
+void AutoPlayer::OnInput(World& world) {
+  if (!m_started) {
+    m_started = true;
+    m_wallStart = std::chrono::steady_clock::now();
+  }
+  if (Done()) return;
+  m_now = world.GetClock().unscaledTime;
+  InputSystem* input = world.TryGet<InputSystem>();
+  if (!input) {
+    Print("autoplay: no input system is running: nothing can be played");
+    Finish(world, State::Failed);
+    return;
+  }
+  if (m_plan.stages.empty()) {
+    Finish(world, State::Finished); // nothing to play is played at once
+    return;
+  }
+  // Stages without steps (not playable yet) end at once.
+  while (!Done() && m_step >= m_plan.stages[m_stage].steps.size()) EndStage(world);
+  if (Done()) return;
+
+  // The UI as it stands now, not as the last frame left it (a scene may have just loaded).
+  if (UiSystem* ui = world.TryGet<UiSystem>()) ui->Layout(world);
+  const AutoPlayStep& step = m_plan.stages[m_stage].steps[m_step];
+  if (!m_stepBegun) {
+    m_stepBegun = true;
+    m_stepStart = m_now;
+    m_gameStart = world.GetClock().time;
+    m_phase = 0;
+    m_why.clear();
+  }
+  if (SeesFailure(world, *input, step)) return;
+  if (Work(world, *input, step) == Progress::Done) {
+    Print(fmt::format("autoplay: {}: {}: done in {:.1f} s (frame {})", StageLabel(), step.Describe(),
+                      m_now - m_stepStart, world.GetClock().frameCount));
+    NextStep(world);
+    return;
+  }
+  if (m_now - m_stepStart > static_cast<double>(step.timeout)) TimeOut(world, *input, step);
+}
+
+bool AutoPlayer::SeesFailure(World& world, InputSystem& input, const AutoPlayStep& step) {
+  for (const std::string& path : m_plan.failWhenShown) {
+    const GameObject* shown = world.Find(path);
+    if (!shown || !PlayerView::IsShown(*shown)) continue;
+    LetGo(input, step);
+    Print(fmt::format("autoplay: {}: {}: failed: {} is shown", StageLabel(), step.Describe(), path));
+    Finish(world, State::Failed);
+    return true;
+  }
+  return false;
+}
+
+void AutoPlayer::TimeOut(World& world, InputSystem& input, const AutoPlayStep& step) {
+  LetGo(input, step); // a hold in progress is let go before moving on, so nothing stays pressed
+  const std::string why = m_why.empty() ? "it did not finish" : m_why;
+  if (step.optional) {
+    Print(fmt::format("autoplay: {}: {}: skipped, not offered within {:.1f} s ({})", StageLabel(), step.Describe(),
+                      m_now - m_stepStart, why));
+    NextStep(world);
+    return;
+  }
+  Print(fmt::format("autoplay: {}: {}: failed after {:.1f} s: {}", StageLabel(), step.Describe(), m_now - m_stepStart,
+                    why));
+  Finish(world, State::Failed);
+}
+
+AutoPlayer::Progress AutoPlayer::Work(World& world, InputSystem& input, const AutoPlayStep& step) {
+  switch (step.kind) {
+  case AutoPlayStep::Kind::Press:
+    return Press(world, input, step);
+  case AutoPlayStep::Kind::Tap:
+    return Tap(world, input, step);
+  case AutoPlayStep::Kind::Walk:
+    return Walk(world, input, step);
+  case AutoPlayStep::Kind::Key:
+    return HoldKey(input, step);
+  case AutoPlayStep::Kind::Note:
+    return Note(world, step);
+  case AutoPlayStep::Kind::WaitFor: {
+    const GameObject* object = world.Find(step.target);
+    if (object && PlayerView::IsShown(*object)) return Progress::Done;
+    m_why = fmt::format("{} is not shown", step.target);
+    return Progress::Working;
+  }
+  case AutoPlayStep::Kind::Wait: {
+    const double passed = world.GetClock().time - m_gameStart;
+    m_why = fmt::format("{:.1f} s of game time passed", passed); // a paused game's clock stands still
+    return passed >= static_cast<double>(step.seconds) ? Progress::Done : Progress::Working;
+  }
+  }
+  return Progress::Working;
+}
+
+AutoPlayer::Progress AutoPlayer::Press(World& world, InputSystem& input, const AutoPlayStep& step) {
+  if (m_phase == 1) {
+    // Released over the same point the next frame: the button's click.
+    input.InjectMouseMove(m_pointer);
+    input.InjectMouseButton(kPointer, false);
+    return Progress::Done;
+  }
+  const std::vector<Button*> buttons = PlayerView::PressableButtons(world, step.target, step.other);
+  if (buttons.size() != 1) {
+    if (buttons.empty()) {
+      m_why = fmt::format("no button showing \"{}\" can be pressed", step.target);
+    } else {
+      std::vector<std::string> paths;
+      for (const Button* b : buttons) paths.push_back(PathOf(b->GetGameObject()));
+      m_why = fmt::format("{} buttons show \"{}\" ({}); say which with \"under\"", buttons.size(), step.target,
+                          fmt::join(paths, ", "));
+    }
+    return Progress::Working;
+  }
+  m_pointer = *PlayerView::ScreenCentre(buttons.front()->GetGameObject());
+  input.InjectMouseMove(m_pointer);
+  input.InjectMouseButton(kPointer, true);
+  m_phase = 1;
+  return Progress::Working;
+}
+
+AutoPlayer::Progress AutoPlayer::Tap(World& world, InputSystem& input, const AutoPlayStep& step) {
+  if (m_phase == 1) {
+    if (m_now < m_holdUntil) return Progress::Working;
+    input.InjectMouseMove(m_pointer);
+    input.InjectMouseButton(kPointer, false);
+    return Progress::Done;
+  }
+  const GameObject* object = world.Find(step.target);
+  if (!object) {
+    m_why = fmt::format("no active object at {}", step.target);
+    return Progress::Working;
+  }
+  const PlayerView::Projection seen = PlayerView::Project(*object);
+  if (!seen.point) {
+    m_why = fmt::format("{} is {}", step.target, seen.refusal);
+    return Progress::Working;
+  }
+  // A finger on a HUD element would press that instead of the object behind it.
+  if (const UiSystem* ui = world.TryGet<UiSystem>()) {
+    if (const GameObject* cover = ui->Raycast(*seen.point)) {
+      m_why = fmt::format("{} is covered by {}", step.target, PathOf(*cover));
+      return Progress::Working;
+    }
+  }
+  m_pointer = *seen.point;
+  m_holdUntil = m_now + static_cast<double>(step.seconds);
+  input.InjectMouseMove(m_pointer);
+  input.InjectMouseButton(kPointer, true);
+  m_phase = 1;
+  return Progress::Working;
+}
+
+AutoPlayer::Progress AutoPlayer::Walk(World& world, InputSystem& input, const AutoPlayStep& step) {
+  const GameObject* walker = world.Find(step.target);
+  const GameObject* goal = world.Find(step.other);
+  if (!walker || !goal) {
+    m_why = fmt::format("no active object at {}", walker ? step.other : step.target);
+    return Progress::Working;
+  }
+  const glm::vec3 to = Flat(goal->GetTransform().Position() - walker->GetTransform().Position());
+  const float distance = glm::length(to);
+  if (distance <= step.within) {
+    if (m_phase == 1) ReleasePointer(input); // the finger comes off the stick
+    return Progress::Done;
+  }
+  m_why = fmt::format("{} is still {:.1f} m from {}", step.target, distance, step.other);
+  const Camera* camera = Camera::Main();
+  if (!camera) {
+    m_why += " (no camera to steer by)";
+    return Progress::Working;
+  }
+  // The stick pushes relative to the view, as a player steers by what the screen shows.
+  const Transform& view = camera->GetTransform();
+  glm::vec3 forward = Flat(view.Forward());
+  glm::vec3 right = Flat(view.Right());
+  if (glm::length(forward) < 1e-4f || glm::length(right) < 1e-4f) {
+    m_why += " (the camera looks straight down)";
+    return Progress::Working;
+  }
+  forward = glm::normalize(forward);
+  right = glm::normalize(right);
+  const glm::vec3 heading = to / distance;
+  const glm::vec2 push(glm::dot(heading, right), glm::dot(heading, forward));
+  if (step.stick.empty()) {
+    input.InjectAxis("Horizontal", push.x, 1);
+    input.InjectAxis("Vertical", push.y, 1);
+    return Progress::Working;
+  }
+  return DragStick(world, input, step, push);
+}
+
+AutoPlayer::Progress AutoPlayer::DragStick(World& world, InputSystem& input, const AutoPlayStep& step, glm::vec2 push) {
+  const GameObject* stick = world.Find(step.stick);
+  if (!stick || !PlayerView::IsShown(*stick)) {
+    if (m_phase == 1) ReleasePointer(input);
+    m_why += fmt::format(" ({} is not shown)", step.stick);
+    return Progress::Working;
+  }
+  const auto* rect = stick->GetComponent<RectTransform>();
+  const Rect area = rect ? rect->ScreenRect() : Rect{};
+  if (m_phase == 0) {
+    const UiSystem* ui = world.TryGet<UiSystem>();
+    const GameObject* hit = ui ? ui->Raycast(area.Center()) : nullptr;
+    bool onStick = false;
+    for (const GameObject* o = hit; o && !onStick; o = o->Parent()) onStick = o == stick;
+    if (!onStick) {
+      m_why += fmt::format(" ({} cannot be touched{})", step.stick, hit ? " under " + PathOf(*hit) : "");
+      return Progress::Working;
+    }
+    m_pointer = area.Center();
+    input.InjectMouseMove(m_pointer);
+    input.InjectMouseButton(kPointer, true);
+    m_phase = 1;
+    return Progress::Working;
+  }
+  // The finger goes to the ring's edge in the direction to walk: a full push that way.
+  const float reach = 0.5f * std::min(area.width, area.height);
+  input.InjectMouseMove(area.Center() + push * reach);
+  return Progress::Working;
+}
+
+void AutoPlayer::LetGo(InputSystem& input, const AutoPlayStep& step) {
+  if (m_phase != 1) return;
+  if (step.kind == AutoPlayStep::Kind::Key)
+    input.InjectKey(step.key, false);
+  else
+    ReleasePointer(input);
+}
+
+void AutoPlayer::ReleasePointer(InputSystem& input) {
+  input.InjectMouseButton(kPointer, false);
+  m_phase = 0;
+}
+
+AutoPlayer::Progress AutoPlayer::HoldKey(InputSystem& input, const AutoPlayStep& step) {
+  if (m_phase == 0) {
+    input.InjectKey(step.key, true);
+    m_holdUntil = m_now + static_cast<double>(step.seconds);
+    m_phase = 1;
+    return Progress::Working;
+  }
+  if (m_now < m_holdUntil) return Progress::Working;
+  input.InjectKey(step.key, false);
+  return Progress::Done;
+}
+
+AutoPlayer::Progress AutoPlayer::Note(World& world, const AutoPlayStep& step) {
+  const GameObject* object = world.Find(step.other);
+  const auto number = object ? PlayerView::NumberShown(*object) : std::nullopt;
+  if (!number) {
+    m_why = fmt::format("{} shows no number", step.other);
+    return Progress::Working;
+  }
+  for (auto& [name, value] : m_notes) {
+    if (name == step.target) {
+      value = *number;
+      return Progress::Done;
+    }
+  }
+  m_notes.emplace_back(step.target, *number);
+  return Progress::Done;
+}
+
+void AutoPlayer::NextStep(World& world) {
+  m_stepBegun = false;
+  if (++m_step >= m_plan.stages[m_stage].steps.size()) EndStage(world);
+}
+
+void AutoPlayer::EndStage(World& world) {
+  const AutoPlayStage& stage = m_plan.stages[m_stage];
+  if (!stage.playable) {
+    Print(fmt::format("autoplay: {}: no playable steps yet", StageLabel()));
+    Finish(world, State::Stopped);
+    return;
+  }
+  if (stage.mission) {
+    ++m_missionsCompleted;
+    Print(fmt::format("autoplay: {}: complete", StageLabel()));
+  }
+  m_step = 0;
+  m_stepBegun = false;
+  if (++m_stage >= m_plan.stages.size()) Finish(world, State::Finished);
+}
+
+void AutoPlayer::Finish(World& world, State state) {
+  m_state = state;
+  world.RequestQuit();
+}
+
+void AutoPlayer::EndRun(const World& world) {
+  if (m_ended) return;
+  m_ended = true;
+  if (!Done() && m_stage < m_plan.stages.size() && m_step < m_plan.stages[m_stage].steps.size()) {
+    const AutoPlayStep& step = m_plan.stages[m_stage].steps[m_step];
+    Print(fmt::format("autoplay: {}: {}: not finished when the run ended{}", StageLabel(), step.Describe(),
+                      m_why.empty() ? "" : fmt::format(" ({})", m_why)));
+  }
+  std::string notes;
+  for (const auto& [name, value] : m_notes) notes += fmt::format(", {} {}", name, value);
+  const double wall =
+      m_started ? std::chrono::duration<double>(std::chrono::steady_clock::now() - m_wallStart).count() : 0.0;
+  const Clock& clock = world.GetClock();
+  Print(fmt::format("autoplay: summary: missions completed {}{}, frames {}, game time {:.1f} s, wall time {:.1f} s",
+                    m_missionsCompleted, notes, clock.frameCount, clock.time, wall));
+}
+
+} // namespace tq

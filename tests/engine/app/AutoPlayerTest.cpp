@@ -1,0 +1,424 @@
+// The automatic player's step runner: it finds buttons by the terms they show and only while a
+// player could press them, taps objects where the camera shows them, steers by the view, gives
+// up on a step at its time limit saying why, and reports stages, notes and a summary.
+
+#include "engine/app/AutoPlayer.h"
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/localization/LocalizedLabel.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/OnScreenJoystick.h"
+#include "engine/ui/Text.h"
+#include "tests/engine/ui/UiFixture.h"
+
+#include <fstream>
+#include <functional>
+#include <glm/gtc/quaternion.hpp>
+#include <memory>
+#include <nlohmann/json.hpp>
+
+using namespace tq;
+
+namespace {
+
+// Moves its object on the ground by the joystick axes, relative to the main camera's view, as
+// the game's player controller does.
+class StickWalker : public Behaviour {
+public:
+  float speed = 3.0f; // metres per second at full stick
+  void Update() override {
+    const Camera* camera = Camera::Main();
+    if (!camera) return;
+    glm::vec3 forward = camera->GetTransform().Forward();
+    glm::vec3 right = camera->GetTransform().Right();
+    forward.y = right.y = 0.0f;
+    const glm::vec3 move =
+        Input::GetAxis("Vertical") * glm::normalize(forward) + Input::GetAxis("Horizontal") * glm::normalize(right);
+    Transform& t = GetTransform();
+    t.SetPosition(t.Position() + move * speed * Time::DeltaTime());
+  }
+};
+
+// The frames on which the left button went down, and where.
+class PressRecorder : public Behaviour {
+public:
+  std::vector<glm::vec2>* presses = nullptr;
+  void Update() override {
+    if (Input::GetMouseButtonDown(0)) presses->push_back(Input::MousePosition());
+  }
+};
+
+class AutoPlayerTest : public tq::test::UiFixture {
+protected:
+  AutoPlayerTest() {
+    canvas = &MakeCanvas();
+    ActiveScene().CreateObject("Recorder").AddComponent<PressRecorder>().presses = &presses;
+  }
+  ~AutoPlayerTest() override {
+    if (player) world.RemoveSystem(*player);
+    world.DestroyAll();
+  }
+
+  // A button 200 x 80 at `corner` whose child label shows `term`; counts its clicks.
+  GameObject& AddButton(const std::string& name, const std::string& term, glm::vec2 corner,
+                        GameObject* parent = nullptr) {
+    GameObject& button = MakeBox(parent ? *parent : *canvas, name, corner, {200, 80});
+    button.AddComponent<Button>().onClick.AddListener([this, name] { clicks.push_back(name); });
+    GameObject& label = MakeRect(button, "Label", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
+    label.AddComponent<Text>();
+    label.AddComponent<LocalizedLabel>().Term = term;
+    return button;
+  }
+
+  // Plays stages given as JSON (each {"name", "mission"?, "playable"?, "steps"}) for `frames`.
+  void Play(const std::vector<const char*>& stages, int frames, std::vector<std::string> failWhenShown = {}) {
+    AutoPlayPlan plan;
+    plan.failWhenShown = std::move(failWhenShown);
+    for (const char* s : stages) {
+      auto stage = AutoPlayPlan::ParseStage(nlohmann::json::parse(s), "test.json");
+      ASSERT_TRUE(stage) << stage.ErrorMessage();
+      plan.stages.push_back(std::move(stage.Value()));
+    }
+    player = std::make_unique<AutoPlayer>(std::move(plan), [](std::string_view) {});
+    world.AddSystem(*player, SystemRank::ScriptedInput);
+    Step(frames);
+    player->EndRun(world);
+  }
+  void PlaySteps(const char* steps, int frames) {
+    const std::string stage = std::string(R"({"name": "test", "steps": )") + steps + "}";
+    Play({stage.c_str()}, frames);
+  }
+
+  bool Printed(const std::string& part) const {
+    for (const auto& line : player->Lines())
+      if (line.find(part) != std::string::npos) return true;
+    return false;
+  }
+  std::string AllLines() const {
+    std::string all;
+    for (const auto& line : player->Lines()) all += line + "\n";
+    return all;
+  }
+
+  Camera& AddCamera(glm::vec3 position, float yawDegrees) {
+    GameObject& go = ActiveScene().CreateObject("Main Camera");
+    go.SetTag("MainCamera");
+    go.GetTransform().SetPosition(position);
+    go.GetTransform().SetRotation(glm::angleAxis(glm::radians(yawDegrees), glm::vec3(0, 1, 0)));
+    return go.AddComponent<Camera>();
+  }
+
+  GameObject* canvas = nullptr;
+  std::unique_ptr<AutoPlayer> player;
+  std::vector<std::string> clicks;
+  std::vector<glm::vec2> presses;
+};
+
+TEST_F(AutoPlayerTest, PressFindsTheButtonByTheTermItsLabelShows) {
+  AddButton("Ok", "UI_Ok", {100, 100});
+  AddButton("Cancel", "UI_Cancel", {400, 100});
+  PlaySteps(R"([{"press": "UI_Cancel"}])", 5);
+  EXPECT_EQ(clicks, (std::vector<std::string>{"Cancel"}));
+  ASSERT_EQ(presses.size(), 1u);
+  EXPECT_EQ(presses[0], glm::vec2(500, 140)) << "pressed at the button's centre";
+  EXPECT_TRUE(Printed("autoplay: test: press \"UI_Cancel\": done")) << AllLines();
+  EXPECT_EQ(player->GetState(), AutoPlayer::State::Finished);
+  EXPECT_TRUE(world.QuitRequested());
+}
+
+TEST_F(AutoPlayerTest, AButtonAPlayerCouldNotPressIsNotPressed) {
+  const std::vector<std::pair<const char*, std::function<void(GameObject & button)>>> cases = {
+      {"not interactable", [](GameObject& b) { b.GetComponent<Button>()->SetInteractable(false); }},
+      {"faded out", [](GameObject& b) { b.AddComponent<CanvasGroup>().alpha = 0.0f; }},
+      {"inactive", [](GameObject& b) { b.SetActive(false); }},
+      {"off the screen",
+       [](GameObject& b) {
+         b.GetComponent<RectTransform>()->anchoredPosition = {3000, 100};
+       }},
+      {"covered by a panel",
+       [this](GameObject&) {
+         MakeBox(*canvas, "Panel", {0, 0}, {800, 400});
+       }},
+  };
+  for (const auto& [why, hide] : cases) {
+    SCOPED_TRACE(why);
+    clicks.clear();
+    GameObject& button = AddButton("Ok", "UI_Ok", {100, 100});
+    hide(button);
+    PlaySteps(R"([{"press": "UI_Ok", "timeout": 0.2}])", 20);
+    EXPECT_TRUE(clicks.empty());
+    EXPECT_EQ(player->GetState(), AutoPlayer::State::Failed);
+    EXPECT_TRUE(Printed("press \"UI_Ok\": failed after 0.2 s: no button showing \"UI_Ok\" can be pressed"))
+        << AllLines();
+    world.RemoveSystem(*player);
+    player.reset();
+    world.DestroyAll();
+    canvas = &MakeCanvas();
+  }
+}
+
+TEST_F(AutoPlayerTest, TwoButtonsWithOneTermNeedUnderToTellThemApart) {
+  GameObject& complete = MakeRect(*canvas, "Complete", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
+  GameObject& pause = MakeRect(*canvas, "Pause", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
+  AddButton("Restart", "UI_Restart", {100, 100}, &complete);
+  AddButton("Restart", "UI_Restart", {400, 100}, &pause);
+  PlaySteps(R"([{"press": "UI_Restart", "timeout": 0.1}])", 10);
+  EXPECT_TRUE(clicks.empty());
+  EXPECT_TRUE(Printed("2 buttons show \"UI_Restart\" (Canvas/Complete/Restart, Canvas/Pause/Restart)")) << AllLines();
+
+  world.RemoveSystem(*player);
+  clicks.clear();
+  PlaySteps(R"([{"press": "UI_Restart", "under": "Canvas/Pause"}])", 5);
+  ASSERT_EQ(presses.size(), 1u);
+  EXPECT_EQ(presses[0], glm::vec2(500, 140));
+  EXPECT_EQ(player->GetState(), AutoPlayer::State::Finished);
+}
+
+TEST_F(AutoPlayerTest, AStepNotDoneInItsTimeLimitFailsTheRunAndSaysWhy) {
+  MakeRect(*canvas, "Panel", {}).SetActive(false);
+  PlaySteps(R"([{"waitFor": "Canvas/Panel", "timeout": 0.5}, {"wait": 0}])", 60);
+  EXPECT_EQ(player->GetState(), AutoPlayer::State::Failed);
+  EXPECT_TRUE(Printed("autoplay: test: wait for Canvas/Panel: failed after 0.5 s: Canvas/Panel is not shown"))
+      << AllLines();
+  EXPECT_FALSE(Printed("wait 0 s")) << "nothing runs after a failed step";
+  EXPECT_TRUE(world.QuitRequested());
+}
+
+TEST_F(AutoPlayerTest, AnOptionalStepNotOfferedInTimeIsSkippedAndTheRunGoesOn) {
+  AddButton("Play", "FE_Play", {400, 100});
+  PlaySteps(R"([{"press": "Lang_English", "optional": true, "timeout": 0.2}, {"press": "FE_Play"}])", 30);
+  EXPECT_TRUE(Printed("press \"Lang_English\": skipped, not offered within 0.2 s (no button showing")) << AllLines();
+  EXPECT_EQ(clicks, (std::vector<std::string>{"Play"}));
+  EXPECT_EQ(player->GetState(), AutoPlayer::State::Finished);
+}
+
+TEST_F(AutoPlayerTest, AStepDoneWithinItsLimitGoesOnToTheNext) {
+  GameObject& panel = MakeRect(*canvas, "Panel", {});
+  panel.SetActive(false);
+  struct Opener : Behaviour {
+    GameObject* panel = nullptr;
+    void Update() override {
+      if (Time::FrameCount() == 10) panel->SetActive(true);
+    }
+  };
+  ActiveScene().CreateObject("Opener").AddComponent<Opener>().panel = &panel;
+  PlaySteps(R"([{"waitFor": "Canvas/Panel", "timeout": 1}, {"wait": 0.1}])", 30);
+  EXPECT_EQ(player->GetState(), AutoPlayer::State::Finished) << AllLines();
+  EXPECT_TRUE(Printed("wait for Canvas/Panel: done"));
+  EXPECT_TRUE(Printed("wait 0.1 s: done"));
+}
+
+TEST_F(AutoPlayerTest, AFailurePanelShowingFailsTheStepAtOnceAndLetsGoOfTheKey) {
+  GameObject& failed = MakeRect(*canvas, "Failed", {});
+  failed.SetActive(false);
+  struct Failer : Behaviour {
+    GameObject* panel = nullptr;
+    void Update() override {
+      if (Time::FrameCount() == 10) panel->SetActive(true);
+    }
+  };
+  ActiveScene().CreateObject("Failer").AddComponent<Failer>().panel = &failed;
+  struct KeyWatch : Behaviour {
+    bool held = false;
+    void Update() override { held = Input::GetKey(Key::W); }
+  };
+  auto& keys = ActiveScene().CreateObject("Keys").AddComponent<KeyWatch>();
+  Play({R"({"name": "OilChange", "mission": 1, "steps": [{"key": "W", "hold": 5}]})"}, 20, {"Canvas/Failed"});
+  EXPECT_EQ(player->GetState(), AutoPlayer::State::Failed);
+  EXPECT_TRUE(Printed("autoplay: mission 1 (OilChange): hold key W for 5 s: failed: Canvas/Failed is shown"))
+      << AllLines();
+  EXPECT_EQ(player->MissionsCompleted(), 0);
+  EXPECT_FALSE(keys.held) << "the key is not left held down";
+}
+
+TEST_F(AutoPlayerTest, ATapLandsWhereTheCameraShowsTheObjectAndIsRefusedWhereItCannot) {
+  struct Case {
+    const char* name;
+    glm::vec3 position;
+    const char* refusal; // nullptr: the tap lands
+  };
+  const Case cases[] = {
+      {"in front", {0, 0, 5}, nullptr},
+      {"behind the camera", {0, 0, -5}, "Target is behind the camera"},
+      {"beside the view", {50, 0, 5}, "Target is off the screen"},
+  };
+  Camera& camera = AddCamera({0, 0, 0}, 0.0f);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    presses.clear();
+    GameObject& target = ActiveScene().CreateObject("Target");
+    target.GetTransform().SetPosition(c.position);
+    PlaySteps(R"([{"tap": "Target", "timeout": 0.2}])", 20);
+    if (c.refusal) {
+      EXPECT_TRUE(presses.empty());
+      EXPECT_EQ(player->GetState(), AutoPlayer::State::Failed);
+      EXPECT_TRUE(Printed(std::string("tap Target: failed after 0.2 s: ") + c.refusal)) << AllLines();
+    } else {
+      ASSERT_EQ(presses.size(), 1u);
+      const glm::vec3 seen = camera.WorldToScreenPoint(c.position);
+      EXPECT_NEAR(presses[0].x, seen.x, 0.5f);
+      EXPECT_NEAR(presses[0].y, seen.y, 0.5f);
+      EXPECT_EQ(player->GetState(), AutoPlayer::State::Finished);
+    }
+    world.RemoveSystem(*player);
+    player.reset();
+    world.DestroyImmediate(target);
+  }
+}
+
+TEST_F(AutoPlayerTest, ATapOnAnObjectUnderTheHudWaitsForTheHudToClear) {
+  AddCamera({0, 0, 0}, 0.0f);
+  ActiveScene().CreateObject("Target").GetTransform().SetPosition({0, 0, 5});
+  MakeBox(*canvas, "Panel", {0, 0}, {1920, 1080});
+  PlaySteps(R"([{"tap": "Target", "timeout": 0.2}])", 20);
+  EXPECT_TRUE(presses.empty());
+  EXPECT_TRUE(Printed("Target is covered by Canvas/Panel")) << AllLines();
+}
+
+TEST_F(AutoPlayerTest, WalkSteersByTheViewUntilWithinReach) {
+  // The camera looks along +X, so the goal (on +Z) is to its left: a stick pushed "up" would
+  // walk the wrong way.
+  AddCamera({0, 2, 0}, 90.0f);
+  GameObject& walker = ActiveScene().CreateObject("Walker");
+  walker.AddComponent<StickWalker>();
+  ActiveScene().CreateObject("Goal").GetTransform().SetPosition({0, 0, 6});
+  PlaySteps(R"([{"walk": "Walker", "to": "Goal", "within": 0.5, "timeout": 5}])", 250);
+  EXPECT_EQ(player->GetState(), AutoPlayer::State::Finished) << AllLines();
+  const glm::vec3 end = walker.GetTransform().Position();
+  EXPECT_LE(glm::length(glm::vec3(end.x, 0, end.z - 6.0f)), 0.5f);
+  EXPECT_NEAR(end.x, 0.0f, 0.05f) << "it walked straight at the goal";
+}
+
+TEST_F(AutoPlayerTest, WalkByTheOnScreenStickDragsAFingerOnItAndLiftsItOnArrival) {
+  AddCamera({0, 2, 0}, 90.0f);
+  GameObject& stick = MakeBox(*canvas, "Stick", {100, 100}, {300, 300});
+  stick.AddComponent<OnScreenJoystick>();
+  GameObject& walker = ActiveScene().CreateObject("Walker");
+  walker.AddComponent<StickWalker>();
+  ActiveScene().CreateObject("Goal").GetTransform().SetPosition({0, 0, 6});
+  PlaySteps(R"([{"walk": "Walker", "to": "Goal", "within": 0.5, "stick": "Canvas/Stick", "timeout": 5}])", 250);
+  EXPECT_EQ(player->GetState(), AutoPlayer::State::Finished) << AllLines();
+  ASSERT_EQ(presses.size(), 1u) << "one finger, kept on the stick";
+  EXPECT_EQ(presses[0], glm::vec2(250, 250)) << "it lands on the stick's centre";
+  const glm::vec3 end = walker.GetTransform().Position();
+  EXPECT_LE(glm::length(glm::vec3(end.x, 0, end.z - 6.0f)), 0.5f);
+  EXPECT_NEAR(end.x, 0.0f, 0.05f);
+  EXPECT_FALSE(stick.GetComponent<OnScreenJoystick>()->IsHeld()) << "the finger came off";
+}
+
+TEST_F(AutoPlayerTest, AWalkerThatDoesNotMoveFailsWithItsDistance) {
+  AddCamera({0, 2, 0}, 0.0f);
+  ActiveScene().CreateObject("Walker");
+  ActiveScene().CreateObject("Goal").GetTransform().SetPosition({0, 0, 6});
+  PlaySteps(R"([{"walk": "Walker", "to": "Goal", "within": 1, "timeout": 0.3}])", 30);
+  EXPECT_TRUE(Printed("failed after 0.3 s: Walker is still 6.0 m from Goal")) << AllLines();
+}
+
+TEST_F(AutoPlayerTest, MissionsCountAsTheyEndAndAStageWithoutPlayableStepsStopsTheRun) {
+  GameObject& coins = MakeRect(*canvas, "Coins", {});
+  coins.AddComponent<Text>().text = "Balance: 500 $";
+  Play({R"({"name": "front end", "steps": [{"note": "coins", "text": "Canvas/Coins"}]})",
+        R"({"name": "OilChange", "mission": 1, "steps": [{"wait": 0.1}]})",
+        R"({"name": "SparkPlugs", "mission": 2, "playable": false, "steps": []})",
+        R"({"name": "Never", "mission": 3, "steps": [{"wait": 0}]})"},
+       40);
+  EXPECT_EQ(player->GetState(), AutoPlayer::State::Stopped);
+  EXPECT_EQ(player->MissionsCompleted(), 1);
+  EXPECT_TRUE(Printed("autoplay: mission 1 (OilChange): complete"));
+  EXPECT_TRUE(Printed("autoplay: mission 2 (SparkPlugs): no playable steps yet"));
+  EXPECT_FALSE(Printed("Never"));
+  ASSERT_FALSE(player->Lines().empty());
+  EXPECT_EQ(player->Lines().back().rfind("autoplay: summary: missions completed 1, coins 500, frames ", 0), 0u)
+      << player->Lines().back();
+}
+
+TEST_F(AutoPlayerTest, AnEmptyPlanEndsAtOnceWithASummary) {
+  Play({}, 3);
+  EXPECT_EQ(player->GetState(), AutoPlayer::State::Finished);
+  ASSERT_EQ(player->Lines().size(), 1u);
+  EXPECT_EQ(player->Lines()[0].rfind("autoplay: summary: missions completed 0, frames 3, ", 0), 0u)
+      << player->Lines()[0];
+}
+
+TEST_F(AutoPlayerTest, ARunEndedMidStepSaysWhereItWas) {
+  PlaySteps(R"([{"wait": 10}])", 5);
+  EXPECT_EQ(player->GetState(), AutoPlayer::State::Playing);
+  EXPECT_TRUE(Printed("autoplay: test: wait 10 s: not finished when the run ended")) << AllLines();
+  EXPECT_FALSE(world.QuitRequested());
+}
+
+TEST_F(AutoPlayerTest, AKeyIsHeldForItsTimeAndThenLetGo) {
+  struct KeyRecorder : Behaviour {
+    int held = 0;
+    bool letGo = false;
+    void Update() override {
+      held += Input::GetKey(Key::Space) ? 1 : 0;
+      letGo = letGo || Input::GetKeyUp(Key::Space);
+    }
+  };
+  auto& keys = ActiveScene().CreateObject("Keys").AddComponent<KeyRecorder>();
+  PlaySteps(R"([{"key": "Space", "hold": 0.2}])", 30);
+  EXPECT_GE(keys.held, 10);
+  EXPECT_LE(keys.held, 11);
+  EXPECT_TRUE(keys.letGo);
+  EXPECT_EQ(player->GetState(), AutoPlayer::State::Finished);
+}
+
+TEST(AutoPlayPlanTest, BadStagesAreRefusedNamingTheFileAndPath) {
+  const std::pair<const char*, const char*> cases[] = {
+      {R"({"name": "a", "steps": [{"press": "X", "tap": "Y"}]})", "test.json: /steps/0: needs exactly one action"},
+      {R"({"name": "a", "steps": [{"press": ""}]})", "test.json: /steps/0/press: must be a non-empty text"},
+      {R"({"name": "a", "steps": [{"key": "NoSuchKey"}]})", "test.json: /steps/0/key: 'NoSuchKey' is not a key name"},
+      {R"({"name": "a", "steps": [{"wait": 1, "timeout": -1}]})", "test.json: /steps/0/timeout: must be more than 0"},
+      {R"({"name": "a", "steps": [{"walk": "P"}]})", "test.json: /steps/0/to: must be a non-empty text"},
+      {R"({"name": "a", "steps": []})", "test.json: /steps: a playable stage needs steps"},
+      {R"({"name": "a", "mission": -1, "playable": false, "steps": []})", "test.json: /mission: must be a mission"},
+      {R"({"steps": [{"wait": 1}]})", "test.json: /name: must be a non-empty text"},
+      {R"({"name": "a", "steps": [{"wait": 1, "optional": 1}]})",
+       "test.json: /steps/0/optional: must be true or false"},
+  };
+  for (const auto& [doc, error] : cases) {
+    SCOPED_TRACE(doc);
+    auto stage = AutoPlayPlan::ParseStage(nlohmann::json::parse(doc), "test.json");
+    ASSERT_FALSE(stage);
+    EXPECT_NE(stage.ErrorMessage().find(error), std::string::npos) << stage.ErrorMessage();
+  }
+}
+
+TEST(AutoPlayPlanTest, APlanThatPressesAForbiddenTermOrListsBadlyIsRefused) {
+  const std::pair<const char*, const char*> cases[] = {
+      {R"({"stages": ["Stage.json"], "neverPress": ["UI_SkipMission"]})",
+       "Stage.json: /steps/1/press: \"UI_SkipMission\" is one of the plan's neverPress terms"},
+      {R"({"stages": ["Stage.json"], "failWhenShown": "HUD/FailedPanel"})",
+       "Plan.json: /failWhenShown: must be a list of non-empty texts"},
+      {R"({"stages": []})", "Plan.json: /stages: must be a list of stage files"},
+      {R"({"stages": ["Missing.json"]})", "Missing.json"},
+  };
+  for (const auto& [plan, error] : cases) {
+    SCOPED_TRACE(plan);
+    tq::test::TempFolder folder;
+    std::ofstream(folder.Path() / "Plan.json") << plan;
+    std::ofstream(folder.Path() / "Stage.json")
+        << R"({"name": "a", "steps": [{"press": "UI_GotIt"}, {"press": "UI_SkipMission"}]})";
+    auto loaded = AutoPlayPlan::Load(folder.Path() / "Plan.json");
+    ASSERT_FALSE(loaded);
+    EXPECT_NE(loaded.ErrorMessage().find(error), std::string::npos) << loaded.ErrorMessage();
+  }
+}
+
+TEST(AutoPlayPlanTest, TheShippedPlaythroughLoads) {
+  auto plan = AutoPlayPlan::Load(std::filesystem::path(TORQWAY_SOURCE_DIR) / "content" / AutoPlayPlan::kFile);
+  ASSERT_TRUE(plan) << plan.ErrorMessage();
+  ASSERT_GE(plan->stages.size(), 2u);
+  EXPECT_FALSE(plan->stages.front().mission) << "the front end comes first";
+  for (std::size_t i = 1; i < plan->stages.size(); ++i) {
+    ASSERT_TRUE(plan->stages[i].mission);
+    EXPECT_EQ(*plan->stages[i].mission, static_cast<int>(i - 1)) << "missions in their order";
+  }
+}
+
+} // namespace
