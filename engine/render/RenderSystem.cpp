@@ -119,7 +119,8 @@ std::uint64_t CastMask(const Renderer& renderer, const Mesh& mesh) {
   return mask;
 }
 
-void AddShadowItems(const Mesh& mesh, const glm::mat4& model, std::uint64_t castMask, std::vector<DrawItem>& out) {
+void AddShadowItems(const Mesh& mesh, const SkinPose* skin, const glm::mat4& model, std::uint64_t castMask,
+                    std::vector<DrawItem>& out) {
   for (size_t s = 0; s < 64 && castMask >> s; ++s) {
     if (!(castMask >> s & 1)) continue;
     const SubMesh sub = mesh.GetSubMesh(s);
@@ -128,6 +129,7 @@ void AddShadowItems(const Mesh& mesh, const glm::mat4& model, std::uint64_t cast
     item.indexStart = sub.indexStart;
     item.indexCount = sub.indexCount;
     item.model = model;
+    item.skin = skin;
     out.push_back(item);
   }
 }
@@ -138,7 +140,8 @@ void SortByMesh(std::vector<DrawItem>& items) {
   });
 }
 
-void AddItems(const Renderer& renderer, const Mesh& mesh, const glm::mat4& model, float viewDepth, RenderView& view) {
+void AddItems(const Renderer& renderer, const Mesh& mesh, const SkinPose* skin, const glm::mat4& model, float viewDepth,
+              RenderView& view) {
   const size_t count = mesh.SubMeshCount();
   for (size_t s = 0; s < count; ++s) {
     const SubMesh sub = mesh.GetSubMesh(s);
@@ -152,6 +155,7 @@ void AddItems(const Renderer& renderer, const Mesh& mesh, const glm::mat4& model
     item.model = model;
     item.receiveShadows = renderer.receiveShadows;
     item.viewDepth = viewDepth;
+    item.skin = skin;
     if (material.IsTransparent()) view.transparent.push_back(item);
     else view.opaque.push_back(item);
   }
@@ -176,6 +180,7 @@ void RenderSystem::GatherObject(const GameObject& object, const OutlineEffect* o
       entry.mesh = renderer->DrawnMesh();
       if (!entry.mesh || entry.mesh->IndexCount() == 0) continue;
       entry.renderer = renderer;
+      entry.skin = renderer->DrawnSkin();
       entry.model = renderer->GetTransform().LocalToWorld();
       renderer->WorldSphere(entry.centre, entry.radius);
       entry.layer = object.Layer();
@@ -220,8 +225,8 @@ void RenderSystem::AddShadowCasters(const Camera& camera, RenderView& view, Shad
     if (!InShadowBox(box, e.centre, e.radius)) continue;
     const std::uint64_t mask = CastMask(*e.renderer, *e.mesh);
     if (!mask) continue;
-    const bool still = cache.IsStill(e.renderer->InstanceId(), e.mesh, e.model, mask);
-    AddShadowItems(*e.mesh, e.model, mask, still ? view.shadowCasters : view.movingShadowCasters);
+    const bool still = cache.IsStill(e.renderer->InstanceId(), e.mesh, e.model, mask, e.skin ? e.skin->revision : 0);
+    AddShadowItems(*e.mesh, e.skin, e.model, mask, still ? view.shadowCasters : view.movingShadowCasters);
   }
   view.light.stillCastersRevision = cache.End();
   SortByMesh(view.shadowCasters);
@@ -265,9 +270,9 @@ void RenderSystem::BuildView(const Camera& camera, RenderView& view, ShadowCaste
     if (!camera.WithinCullDistance(e.layer, e.centre)) continue;
     if (!frustum.Intersects(e.centre, e.radius)) continue;
     const float depth = glm::dot(e.centre - view.cameraPosition, forward);
-    AddItems(*e.renderer, *e.mesh, e.model, depth, view);
+    AddItems(*e.renderer, *e.mesh, e.skin, e.model, depth, view);
     if (e.outline && e.outline->outlineWidth > 0.0f)
-      view.outlines.push_back({e.mesh.get(), e.model, e.outline->outlineColor, e.outline->outlineWidth});
+      view.outlines.push_back({e.mesh.get(), e.model, e.outline->outlineColor, e.outline->outlineWidth, e.skin});
   }
   // Opaque: fewest program, material and mesh changes. Transparent: back to front.
   std::sort(view.opaque.begin(), view.opaque.end(), [](const DrawItem& a, const DrawItem& b) {

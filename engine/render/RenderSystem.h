@@ -43,6 +43,7 @@ private:
   struct RendererEntry {
     Renderer* renderer = nullptr;
     std::shared_ptr<const Mesh> mesh;
+    const SkinPose* skin = nullptr;
     glm::mat4 model{1.0f};
     glm::vec3 centre{0.0f};
     float radius = 0.0f;

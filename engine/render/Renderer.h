@@ -9,6 +9,7 @@
 #include "engine/reflect/AssetRef.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/SkinPose.h"
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
@@ -51,7 +52,11 @@ public:
   /// The mesh as it is drawn this frame (blend shapes applied); nullptr = nothing to draw.
   /// Called by the render system once per frame.
   virtual std::shared_ptr<const Mesh> DrawnMesh() = 0;
-  /// Bounds of DrawnMesh() in its own space, cached per mesh revision.
+  /// The bones DrawnMesh() is skinned with on the GPU this frame, valid until the next
+  /// DrawnMesh(); nullptr when the mesh is drawn as it is. Called by the render system.
+  virtual const SkinPose* DrawnSkin() const { return nullptr; }
+  /// Bounds of DrawnMesh() in its own space as drawn (the skin's pose included), cached per
+  /// mesh revision.
   Bounds LocalBounds();
   /// World-space bounding sphere (centre, radius in metres) from LocalBounds().
   void WorldSphere(glm::vec3& centre, float& radius);

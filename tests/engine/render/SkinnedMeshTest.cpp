@@ -35,16 +35,16 @@ TEST_F(SkinnedMesh, VerticesFollowTheirBonesByWeight) {
   for (const Row row : {Row{0.0f, 0.0f}, Row{1.0f, 2.0f}, Row{0.25f, 0.5f}}) {
     SkinnedMeshRenderer& r = Skinned(row.weightOfB);
     const glm::vec3 before = r.SharedMesh()->Positions()[0];
-    EXPECT_EQ(r.DrawnMesh()->Positions()[0], before) << "the bind pose leaves the mesh as it is";
+    EXPECT_EQ(r.BakeMesh()->Positions()[0], before) << "the bind pose leaves the mesh as it is";
     b->SetPosition(b->Position() + glm::vec3(2, 0, 0));
-    EXPECT_NEAR(r.DrawnMesh()->Positions()[0].x - before.x, row.expectedX, 1e-5f) << row.weightOfB;
+    EXPECT_NEAR(r.BakeMesh()->Positions()[0].x - before.x, row.expectedX, 1e-5f) << row.weightOfB;
   }
 }
 
 TEST_F(SkinnedMesh, RotatingABoneTurnsItsVerticesAndNormalsAboutIt) {
   SkinnedMeshRenderer& r = Skinned(1.0f);
   b->SetRotation(QuatFromEuler({0, 0, 90})); // about the bone at (0, 1, 0)
-  const Mesh& drawn = *r.DrawnMesh();
+  const Mesh& drawn = *r.BakeMesh();
   const glm::vec3 rest = r.SharedMesh()->Positions()[0];
   const glm::vec3 expected = glm::vec3(0, 1, 0) + QuatFromEuler({0, 0, 90}) * (rest - glm::vec3(0, 1, 0));
   EXPECT_LT(glm::length(drawn.Positions()[0] - expected), 1e-5f);
