@@ -55,6 +55,12 @@ public:
   /// The bones DrawnMesh() is skinned with on the GPU this frame, valid until the next
   /// DrawnMesh(); nullptr when the mesh is drawn as it is. Called by the render system.
   virtual const SkinPose* DrawnSkin() const { return nullptr; }
+  /// A cheaper mesh, skinned by the same DrawnSkin(), drawn instead of DrawnMesh() into shadow
+  /// maps and into views where the object's bounding sphere spans less than LodScreenHeight() of
+  /// the view's height; nullptr when there is none. The render system calls it after DrawnMesh().
+  virtual std::shared_ptr<const Mesh> DrawnLodMesh() { return nullptr; }
+  /// Fraction of a view's height (0..1) below which DrawnLodMesh() is drawn.
+  virtual float LodScreenHeight() const { return 0.0f; }
   /// Bounds of DrawnMesh() in its own space as drawn (the skin's pose included), cached per
   /// mesh revision.
   Bounds LocalBounds();

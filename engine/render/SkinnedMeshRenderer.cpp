@@ -233,6 +233,41 @@ std::shared_ptr<const Mesh> SkinnedMeshRenderer::DrawnMesh() {
   return m_morphed;
 }
 
+void SkinnedMeshRenderer::SetLevelOfDetail(std::shared_ptr<const Mesh> mesh, std::vector<SkinWeight> weights,
+                                           float screenHeight) {
+  m_lod.reset();
+  m_lodScreenHeight = 0.0f;
+  if (!mesh) return;
+  if (!SkinsOnGpu()) {
+    Log::Error("SkinnedMeshRenderer on '{}': a level of detail needs a skin of at most {} bones first",
+               GetGameObject().Name(), SkinPose::kMaxBones);
+    return;
+  }
+  if (weights.size() != mesh->VertexCount()) {
+    Log::Error("SkinnedMeshRenderer on '{}': a level of detail needs one weight per vertex ({} given for {})",
+               GetGameObject().Name(), weights.size(), mesh->VertexCount());
+    return;
+  }
+  for (const SkinWeight& w : weights)
+    for (uint16_t b : w.bones)
+      if (b >= m_bones.size()) {
+        Log::Error("SkinnedMeshRenderer on '{}': a level of detail's weight names bone {} of {}",
+                   GetGameObject().Name(), b, m_bones.size());
+        return;
+      }
+  m_lod = std::make_shared<Mesh>(*mesh);
+  m_lod->ClearBlendShapes();
+  m_lod->SetSkinWeights(std::move(weights));
+  m_lodScreenHeight = std::isfinite(screenHeight) ? std::clamp(screenHeight, 0.0f, 1.0f) : 0.0f;
+}
+
+std::shared_ptr<const Mesh> SkinnedMeshRenderer::DrawnLodMesh() {
+  // The bones may have been dropped with a base that changed (DrawnMesh).
+  if (!m_lod || !SkinsOnGpu()) return nullptr;
+  if (std::any_of(m_weights.begin(), m_weights.end(), [](float w) { return w > 0.0f; })) return nullptr;
+  return m_lod;
+}
+
 std::shared_ptr<const Mesh> SkinnedMeshRenderer::BakeMesh() {
   std::shared_ptr<const Mesh> drawn = DrawnMesh();
   if (!SkinsOnGpu()) return drawn;

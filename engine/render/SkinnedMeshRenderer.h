@@ -69,6 +69,14 @@ public:
   /// renderer's copy, morphed, with the skin weights (GPU skin) or skinned (CPU skin). Updates
   /// the pose DrawnSkin() returns. The render system calls it once per frame.
   std::shared_ptr<const Mesh> DrawnMesh() override;
+  /// Binds a cheaper look-alike of the base mesh to the same bones (one SkinWeight per vertex of
+  /// `mesh`): drawn into shadow maps, and instead of the base where this renderer spans less than
+  /// `screenHeight` (0..1) of a view's height. It takes no blend shapes, so it is not drawn while a
+  /// blend shape weight is above 0. Needs a GPU skin (SetSkin first); nullptr removes it.
+  void SetLevelOfDetail(std::shared_ptr<const Mesh> mesh, std::vector<SkinWeight> weights, float screenHeight);
+  std::shared_ptr<const Mesh> DrawnLodMesh() override;
+  float LodScreenHeight() const override { return m_lodScreenHeight; }
+
   /// The bones of this frame's pose while the skin is applied on the GPU, else nullptr.
   const SkinPose* DrawnSkin() const override { return SkinsOnGpu() ? &m_pose : nullptr; }
   /// The mesh as it looks now, blend shapes and skin applied on the CPU (what the GPU draws), for
@@ -84,6 +92,8 @@ private:
   std::shared_ptr<Mesh> m_base;
   std::shared_ptr<Mesh> m_morphed; // blend shapes applied; skin weights or CPU skin too
   std::shared_ptr<Mesh> m_baked;
+  std::shared_ptr<Mesh> m_lod; // with its skin weights
+  float m_lodScreenHeight = 0.0f;
   std::vector<float> m_weights;
   bool m_baseReady = false;
   bool m_dirty = true;
