@@ -632,17 +632,17 @@ void GlBackend::Impl::SetBones(int location, const SkinPose& skin) {
 }
 
 bool GlBackend::Impl::SkyReady() {
-  const bool first = !skyTried;
+  // Once tried, no sources are put together again: that would allocate every frame.
+  if (skyTried) return sky.Id() != 0;
   if (!OnDemand(sky, skyTried, "sky", std::string(glsl::kSkyVertex), glsl::kSkyFragment)) return false;
-  if (first) {
-    skyInverse = sky.Uniform("u_inverseViewProjection");
-    skyZenith = sky.Uniform("u_zenith");
-    skyHorizon = sky.Uniform("u_horizon");
-  }
+  skyInverse = sky.Uniform("u_inverseViewProjection");
+  skyZenith = sky.Uniform("u_zenith");
+  skyHorizon = sky.Uniform("u_horizon");
   return true;
 }
 
 bool GlBackend::Impl::ParticleReady() {
+  if (particleTried) return particle.Id() != 0;
   const std::string vertex = std::string(glsl::kFrameBlock) + std::string(glsl::kParticleVertex);
   return OnDemand(particle, particleTried, "smoke", vertex, glsl::kParticleFragment);
 }
