@@ -1,11 +1,14 @@
 // Six workshop characters evaluated headless for a frame: the shared controller (a 2D
 // locomotion tree on the base layer, additive breathing on a second), IK hands on targets,
-// head look-at, foot grounding on flat ground, and (arg 1) CPU skinning of each body.
+// head look-at, foot grounding on flat ground, and (arg 1) each body's pose for the GPU skin, or
+// (arg 2) each body skinned on the CPU as BakeMesh does. Then the same six drawn at 1280x720
+// through the GL backend, when a display is available (run the bench under xvfb-run).
 
 #include "bench/AllocationCounter.h"
 #include "engine/animation/AnimationSystem.h"
 #include "engine/animation/AnimationTypes.h"
 #include "engine/animation/Animator.h"
+#include "engine/app/WindowHost.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -17,12 +20,23 @@
 #include "engine/ik/IkTypes.h"
 #include "engine/ik/LookAtIK.h"
 #include "engine/io/Resources.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GlBackend.h"
+#include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "game/player/CharacterModel.h"
 
+#include <GL/gl.h>
 #include <benchmark/benchmark.h>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
+#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -70,7 +84,9 @@ struct Stage {
     }
   }
 
-  void Frame(int frame, bool skin) {
+  // 0: animation and IK only; 1: also each body's pose for the GPU; 2: also each body skinned on
+  // the CPU.
+  void Frame(int frame, int skin) {
     const float dt = 1.0f / 60.0f;
     for (size_t i = 0; i < animators.size(); ++i) {
       const float phase = static_cast<float>(frame) * dt + static_cast<float>(i);
@@ -78,8 +94,10 @@ struct Stage {
       animators[i]->SetFloat("Turn", 0.6f * std::sin(phase * 0.3f), 0.1f, dt);
     }
     world.RunFrame(dt);
-    if (skin)
+    if (skin == 1)
       for (auto* b : bodies) benchmark::DoNotOptimize(b->DrawnMesh().get());
+    if (skin == 2)
+      for (auto* b : bodies) benchmark::DoNotOptimize(b->BakeMesh().get());
   }
 };
 
@@ -87,8 +105,8 @@ void BM_SixCharactersAnimatedFrame(benchmark::State& state) {
   tq::Log::SetConsoleEnabled(false);
   Stage stage;
   int frame = 0;
-  const bool skin = state.range(0) != 0;
-  for (; frame < 120; ++frame) stage.Frame(frame, true); // bound, blended, skinned once
+  const int skin = static_cast<int>(state.range(0));
+  for (; frame < 120; ++frame) stage.Frame(frame, skin); // bound, blended, skinned once
   const std::uint64_t before = tq::bench::AllocationCount();
   std::uint64_t frames = 0;
   for (auto _ : state) {
@@ -101,7 +119,79 @@ void BM_SixCharactersAnimatedFrame(benchmark::State& state) {
   stage.world.DestroyAll();
   tq::Log::SetConsoleEnabled(true);
 }
-// Arg 0: animation and IK only; arg 1: also the CPU skinning of the six bodies.
-BENCHMARK(BM_SixCharactersAnimatedFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+// Arg 0: animation and IK only; arg 1: also the poses for the GPU skin; arg 2: CPU skinning.
+BENCHMARK(BM_SixCharactersAnimatedFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// CPU seconds of every thread of the process: the software rasteriser's whole work.
+double ProcessCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+  };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// The six, animated, drawn whole at 1280x720 on a lit floor with soft shadows, finished on the
+// GPU (llvmpipe under Xvfb). Arg: 1 with the bodies' distant level of detail (as shipped), 0
+// with the full bodies everywhere, shadows included.
+void BM_GlSixCharactersFrame(benchmark::State& state) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) {
+    state.SkipWithError("needs a display: run the bench under xvfb-run");
+    return;
+  }
+  tq::Log::SetConsoleEnabled(false);
+  Stage stage;
+  auto host = tq::WindowHost::Create(1280, 720, "bench", {}, /*hidden=*/true);
+  if (!host) {
+    state.SkipWithError(host.ErrorMessage().c_str());
+    return;
+  }
+  tq::Screen::Set(1280, 720, 96.0f);
+  {
+    tq::RenderSystem render(host.Value()->Backend());
+    stage.world.AddSystem(render, tq::SystemRank::Render);
+    tq::Scene& scene = stage.world.ActiveScene();
+    tq::GameObject& camera = *scene.Find("Camera");
+    camera.GetTransform().LookAt({0, 1.0f, 0});
+    camera.AddComponent<tq::Camera>().fieldOfView = 52.0f;
+    tq::GameObject& sun = scene.CreateObject("Sun");
+    sun.GetTransform().SetEulerAngles({48, -32, 0});
+    sun.AddComponent<tq::Light>().shadows = tq::LightShadows::Soft;
+    tq::GameObject& floor = scene.CreateObject("Floor");
+    tq::ShapeRecipe plane;
+    plane.shape = tq::ShapeKind::Plane;
+    plane.size = {16, 1, 12};
+    floor.AddComponent<tq::MeshFilter>().shapes = {plane};
+    floor.AddComponent<tq::MeshRenderer>().castShadows = false;
+    if (state.range(0) == 0)
+      for (auto* b : stage.bodies) b->SetLevelOfDetail(nullptr, {}, 0.0f);
+    int frame = 0;
+    for (; frame < 60; ++frame) stage.Frame(frame, 0);
+    glFinish();
+    const double cpuBefore = ProcessCpuSeconds();
+    const std::uint64_t allocations = tq::bench::AllocationCount();
+    for (auto _ : state) {
+      stage.Frame(frame++, 0);
+      glFinish();
+    }
+    const auto iterations = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["allocs/frame"] = static_cast<double>(tq::bench::AllocationCount() - allocations) / iterations;
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["cpu_ms/frame"] = (ProcessCpuSeconds() - cpuBefore) * 1000.0 / iterations;
+    state.counters["uploads"] = host.Value()->Backend().MeshUploads();
+    stage.world.RemoveSystem(render);
+  }
+  stage.world.DestroyAll();
+  tq::Log::SetConsoleEnabled(true);
+}
+BENCHMARK(BM_GlSixCharactersFrame)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("distant")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(2.0);
 
 } // namespace

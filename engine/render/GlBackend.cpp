@@ -24,7 +24,8 @@ constexpr GLuint kFrameBinding = 0;
 constexpr int kShadowUnit = 1;
 constexpr int kOverlayUnit = 0;
 // Locations shared by the mesh programs (see GlShaderSources.h).
-constexpr GLuint kPosition = 0, kNormal = 1, kUv = 2, kColor = 3, kSmoothNormal = 4, kModel = 5;
+constexpr GLuint kPosition = 0, kNormal = 1, kUv = 2, kColor = 3, kSmoothNormal = 4, kModel = 5, kSkinBones = 9,
+                 kSkinWeights = 10;
 
 // Mirrors the std140 "Frame" block.
 struct FrameBlock {
@@ -52,6 +53,7 @@ struct GpuMesh {
 
 struct Batch {
   const Mesh* mesh = nullptr;
+  const SkinPose* skin = nullptr;
   uint32_t indexStart = 0;
   uint32_t indexCount = 0;
   const Material* material = nullptr;
@@ -111,7 +113,12 @@ glm::vec4 Vec(const Color& c) { return {c.r, c.g, c.b, c.a}; }
 } // namespace
 
 // Variant bits of the lit program (see the defines in GlShaderSources.h).
-enum LitVariant : unsigned { kReceiveShadows = 1, kGlossy = 2, kLitVariants = 4 };
+enum LitVariant : unsigned { kReceiveShadows = 1, kGlossy = 2, kSkinned = 4, kLitVariants = 8 };
+
+// The defines of a skinned program.
+std::string SkinDefines() {
+  return fmt::format("#define SKINNED\n#define MAX_BONE_ROWS {}\n", SkinPose::kMaxBones * 3);
+}
 
 // Below this glossiness the specular lobe is wide enough to be lit per vertex.
 constexpr float kGlossyFrom = 0.3f;
@@ -120,7 +127,14 @@ constexpr float kGlossyFrom = 0.3f;
 struct LitProgram {
   GlProgram program;
   bool tried = false;
-  int color = -1, emission = -1, highlight = -1, surface = -1, specular = -1;
+  int color = -1, emission = -1, highlight = -1, surface = -1, specular = -1, bones = -1;
+};
+
+// The depth and outline programs, each plain and skinned.
+struct BoundProgram {
+  GlProgram program;
+  bool tried = false;
+  int bones = -1, width = -1, color = -1;
 };
 
 // The shadow maps of one view: the still casters' map, kept while their revision holds, and the
@@ -141,14 +155,14 @@ struct ShadowTarget {
 struct GlBackend::Impl {
   int width = 1, height = 1;
   LitProgram lit[kLitVariants];
-  GlProgram depth, outline, sky, particle;
+  BoundProgram depth[2], outline[2]; // [1]: skinned
+  GlProgram sky, particle;
   // Programs few scenes use, built on first use (false: it failed, and was logged).
-  bool outlineTried = false, skyTried = false, particleTried = false;
+  bool skyTried = false, particleTried = false;
   enum OverlayKind { kSolid, kImage, kCoverage, kOverlayKinds };
   GlProgram overlay[kOverlayKinds];
   int overlayScreen[kOverlayKinds] = {-1, -1, -1};
   float highlightPulse = 1.0f; // of this frame's highlighted objects
-  int outlineWidth = -1, outlineColor = -1;
   int skyInverse = -1, skyZenith = -1, skyHorizon = -1;
 
   GLuint frameUbo = 0, instanceVbo = 0, emptyVao = 0;
@@ -188,7 +202,7 @@ struct GlBackend::Impl {
   BatchRange AddBatches(const std::vector<DrawItem>& items, bool depthOnly = false);
   BatchRange AddOutlineBatches(const std::vector<OutlineItem>& items);
   // Bound: the caller's program draws every batch; Lit*: each batch picks its lit variant.
-  enum class BatchShading { Bound, Lit, LitShadowed };
+  enum class BatchShading { Depth, Outline, Lit, LitShadowed };
   void DrawBatches(BatchRange range, BatchShading shading);
   unsigned LitVariantOf(const Batch& batch, bool viewShadows) const;
   const LitProgram* LitFor(unsigned variant);
@@ -206,7 +220,11 @@ struct GlBackend::Impl {
   void DrawParticles(const RenderView& view);
   void DrawOverlay(const DrawList2D& list);
   bool OnDemand(GlProgram& program, bool& tried, const char* name, std::string vertex, std::string_view fragment);
-  bool OutlineReady();
+  const BoundProgram* DepthFor(bool skinned);
+  const BoundProgram* OutlineFor(bool skinned);
+  Result<void> BuildBound(BoundProgram& out, const char* name, bool skinned, std::string_view vertex,
+                          std::string_view fragment);
+  void SetBones(int location, const SkinPose& skin);
   bool SkyReady();
   bool ParticleReady();
   void CheckErrors();
@@ -247,7 +265,6 @@ Result<void> GlBackend::Impl::Init() {
     std::string fragment;
   };
   const Source sources[] = {
-      {&depth, "shadow depth", block + instance + std::string(glsl::kDepthVertex), std::string(glsl::kDepthFragment)},
       {&overlay[kSolid], "overlay", std::string(glsl::kOverlayVertex), std::string(glsl::kOverlaySolidFragment)},
       {&overlay[kImage], "overlay image", std::string(glsl::kOverlayVertex), std::string(glsl::kOverlayImageFragment)},
       {&overlay[kCoverage], "overlay text", std::string(glsl::kOverlayVertex),
@@ -257,6 +274,8 @@ Result<void> GlBackend::Impl::Init() {
     if (auto r = build(*s.program, s.name, s.vertex, s.fragment); !r) return r;
     s.program->BindBlock("Frame", kFrameBinding);
   }
+  depth[0].tried = true;
+  if (auto r = BuildBound(depth[0], "shadow depth", false, glsl::kDepthVertex, glsl::kDepthFragment); !r) return r;
   // The plain variant is made now, so a driver that cannot build the lit shader fails here.
   lit[0].tried = true;
   if (auto r = BuildLit(lit[0], 0); !r) return r;
@@ -336,7 +355,8 @@ void GlBackend::Impl::Upload(GpuMesh& gpu, const Mesh& mesh) {
   const size_t normalBytes = normals ? n * sizeof(glm::vec3) : 0;
   const size_t uvBytes = uvs ? n * sizeof(glm::vec2) : 0;
   const size_t colorBytes = colors ? n * sizeof(Color) : 0;
-  const size_t total = positionBytes + normalBytes + uvBytes + colorBytes;
+  const size_t skinBytes = mesh.HasSkinWeights() ? n * sizeof(SkinWeight) : 0;
+  const size_t total = positionBytes + normalBytes + uvBytes + colorBytes + skinBytes;
   // Meshes that change again and again (blend shapes) are marked as such for the driver.
   const GLenum usage = gpu.uploads > 1 ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
 
@@ -358,6 +378,22 @@ void GlBackend::Impl::Upload(GpuMesh& gpu, const Mesh& mesh) {
   section(kNormal, 3, normals ? mesh.Normals().data() : nullptr, normalBytes);
   section(kUv, 2, uvs ? mesh.Uvs().data() : nullptr, uvBytes);
   section(kColor, 4, colors ? mesh.Colors().data() : nullptr, colorBytes);
+  if (skinBytes) {
+    // Bones and weights side by side, as SkinWeight holds them: read by the skinned programs only.
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(skinBytes),
+                    mesh.SkinWeights().data());
+    const auto stride = static_cast<GLsizei>(sizeof(SkinWeight));
+    glEnableVertexAttribArray(kSkinBones);
+    glVertexAttribIPointer(kSkinBones, 4, GL_UNSIGNED_SHORT, stride,
+                           reinterpret_cast<void*>(offset + offsetof(SkinWeight, bones)));
+    glEnableVertexAttribArray(kSkinWeights);
+    glVertexAttribPointer(kSkinWeights, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<void*>(offset + offsetof(SkinWeight, weights)));
+    offset += skinBytes;
+  } else {
+    glDisableVertexAttribArray(kSkinBones);
+    glDisableVertexAttribArray(kSkinWeights);
+  }
   // Outline normals only for meshes drawn with an outline (EnsureSmoothNormals), not per upload.
   glDisableVertexAttribArray(kSmoothNormal);
   gpu.smoothCurrent = false;
@@ -482,11 +518,12 @@ BatchRange GlBackend::Impl::AddBatches(const std::vector<DrawItem>& items, bool 
   BatchRange range{batches.size(), batches.size()};
   for (const DrawItem& item : items) {
     Batch* last = batches.size() > range.begin ? &batches.back() : nullptr;
-    if (!last || last->mesh != item.mesh || last->indexStart != item.indexStart ||
+    if (!last || last->mesh != item.mesh || last->skin != item.skin || last->indexStart != item.indexStart ||
         last->indexCount != item.indexCount ||
         (!depthOnly && (last->material != item.material || last->receiveShadows != item.receiveShadows))) {
       Batch b;
       b.mesh = item.mesh;
+      b.skin = item.skin;
       b.indexStart = item.indexStart;
       b.indexCount = item.indexCount;
       b.material = item.material;
@@ -509,6 +546,7 @@ BatchRange GlBackend::Impl::AddOutlineBatches(const std::vector<OutlineItem>& it
   for (const OutlineItem& item : items) {
     Batch b;
     b.mesh = item.mesh;
+    b.skin = item.skin;
     b.indexCount = static_cast<uint32_t>(item.mesh->IndexCount());
     b.outlineColor = item.color;
     b.outlineWidth = item.width;
@@ -531,7 +569,7 @@ void GlBackend::Impl::BindInstances(const Batch& batch) {
 
 unsigned GlBackend::Impl::LitVariantOf(const Batch& batch, bool viewShadows) const {
   const Material& material = *batch.material;
-  unsigned variant = 0;
+  unsigned variant = batch.skin ? kSkinned : 0u;
   if (material.Kind() != ShaderKind::Lit && material.Kind() != ShaderKind::LitTransparent) return variant;
   if (viewShadows && batch.receiveShadows) variant |= kReceiveShadows;
   if (material.GetFloat("_Glossiness") >= kGlossyFrom) variant |= kGlossy;
@@ -552,30 +590,59 @@ bool GlBackend::Impl::OnDemand(GlProgram& program, bool& tried, const char* name
   return true;
 }
 
-bool GlBackend::Impl::OutlineReady() {
-  const bool first = !outlineTried;
-  const std::string vertex =
-      std::string(glsl::kFrameBlock) + std::string(glsl::kInstanceInputs) + std::string(glsl::kOutlineVertex);
-  if (!OnDemand(outline, outlineTried, "outline", vertex, glsl::kOutlineFragment)) return false;
-  if (first) {
-    outlineWidth = outline.Uniform("u_width");
-    outlineColor = outline.Uniform("u_outlineColor");
+Result<void> GlBackend::Impl::BuildBound(BoundProgram& out, const char* name, bool skinned, std::string_view vertex,
+                                         std::string_view fragment) {
+  const std::string defines = skinned ? SkinDefines() : std::string();
+  auto built = GlProgram::Build(skinned ? fmt::format("{} skinned", name) : std::string(name),
+                                defines + std::string(glsl::kFrameBlock) + std::string(glsl::kInstanceInputs) +
+                                    std::string(vertex),
+                                defines + std::string(fragment));
+  if (!built) return Error{built.ErrorMessage()};
+  out.program = std::move(built.Value());
+  out.program.BindBlock("Frame", kFrameBinding);
+  out.bones = out.program.Uniform("u_bones");
+  out.width = out.program.Uniform("u_width");
+  out.color = out.program.Uniform("u_outlineColor");
+  return {};
+}
+
+const BoundProgram* GlBackend::Impl::DepthFor(bool skinned) {
+  BoundProgram& p = depth[skinned ? 1 : 0];
+  if (!p.tried) {
+    p.tried = true;
+    if (auto r = BuildBound(p, "shadow depth", skinned, glsl::kDepthVertex, glsl::kDepthFragment); !r)
+      Log::Error("OpenGL renderer: {}; what needs it casts no shadow", r.ErrorMessage());
   }
-  return true;
+  return p.program.Id() ? &p : nullptr;
+}
+
+const BoundProgram* GlBackend::Impl::OutlineFor(bool skinned) {
+  BoundProgram& p = outline[skinned ? 1 : 0];
+  if (!p.tried) {
+    p.tried = true;
+    if (auto r = BuildBound(p, "outline", skinned, glsl::kOutlineVertex, glsl::kOutlineFragment); !r)
+      Log::Error("OpenGL renderer: {}; what needs it is not drawn", r.ErrorMessage());
+  }
+  return p.program.Id() ? &p : nullptr;
+}
+
+void GlBackend::Impl::SetBones(int location, const SkinPose& skin) {
+  const size_t bones = std::min(skin.BoneCount(), SkinPose::kMaxBones);
+  glUniform4fv(location, static_cast<GLsizei>(bones * 3), glm::value_ptr(skin.rows[0]));
 }
 
 bool GlBackend::Impl::SkyReady() {
-  const bool first = !skyTried;
+  // Once tried, no sources are put together again: that would allocate every frame.
+  if (skyTried) return sky.Id() != 0;
   if (!OnDemand(sky, skyTried, "sky", std::string(glsl::kSkyVertex), glsl::kSkyFragment)) return false;
-  if (first) {
-    skyInverse = sky.Uniform("u_inverseViewProjection");
-    skyZenith = sky.Uniform("u_zenith");
-    skyHorizon = sky.Uniform("u_horizon");
-  }
+  skyInverse = sky.Uniform("u_inverseViewProjection");
+  skyZenith = sky.Uniform("u_zenith");
+  skyHorizon = sky.Uniform("u_horizon");
   return true;
 }
 
 bool GlBackend::Impl::ParticleReady() {
+  if (particleTried) return particle.Id() != 0;
   const std::string vertex = std::string(glsl::kFrameBlock) + std::string(glsl::kParticleVertex);
   return OnDemand(particle, particleTried, "smoke", vertex, glsl::kParticleFragment);
 }
@@ -594,9 +661,10 @@ Result<void> GlBackend::Impl::BuildLit(LitProgram& l, unsigned variant) {
   std::string defines;
   if (variant & kReceiveShadows) defines += "#define RECEIVE_SHADOWS\n";
   if (variant & kGlossy) defines += "#define GLOSSY\n";
+  if (variant & kSkinned) defines += SkinDefines();
   const std::string block(glsl::kFrameBlock);
-  const std::string name =
-      fmt::format("lit{}{}", variant & kReceiveShadows ? " shadowed" : "", variant & kGlossy ? " glossy" : "");
+  const std::string name = fmt::format("lit{}{}{}", variant & kReceiveShadows ? " shadowed" : "",
+                                       variant & kGlossy ? " glossy" : "", variant & kSkinned ? " skinned" : "");
   auto built =
       GlProgram::Build(name, defines + block + std::string(glsl::kInstanceInputs) + std::string(glsl::kLitVertex),
                        defines + block + std::string(glsl::kLitFragment));
@@ -609,6 +677,7 @@ Result<void> GlBackend::Impl::BuildLit(LitProgram& l, unsigned variant) {
   l.highlight = l.program.Uniform("u_highlight");
   l.surface = l.program.Uniform("u_surface");
   l.specular = l.program.Uniform("u_specular");
+  l.bones = l.program.Uniform("u_bones");
   return {};
 }
 
@@ -634,7 +703,9 @@ void GlBackend::Impl::ApplyMaterial(const LitProgram& program, const Material& m
 void GlBackend::Impl::DrawBatches(BatchRange range, BatchShading shading) {
   const Material* currentMaterial = nullptr;
   const LitProgram* currentProgram = nullptr;
+  const BoundProgram* currentBound = nullptr;
   GLuint boundVao = 0;
+  const bool lit = shading == BatchShading::Lit || shading == BatchShading::LitShadowed;
   for (size_t i = range.begin; i < range.end; ++i) {
     const Batch& b = batches[i];
     auto found = meshes.find(b.mesh);
@@ -644,7 +715,8 @@ void GlBackend::Impl::DrawBatches(BatchRange range, BatchShading shading) {
       glBindVertexArray(vao);
       boundVao = vao;
     }
-    if (shading != BatchShading::Bound) {
+    int bonesLocation = -1;
+    if (lit) {
       const LitProgram* program = LitFor(LitVariantOf(b, shading == BatchShading::LitShadowed));
       if (!program) continue;
       if (program != currentProgram) {
@@ -656,11 +728,22 @@ void GlBackend::Impl::DrawBatches(BatchRange range, BatchShading shading) {
         ApplyMaterial(*program, *b.material);
         currentMaterial = b.material;
       }
+      bonesLocation = program->bones;
+    } else {
+      const bool skinned = b.skin != nullptr;
+      const BoundProgram* program = shading == BatchShading::Depth ? DepthFor(skinned) : OutlineFor(skinned);
+      if (!program) continue;
+      if (program != currentBound) {
+        glUseProgram(program->program.Id());
+        currentBound = program;
+      }
+      if (b.outlineWidth > 0.0f) {
+        glUniform1f(program->width, b.outlineWidth);
+        glUniform4f(program->color, b.outlineColor.r, b.outlineColor.g, b.outlineColor.b, b.outlineColor.a);
+      }
+      bonesLocation = program->bones;
     }
-    if (b.outlineWidth > 0.0f) {
-      glUniform1f(outlineWidth, b.outlineWidth);
-      glUniform4f(outlineColor, b.outlineColor.r, b.outlineColor.g, b.outlineColor.b, b.outlineColor.a);
-    }
+    if (b.skin && !b.skin->rows.empty()) SetBones(bonesLocation, *b.skin);
     BindInstances(b);
     glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
                             reinterpret_cast<void*>(static_cast<size_t>(b.indexStart) * sizeof(uint32_t)),
@@ -750,8 +833,7 @@ void GlBackend::Impl::DrawShadowPass(GLuint fbo, BatchRange range, bool clear) {
   glDisable(GL_CULL_FACE);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 2.0f);
-  glUseProgram(depth.Id());
-  DrawBatches(range, BatchShading::Bound);
+  DrawBatches(range, BatchShading::Depth);
   glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
@@ -791,7 +873,8 @@ glm::ivec4 GlBackend::Impl::ShadowFootprint(const glm::mat4& shadowViewProjectio
     const Batch& b = batches[i];
     auto found = meshes.find(b.mesh);
     if (found == meshes.end()) continue;
-    const Bounds& bounds = found->second.bounds;
+    // A skinned mesh is where its pose puts it, not where it was uploaded.
+    const Bounds& bounds = b.skin ? b.skin->bounds : found->second.bounds;
     for (uint32_t k = 0; k < b.instanceCount; ++k) {
       const glm::mat4 toMap = shadowViewProjection * instances[b.firstInstance + k];
       for (int corner = 0; corner < 8; ++corner) {
@@ -903,14 +986,13 @@ void GlBackend::Impl::DrawView(const RenderView& view, size_t viewIndex, float t
   // The sky goes behind everything drawn so far and is shaded only where nothing covers it.
   if (view.clearFlags == CameraClearFlags::Skybox) DrawSky(view);
 
-  if (outlineRange.end > outlineRange.begin && OutlineReady()) {
+  if (outlineRange.end > outlineRange.begin) {
     for (size_t i = outlineRange.begin; i < outlineRange.end; ++i)
       if (auto found = meshes.find(batches[i].mesh); found != meshes.end())
         EnsureSmoothNormals(found->second, *batches[i].mesh);
     // Inverted hull: only the back faces of the pushed-out copy show, around the silhouette.
     glCullFace(GL_FRONT);
-    glUseProgram(outline.Id());
-    DrawBatches(outlineRange, BatchShading::Bound);
+    DrawBatches(outlineRange, BatchShading::Outline);
     glCullFace(GL_BACK);
   }
 

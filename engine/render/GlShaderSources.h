@@ -22,13 +22,32 @@ layout(std140) uniform Frame {
 };
 )";
 
-/// Rows 5..8 of every instanced program: the object-to-world matrix.
+/// Rows 5..8 of every instanced program: the object-to-world matrix; with SKINNED (and
+/// MAX_BONE_ROWS) also the bones and weights of locations 9 and 10.
 inline constexpr std::string_view kInstanceInputs = R"(
 layout(location = 5) in vec4 a_model0;
 layout(location = 6) in vec4 a_model1;
 layout(location = 7) in vec4 a_model2;
 layout(location = 8) in vec4 a_model3;
 mat4 ModelMatrix() { return mat4(a_model0, a_model1, a_model2, a_model3); }
+#ifdef SKINNED
+// Up to four bones per vertex; each bone is three rows of its mesh-space skin matrix.
+layout(location = 9) in uvec4 a_bones;
+layout(location = 10) in vec4 a_weights;
+uniform vec4 u_bones[MAX_BONE_ROWS];
+vec4 SkinRow(ivec4 first, int row) {
+  return u_bones[first.x + row] * a_weights.x + u_bones[first.y + row] * a_weights.y +
+         u_bones[first.z + row] * a_weights.z + u_bones[first.w + row] * a_weights.w;
+}
+// Object to world: the model matrix after the weighted bones.
+mat4 ObjectMatrix() {
+  ivec4 first = ivec4(a_bones) * 3;
+  mat4 skin = transpose(mat4(SkinRow(first, 0), SkinRow(first, 1), SkinRow(first, 2), vec4(0.0, 0.0, 0.0, 1.0)));
+  return ModelMatrix() * skin;
+}
+#else
+mat4 ObjectMatrix() { return ModelMatrix(); }
+#endif
 // Cofactor matrix: the inverse transpose up to scale, without an inverse per vertex.
 vec3 ToWorldNormal(mat4 model, vec3 n) {
   mat3 m = mat3(model);
@@ -66,7 +85,7 @@ out vec3 v_halfway;
 out vec3 v_specular;       // highlight colour, diffuse factor included
 #endif
 void main() {
-  mat4 model = ModelMatrix();
+  mat4 model = ObjectMatrix();
   vec4 world = model * vec4(a_position, 1.0);
   vec3 n = ToWorldNormal(model, a_normal);
   vec3 toCamera = normalize(u_cameraPosition.xyz - world.xyz);
@@ -143,7 +162,7 @@ void main() {
 
 inline constexpr std::string_view kDepthVertex = R"(
 layout(location = 0) in vec3 a_position;
-void main() { gl_Position = u_shadowViewProjection * (ModelMatrix() * vec4(a_position, 1.0)); }
+void main() { gl_Position = u_shadowViewProjection * (ObjectMatrix() * vec4(a_position, 1.0)); }
 )";
 
 // The shadow pass writes depth only.
@@ -156,7 +175,7 @@ layout(location = 0) in vec3 a_position;
 layout(location = 4) in vec3 a_smoothNormal;
 uniform float u_width; // pixels
 void main() {
-  mat4 model = ModelMatrix();
+  mat4 model = ObjectMatrix();
   vec4 world = model * vec4(a_position, 1.0);
   vec3 n = ToWorldNormal(model, a_smoothNormal);
   vec4 clip = u_viewProjection * world;

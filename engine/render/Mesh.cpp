@@ -46,6 +46,11 @@ void Mesh::SetColors(std::vector<Color> colors) {
   Touch();
 }
 
+void Mesh::SetSkinWeights(std::vector<SkinWeight> weights) {
+  m_skinWeights = std::move(weights);
+  Touch();
+}
+
 void Mesh::SetIndices(std::vector<uint32_t> indices) {
   assert(indices.size() % 3 == 0);
   m_indices = std::move(indices);
@@ -60,6 +65,7 @@ uint32_t Mesh::AddVertex(glm::vec3 position, glm::vec3 normal, glm::vec2 uv) {
   m_normals.push_back(normal);
   m_uvs.push_back(uv);
   if (!m_colors.empty()) m_colors.push_back(Color::White());
+  if (!m_skinWeights.empty()) m_skinWeights.emplace_back();
   for (BlendShape& shape : m_blendShapes) {
     shape.positionDeltas.emplace_back(0.0f);
     if (!shape.normalDeltas.empty()) shape.normalDeltas.emplace_back(0.0f);
@@ -87,6 +93,7 @@ void Mesh::Reserve(size_t extraVertices, size_t extraIndices) {
   m_normals.reserve(vertices);
   m_uvs.reserve(vertices);
   if (!m_colors.empty()) m_colors.reserve(vertices);
+  if (!m_skinWeights.empty()) m_skinWeights.reserve(vertices);
   m_indices.reserve(m_indices.size() + extraIndices);
 }
 
@@ -95,6 +102,7 @@ void Mesh::Clear() {
   m_normals.clear();
   m_uvs.clear();
   m_colors.clear();
+  m_skinWeights.clear();
   m_indices.clear();
   m_subMeshes.clear();
   m_blendShapes.clear();
@@ -204,6 +212,8 @@ Result<void> Mesh::Validate() const {
   if (!m_uvs.empty() && m_uvs.size() != n) return fail(fmt::format("{} UVs for {} vertices", m_uvs.size(), n));
   if (!m_colors.empty() && m_colors.size() != n)
     return fail(fmt::format("{} colours for {} vertices", m_colors.size(), n));
+  if (!m_skinWeights.empty() && m_skinWeights.size() != n)
+    return fail(fmt::format("{} skin weights for {} vertices", m_skinWeights.size(), n));
   for (size_t v = 0; v < n; ++v)
     if (!Finite(m_positions[v])) return fail(fmt::format("position {} is not a finite number", v));
   if (m_indices.size() % 3 != 0)

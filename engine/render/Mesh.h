@@ -12,6 +12,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -43,6 +44,12 @@ struct SubMesh {
   int materialSlot = 0;    ///< index into the renderer's material list
 
   friend bool operator==(const SubMesh&, const SubMesh&) = default;
+};
+
+/// The bones that move one vertex and how much (weights sum to 1; unused entries weigh 0).
+struct SkinWeight {
+  std::array<uint16_t, 4> bones{};
+  std::array<float, 4> weights{};
 };
 
 /// A named morph target: per-vertex offsets that apply in full at weight 100.
@@ -81,6 +88,9 @@ public:
   bool HasNormals() const { return !m_normals.empty(); }
   bool HasUvs() const { return !m_uvs.empty(); }
   bool HasColors() const { return !m_colors.empty(); }
+  /// Bones and weights per vertex for skinning on the GPU; empty for a mesh drawn as it is.
+  const std::vector<SkinWeight>& SkinWeights() const { return m_skinWeights; }
+  bool HasSkinWeights() const { return !m_skinWeights.empty(); }
 
   /// Replaces the positions (metres). With blend shapes present the vertex count must not change.
   void SetPositions(std::vector<glm::vec3> positions);
@@ -93,11 +103,14 @@ public:
   void SetUvs(std::vector<glm::vec2> uvs);
   /// Replaces the vertex colours: one per vertex, or empty for none (the material colour alone).
   void SetColors(std::vector<Color> colors);
+  /// Replaces the skin weights: one per vertex, or empty. Bone indices are into the skin the
+  /// drawing renderer binds (SkinnedMeshRenderer::SetSkin).
+  void SetSkinWeights(std::vector<SkinWeight> weights);
   /// Replaces the triangle list (three indices per counter-clockwise triangle).
   void SetIndices(std::vector<uint32_t> indices);
 
   /// Appends a vertex and returns its index. Keeps every attribute in step: a mesh with colours
-  /// gets white, blend shapes get zero deltas. Builders and game code drawing custom shapes call it.
+  /// gets white, skin weights and blend shapes get zeros. Builders and game code drawing custom shapes call it.
   uint32_t AddVertex(glm::vec3 position, glm::vec3 normal, glm::vec2 uv);
   /// Appends a vertex with a colour; the mesh gains white colours for earlier vertices if it had none.
   uint32_t AddVertex(glm::vec3 position, glm::vec3 normal, glm::vec2 uv, Color color);
@@ -105,7 +118,7 @@ public:
   void AddTriangle(uint32_t a, uint32_t b, uint32_t c);
   /// Reserves room for this many more vertices and indices.
   void Reserve(size_t extraVertices, size_t extraIndices);
-  /// Removes all vertices, indices, sub-meshes and blend shapes; keeps the name.
+  /// Removes all vertices, indices, sub-meshes, skin weights and blend shapes; keeps the name.
   void Clear();
 
   // --- Sub-meshes ----------------------------------------------------------------------------
@@ -163,6 +176,7 @@ private:
   std::vector<glm::vec3> m_normals;
   std::vector<glm::vec2> m_uvs;
   std::vector<Color> m_colors;
+  std::vector<SkinWeight> m_skinWeights;
   std::vector<uint32_t> m_indices;
   std::vector<SubMesh> m_subMeshes;
   std::vector<BlendShape> m_blendShapes;

@@ -569,6 +569,7 @@ void MeshBuilder::Append(Mesh& target, const Mesh& source, const glm::mat4& tran
         [&](glm::vec3 n) { return glm::normalize(normalMatrix * n); });
   merge(target.m_uvs, source.m_uvs, glm::vec2(0.0f), same);
   merge(target.m_colors, source.m_colors, Color::White(), same);
+  merge(target.m_skinWeights, source.m_skinWeights, SkinWeight{}, same);
 
   target.m_indices.reserve(oldIndices + source.IndexCount());
   for (size_t i = 0; i < source.m_indices.size(); i += 3) {

@@ -8,6 +8,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/SkinPose.h"
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
@@ -28,6 +29,7 @@ struct DrawItem {
   glm::mat4 model{1.0f};
   bool receiveShadows = true;
   float viewDepth = 0.0f;            ///< metres in front of the camera (transparent sorting)
+  const SkinPose* skin = nullptr;    ///< the bones the vertex shader skins with; alive for the frame
 };
 
 /// A whole mesh drawn as an outline hull.
@@ -36,6 +38,7 @@ struct OutlineItem {
   glm::mat4 model{1.0f};
   Color color;
   float width = 0.0f; ///< pixels
+  const SkinPose* skin = nullptr;
 };
 
 struct LightData {

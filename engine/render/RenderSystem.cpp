@@ -119,7 +119,8 @@ std::uint64_t CastMask(const Renderer& renderer, const Mesh& mesh) {
   return mask;
 }
 
-void AddShadowItems(const Mesh& mesh, const glm::mat4& model, std::uint64_t castMask, std::vector<DrawItem>& out) {
+void AddShadowItems(const Mesh& mesh, const SkinPose* skin, const glm::mat4& model, std::uint64_t castMask,
+                    std::vector<DrawItem>& out) {
   for (size_t s = 0; s < 64 && castMask >> s; ++s) {
     if (!(castMask >> s & 1)) continue;
     const SubMesh sub = mesh.GetSubMesh(s);
@@ -128,6 +129,7 @@ void AddShadowItems(const Mesh& mesh, const glm::mat4& model, std::uint64_t cast
     item.indexStart = sub.indexStart;
     item.indexCount = sub.indexCount;
     item.model = model;
+    item.skin = skin;
     out.push_back(item);
   }
 }
@@ -138,7 +140,8 @@ void SortByMesh(std::vector<DrawItem>& items) {
   });
 }
 
-void AddItems(const Renderer& renderer, const Mesh& mesh, const glm::mat4& model, float viewDepth, RenderView& view) {
+void AddItems(const Renderer& renderer, const Mesh& mesh, const SkinPose* skin, const glm::mat4& model, float viewDepth,
+              RenderView& view) {
   const size_t count = mesh.SubMeshCount();
   for (size_t s = 0; s < count; ++s) {
     const SubMesh sub = mesh.GetSubMesh(s);
@@ -152,6 +155,7 @@ void AddItems(const Renderer& renderer, const Mesh& mesh, const glm::mat4& model
     item.model = model;
     item.receiveShadows = renderer.receiveShadows;
     item.viewDepth = viewDepth;
+    item.skin = skin;
     if (material.IsTransparent()) view.transparent.push_back(item);
     else view.opaque.push_back(item);
   }
@@ -176,6 +180,10 @@ void RenderSystem::GatherObject(const GameObject& object, const OutlineEffect* o
       entry.mesh = renderer->DrawnMesh();
       if (!entry.mesh || entry.mesh->IndexCount() == 0) continue;
       entry.renderer = renderer;
+      entry.skin = renderer->DrawnSkin();
+      entry.lod = renderer->DrawnLodMesh();
+      if (entry.lod && entry.lod->IndexCount() == 0) entry.lod.reset();
+      entry.lodScreenHeight = renderer->LodScreenHeight();
       entry.model = renderer->GetTransform().LocalToWorld();
       renderer->WorldSphere(entry.centre, entry.radius);
       entry.layer = object.Layer();
@@ -218,10 +226,12 @@ void RenderSystem::AddShadowCasters(const Camera& camera, RenderView& view, Shad
   for (const RendererEntry& e : m_renderers) {
     if (!e.renderer->castShadows || !camera.cullingMask.Contains(e.layer)) continue;
     if (!InShadowBox(box, e.centre, e.radius)) continue;
-    const std::uint64_t mask = CastMask(*e.renderer, *e.mesh);
+    // Shadow maps are too coarse to show what a cheaper mesh leaves out.
+    const std::shared_ptr<const Mesh>& mesh = e.lod ? e.lod : e.mesh;
+    const std::uint64_t mask = CastMask(*e.renderer, *mesh);
     if (!mask) continue;
-    const bool still = cache.IsStill(e.renderer->InstanceId(), e.mesh, e.model, mask);
-    AddShadowItems(*e.mesh, e.model, mask, still ? view.shadowCasters : view.movingShadowCasters);
+    const bool still = cache.IsStill(e.renderer->InstanceId(), mesh, e.model, mask, e.skin ? e.skin->revision : 0);
+    AddShadowItems(*mesh, e.skin, e.model, mask, still ? view.shadowCasters : view.movingShadowCasters);
   }
   view.light.stillCastersRevision = cache.End();
   SortByMesh(view.shadowCasters);
@@ -260,14 +270,22 @@ void RenderSystem::BuildView(const Camera& camera, RenderView& view, ShadowCaste
 
   const Frustum frustum(view.projection * view.view);
   const glm::vec3 forward = camera.GetTransform().Forward();
+  // Half the view's height in metres at one metre (perspective) or anywhere (orthographic).
+  const float halfHeight =
+      camera.orthographic ? camera.orthographicSize : std::tan(glm::radians(camera.fieldOfView) * 0.5f);
   for (const RendererEntry& e : m_renderers) {
     if (!camera.cullingMask.Contains(e.layer)) continue;
     if (!camera.WithinCullDistance(e.layer, e.centre)) continue;
     if (!frustum.Intersects(e.centre, e.radius)) continue;
     const float depth = glm::dot(e.centre - view.cameraPosition, forward);
-    AddItems(*e.renderer, *e.mesh, e.model, depth, view);
+    const Mesh* mesh = e.mesh.get();
+    if (e.lod) {
+      const float span = e.radius / (halfHeight * (camera.orthographic ? 1.0f : std::max(depth, 1e-3f)));
+      if (span < e.lodScreenHeight) mesh = e.lod.get();
+    }
+    AddItems(*e.renderer, *mesh, e.skin, e.model, depth, view);
     if (e.outline && e.outline->outlineWidth > 0.0f)
-      view.outlines.push_back({e.mesh.get(), e.model, e.outline->outlineColor, e.outline->outlineWidth});
+      view.outlines.push_back({mesh, e.model, e.outline->outlineColor, e.outline->outlineWidth, e.skin});
   }
   // Opaque: fewest program, material and mesh changes. Transparent: back to front.
   std::sort(view.opaque.begin(), view.opaque.end(), [](const DrawItem& a, const DrawItem& b) {
@@ -301,7 +319,10 @@ void RenderSystem::OnRender(World& world) {
   m_frame.time = static_cast<float>(world.GetClock().time);
   m_frame.overlay = m_overlay;
   m_frame.meshes.clear();
-  for (const RendererEntry& e : m_renderers) m_frame.meshes.push_back(e.mesh);
+  for (const RendererEntry& e : m_renderers) {
+    m_frame.meshes.push_back(e.mesh);
+    if (e.lod) m_frame.meshes.push_back(e.lod);
+  }
   if (m_frame.views.size() < m_cameras.size()) m_frame.views.resize(m_cameras.size());
   if (m_shadowCaches.size() < m_cameras.size()) m_shadowCaches.resize(m_cameras.size());
   m_frame.viewCount = m_cameras.size();

@@ -43,6 +43,9 @@ private:
   struct RendererEntry {
     Renderer* renderer = nullptr;
     std::shared_ptr<const Mesh> mesh;
+    const SkinPose* skin = nullptr;
+    std::shared_ptr<const Mesh> lod; ///< drawn into shadow maps and where the object is small
+    float lodScreenHeight = 0.0f;
     glm::mat4 model{1.0f};
     glm::vec3 centre{0.0f};
     float radius = 0.0f;

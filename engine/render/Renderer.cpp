@@ -64,6 +64,7 @@ const Material& Renderer::DrawnMaterial(int slot) const {
 Bounds Renderer::LocalBounds() {
   auto mesh = DrawnMesh();
   if (!mesh) return {};
+  if (const SkinPose* skin = DrawnSkin()) return skin->bounds;
   if (mesh.get() != m_boundsMesh || mesh->Revision() != m_boundsRevision) {
     m_bounds = mesh->ComputeBounds();
     m_boundsMesh = mesh.get();

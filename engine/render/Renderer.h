@@ -9,6 +9,7 @@
 #include "engine/reflect/AssetRef.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/SkinPose.h"
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
@@ -51,7 +52,17 @@ public:
   /// The mesh as it is drawn this frame (blend shapes applied); nullptr = nothing to draw.
   /// Called by the render system once per frame.
   virtual std::shared_ptr<const Mesh> DrawnMesh() = 0;
-  /// Bounds of DrawnMesh() in its own space, cached per mesh revision.
+  /// The bones DrawnMesh() is skinned with on the GPU this frame, valid until the next
+  /// DrawnMesh(); nullptr when the mesh is drawn as it is. Called by the render system.
+  virtual const SkinPose* DrawnSkin() const { return nullptr; }
+  /// A cheaper mesh, skinned by the same DrawnSkin(), drawn instead of DrawnMesh() into shadow
+  /// maps and into views where the object's bounding sphere spans less than LodScreenHeight() of
+  /// the view's height; nullptr when there is none. The render system calls it after DrawnMesh().
+  virtual std::shared_ptr<const Mesh> DrawnLodMesh() { return nullptr; }
+  /// Fraction of a view's height (0..1) below which DrawnLodMesh() is drawn.
+  virtual float LodScreenHeight() const { return 0.0f; }
+  /// Bounds of DrawnMesh() in its own space as drawn (the skin's pose included), cached per
+  /// mesh revision.
   Bounds LocalBounds();
   /// World-space bounding sphere (centre, radius in metres) from LocalBounds().
   void WorldSphere(glm::vec3& centre, float& radius);

@@ -18,13 +18,14 @@ void ShadowCasterCache::Begin(const glm::mat4& shadowViewProjection) {
 }
 
 bool ShadowCasterCache::IsStill(std::uint64_t id, const std::shared_ptr<const Mesh>& mesh, const glm::mat4& model,
-                                std::uint64_t castMask) {
+                                std::uint64_t castMask, std::uint64_t poseRevision) {
   auto [it, added] = m_records.try_emplace(id);
   Record& r = it->second;
   if (added) {
     r.mesh = mesh;
     r.meshRevision = mesh->Revision();
     r.castMask = castMask;
+    r.poseRevision = poseRevision;
     r.model = model;
     r.lastFrame = m_frame;
     r.stillFrames = kSettleFrames;
@@ -33,11 +34,13 @@ bool ShadowCasterCache::IsStill(std::uint64_t id, const std::shared_ptr<const Me
     return true;
   }
   r.lastFrame = m_frame;
-  const bool same = SameMesh(r.mesh, mesh) && r.meshRevision == mesh->Revision() && r.castMask == castMask && r.model == model;
+  const bool same = SameMesh(r.mesh, mesh) && r.meshRevision == mesh->Revision() && r.castMask == castMask &&
+                    r.model == model && r.poseRevision == poseRevision;
   if (!same) {
     r.mesh = mesh;
     r.meshRevision = mesh->Revision();
     r.castMask = castMask;
+    r.poseRevision = poseRevision;
     r.model = model;
     r.stillFrames = 0;
     if (r.inStillMap) {

@@ -4,7 +4,7 @@
 // Drawing every caster into the shadow map each frame costs a software renderer about a third of
 // its frame; in a workshop most things stand still most of the time.
 //
-// A caster is still once its mesh, transform and cast sub-meshes have stayed the same for
+// A caster is still once its mesh, transform, pose and cast sub-meshes have stayed the same for
 // kSettleFrames frames; one that changes is moving at once. Casters seen for the first time count
 // as still (most of a new scene is scenery). StillRevision() changes whenever the still map has to
 // be drawn again: a still caster moved, went away or settled, or the shadow projection changed.
@@ -31,8 +31,10 @@ public:
   /// Starts a frame whose shadow map is drawn with `shadowViewProjection`.
   void Begin(const glm::mat4& shadowViewProjection);
   /// Records caster `id` (the renderer's instance id) as drawn with `mesh` at `model`, casting the
-  /// sub-meshes in the bit mask `castMask`; true when it belongs to the still map.
-  bool IsStill(std::uint64_t id, const std::shared_ptr<const Mesh>& mesh, const glm::mat4& model, std::uint64_t castMask);
+  /// sub-meshes in the bit mask `castMask`, in the skin pose of revision `poseRevision` (0 for a
+  /// mesh drawn as it is); true when it belongs to the still map.
+  bool IsStill(std::uint64_t id, const std::shared_ptr<const Mesh>& mesh, const glm::mat4& model,
+               std::uint64_t castMask, std::uint64_t poseRevision = 0);
   /// Ends the frame, forgetting casters not seen in it; returns the still map's revision.
   std::uint64_t End();
 
@@ -44,6 +46,7 @@ private:
     std::weak_ptr<const Mesh> mesh;
     std::uint64_t meshRevision = 0;
     std::uint64_t castMask = 0;
+    std::uint64_t poseRevision = 0;
     glm::mat4 model{1.0f};
     std::uint64_t lastFrame = 0;
     int stillFrames = 0;

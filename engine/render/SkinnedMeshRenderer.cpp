@@ -100,15 +100,74 @@ void SkinnedMeshRenderer::SetSkin(std::vector<Transform*> bones, std::vector<Ski
   }
   m_skinWeights = std::move(weights);
   m_skinMatrices.resize(m_bones.size());
+  // Per bone, a box round the vertices it moves, wide enough for any mix of blend shapes: the
+  // posed boxes then hold the posed mesh without a pass over its vertices each frame.
+  const auto& positions = m_base->Positions();
+  m_boneBounds.assign(m_bones.size(), Bounds{});
+  m_boneMoves.assign(m_bones.size(), 0);
+  for (size_t v = 0; v < positions.size(); ++v) {
+    glm::vec3 lo = positions[v], hi = positions[v];
+    for (const BlendShape& shape : m_base->BlendShapes()) {
+      lo += glm::min(shape.positionDeltas[v], glm::vec3(0.0f));
+      hi += glm::max(shape.positionDeltas[v], glm::vec3(0.0f));
+    }
+    const SkinWeight& w = m_skinWeights[v];
+    for (size_t k = 0; k < 4; ++k) {
+      if (w.weights[k] == 0.0f) continue;
+      Bounds& b = m_boneBounds[w.bones[k]];
+      if (!m_boneMoves[w.bones[k]]) b = Bounds{lo, hi};
+      b.min = glm::min(b.min, lo);
+      b.max = glm::max(b.max, hi);
+      m_boneMoves[w.bones[k]] = 1;
+    }
+  }
+  m_pose.rows.assign(m_bones.size() * 3, glm::vec4(0.0f));
+  ++m_pose.revision;
+  m_morphed.reset();
+  m_baked.reset();
   m_dirty = true;
 }
 
-void SkinnedMeshRenderer::Skin(std::span<const glm::vec3> positions, std::span<const glm::vec3> normals) {
+void SkinnedMeshRenderer::ComputeSkinMatrices() {
   const glm::mat4 worldToMesh = GetTransform().WorldToLocal();
   for (size_t i = 0; i < m_bones.size(); ++i) {
     const Transform* bone = m_bones[i].Get();
     m_skinMatrices[i] = bone ? worldToMesh * bone->LocalToWorld() * m_bindPoses[i] : glm::mat4(1.0f);
   }
+}
+
+void SkinnedMeshRenderer::UpdatePose() {
+  ComputeSkinMatrices();
+  bool changed = false, anyBounds = false;
+  Bounds bounds;
+  for (size_t i = 0; i < m_skinMatrices.size(); ++i) {
+    const glm::mat4& m = m_skinMatrices[i];
+    for (int r = 0; r < 3; ++r) {
+      const glm::vec4 row(m[0][r], m[1][r], m[2][r], m[3][r]);
+      glm::vec4& kept = m_pose.rows[i * 3 + static_cast<size_t>(r)];
+      if (kept != row) {
+        kept = row;
+        changed = true;
+      }
+    }
+    if (!m_boneMoves[i]) continue;
+    const Bounds& b = m_boneBounds[i];
+    for (int corner = 0; corner < 8; ++corner) {
+      const glm::vec3 p((corner & 1) ? b.max.x : b.min.x, (corner & 2) ? b.max.y : b.min.y,
+                        (corner & 4) ? b.max.z : b.min.z);
+      const glm::vec3 posed(m * glm::vec4(p, 1.0f));
+      if (!anyBounds) bounds = Bounds{posed, posed};
+      bounds.min = glm::min(bounds.min, posed);
+      bounds.max = glm::max(bounds.max, posed);
+      anyBounds = true;
+    }
+  }
+  m_pose.bounds = bounds;
+  if (changed) ++m_pose.revision;
+}
+
+void SkinnedMeshRenderer::Skin(std::span<const glm::vec3> positions, std::span<const glm::vec3> normals) {
+  ComputeSkinMatrices();
   m_skinnedPositions.resize(positions.size());
   m_skinnedNormals.resize(normals.size());
   for (size_t v = 0; v < positions.size(); ++v) {
@@ -132,6 +191,7 @@ std::shared_ptr<const Mesh> SkinnedMeshRenderer::DrawnMesh() {
   if (m_base->Revision() != m_morphedFromRevision) {
     // The base changed under us (new vertices, new shapes): start the morphed copy afresh.
     m_morphed.reset();
+    m_baked.reset();
     m_morphedFromRevision = m_base->Revision();
     m_weights.resize(m_base->BlendShapeCount(), 0.0f);
     if (!m_skinWeights.empty() && m_skinWeights.size() != m_base->VertexCount()) {
@@ -141,14 +201,19 @@ std::shared_ptr<const Mesh> SkinnedMeshRenderer::DrawnMesh() {
     m_dirty = true;
   }
   const bool anyWeight = std::any_of(m_weights.begin(), m_weights.end(), [](float w) { return w > 0.0f; });
-  const bool skinned = !m_bones.empty();
+  const bool skinned = HasSkin();
+  const bool gpuSkin = SkinsOnGpu();
   if (!anyWeight && !skinned) return m_base;
   if (!m_morphed) {
     m_morphed = std::make_shared<Mesh>(*m_base);
     m_morphed->ClearBlendShapes();
+    if (gpuSkin) m_morphed->SetSkinWeights(m_skinWeights);
     m_dirty = true;
   }
-  if (!m_dirty && !skinned) return m_morphed;
+  if (gpuSkin) UpdatePose();
+  // The GPU skins the copy where it is: its vertices change only with the blend shapes.
+  const bool cpuSkin = skinned && !gpuSkin;
+  if (!m_dirty && !cpuSkin) return m_morphed;
   std::span<const glm::vec3> positions = m_base->Positions();
   std::span<const glm::vec3> normals = m_base->Normals();
   if (anyWeight) {
@@ -158,7 +223,7 @@ std::shared_ptr<const Mesh> SkinnedMeshRenderer::DrawnMesh() {
     positions = m_scratchPositions;
     normals = m_scratchNormals;
   }
-  if (skinned) {
+  if (cpuSkin) {
     Skin(positions, normals);
     positions = m_skinnedPositions;
     normals = m_skinnedNormals;
@@ -166,6 +231,53 @@ std::shared_ptr<const Mesh> SkinnedMeshRenderer::DrawnMesh() {
   m_morphed->OverwriteVertices(positions, normals);
   m_dirty = false;
   return m_morphed;
+}
+
+void SkinnedMeshRenderer::SetLevelOfDetail(std::shared_ptr<const Mesh> mesh, std::vector<SkinWeight> weights,
+                                           float screenHeight) {
+  m_lod.reset();
+  m_lodScreenHeight = 0.0f;
+  if (!mesh) return;
+  if (!SkinsOnGpu()) {
+    Log::Error("SkinnedMeshRenderer on '{}': a level of detail needs a skin of at most {} bones first",
+               GetGameObject().Name(), SkinPose::kMaxBones);
+    return;
+  }
+  if (weights.size() != mesh->VertexCount()) {
+    Log::Error("SkinnedMeshRenderer on '{}': a level of detail needs one weight per vertex ({} given for {})",
+               GetGameObject().Name(), weights.size(), mesh->VertexCount());
+    return;
+  }
+  for (const SkinWeight& w : weights)
+    for (uint16_t b : w.bones)
+      if (b >= m_bones.size()) {
+        Log::Error("SkinnedMeshRenderer on '{}': a level of detail's weight names bone {} of {}",
+                   GetGameObject().Name(), b, m_bones.size());
+        return;
+      }
+  m_lod = std::make_shared<Mesh>(*mesh);
+  m_lod->ClearBlendShapes();
+  m_lod->SetSkinWeights(std::move(weights));
+  m_lodScreenHeight = std::isfinite(screenHeight) ? std::clamp(screenHeight, 0.0f, 1.0f) : 0.0f;
+}
+
+std::shared_ptr<const Mesh> SkinnedMeshRenderer::DrawnLodMesh() {
+  // The bones may have been dropped with a base that changed (DrawnMesh).
+  if (!m_lod || !SkinsOnGpu()) return nullptr;
+  if (std::any_of(m_weights.begin(), m_weights.end(), [](float w) { return w > 0.0f; })) return nullptr;
+  return m_lod;
+}
+
+std::shared_ptr<const Mesh> SkinnedMeshRenderer::BakeMesh() {
+  std::shared_ptr<const Mesh> drawn = DrawnMesh();
+  if (!SkinsOnGpu()) return drawn;
+  if (!m_baked) {
+    m_baked = std::make_shared<Mesh>(*m_base);
+    m_baked->ClearBlendShapes();
+  }
+  Skin(m_morphed->Positions(), m_morphed->Normals());
+  m_baked->OverwriteVertices(m_skinnedPositions, m_skinnedNormals);
+  return m_baked;
 }
 
 void SkinnedMeshRenderer::Reflect(TypeRegistry& registry) {

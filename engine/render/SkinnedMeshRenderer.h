@@ -2,8 +2,12 @@
 // Draws a mesh with blend shapes: each shape's weight (0..100) morphs the drawn vertices.
 //
 // With a skin (SetSkin) the vertices also follow bone transforms: each vertex is moved by up to
-// four bones, by the change of each bone since the bind pose, weighted. Skinning runs on the CPU
-// when the mesh is fetched for drawing and allocates nothing after the first frame.
+// four bones, by the change of each bone since the bind pose, weighted. The vertex shader does the
+// skinning: the drawn mesh carries the bone indices and weights and is uploaded once, and only the
+// bone matrices (DrawnSkin) go to the GPU each frame. Blend shapes morph on the CPU, and only when
+// a weight changes. A skin of more than SkinPose::kMaxBones bones is skinned on the CPU instead.
+// BakeMesh gives the posed vertices to code that needs them on the CPU. Nothing allocates per
+// frame after the first.
 //
 // The base mesh is, in this order: one set with SetSharedMesh, the `model` and `shapes` fields,
 // or the MeshFilter on the same object. `blendShapes` from the scene file are added to a copy of
@@ -17,7 +21,6 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/ShapeRecipe.h"
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -26,12 +29,6 @@
 namespace tq {
 
 class TypeRegistry;
-
-/// The bones that move one vertex and how much (weights sum to 1; unused entries weigh 0).
-struct SkinWeight {
-  std::array<uint16_t, 4> bones{};
-  std::array<float, 4> weights{};
-};
 
 class SkinnedMeshRenderer final : public Renderer {
 public:
@@ -65,16 +62,38 @@ public:
   bool HasSkin() const { return !m_bones.empty(); }
   /// The bones of the skin.
   size_t BoneCount() const { return m_bones.size(); }
+  /// True when the vertex shader applies the skin (a skin of at most SkinPose::kMaxBones bones).
+  bool SkinsOnGpu() const { return HasSkin() && m_bones.size() <= SkinPose::kMaxBones; }
 
-  /// The morphed and skinned mesh (the base itself while every weight is 0 and there is no skin).
+  /// The mesh to draw: the base itself while every weight is 0 and there is no skin; else this
+  /// renderer's copy, morphed, with the skin weights (GPU skin) or skinned (CPU skin). Updates
+  /// the pose DrawnSkin() returns. The render system calls it once per frame.
   std::shared_ptr<const Mesh> DrawnMesh() override;
+  /// Binds a cheaper look-alike of the base mesh to the same bones (one SkinWeight per vertex of
+  /// `mesh`): drawn into shadow maps, and instead of the base where this renderer spans less than
+  /// `screenHeight` (0..1) of a view's height. It takes no blend shapes, so it is not drawn while a
+  /// blend shape weight is above 0. Needs a GPU skin (SetSkin first); nullptr removes it.
+  void SetLevelOfDetail(std::shared_ptr<const Mesh> mesh, std::vector<SkinWeight> weights, float screenHeight);
+  std::shared_ptr<const Mesh> DrawnLodMesh() override;
+  float LodScreenHeight() const override { return m_lodScreenHeight; }
+
+  /// The bones of this frame's pose while the skin is applied on the GPU, else nullptr.
+  const SkinPose* DrawnSkin() const override { return SkinsOnGpu() ? &m_pose : nullptr; }
+  /// The mesh as it looks now, blend shapes and skin applied on the CPU (what the GPU draws), for
+  /// code that needs the posed vertices; a pass over every vertex, so not for every frame.
+  std::shared_ptr<const Mesh> BakeMesh();
 
 private:
   void EnsureBase();
+  void ComputeSkinMatrices();
+  void UpdatePose();
   void Skin(std::span<const glm::vec3> positions, std::span<const glm::vec3> normals);
 
   std::shared_ptr<Mesh> m_base;
-  std::shared_ptr<Mesh> m_morphed;
+  std::shared_ptr<Mesh> m_morphed; // blend shapes applied; skin weights or CPU skin too
+  std::shared_ptr<Mesh> m_baked;
+  std::shared_ptr<Mesh> m_lod; // with its skin weights
+  float m_lodScreenHeight = 0.0f;
   std::vector<float> m_weights;
   bool m_baseReady = false;
   bool m_dirty = true;
@@ -83,6 +102,9 @@ private:
   std::vector<glm::mat4> m_bindPoses; // mesh space to bone space at bind
   std::vector<SkinWeight> m_skinWeights;
   std::vector<glm::mat4> m_skinMatrices; // per frame
+  std::vector<Bounds> m_boneBounds;      // mesh space, at bind, of the vertices each bone moves
+  std::vector<uint8_t> m_boneMoves;      // 1 where a bone moves any vertex
+  SkinPose m_pose;
   std::vector<glm::vec3> m_scratchPositions, m_scratchNormals, m_skinnedPositions, m_skinnedNormals;
 };
 

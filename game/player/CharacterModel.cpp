@@ -29,8 +29,10 @@ struct BoneDef {
 // The body is one mesh: parts are appended with a colour and the bones their vertices may follow.
 class BodyBuilder {
 public:
-  BodyBuilder(const std::array<glm::vec3, kHumanBoneCount>& heads, const std::array<glm::vec3, kHumanBoneCount>& tails)
-      : m_heads(heads), m_tails(tails) {}
+  // `distant`: fewer facets, where a person is small enough on screen for them to be under a pixel.
+  BodyBuilder(const std::array<glm::vec3, kHumanBoneCount>& heads, const std::array<glm::vec3, kHumanBoneCount>& tails,
+              bool distant)
+      : m_heads(heads), m_tails(tails), m_distant(distant) {}
 
   void Add(const Mesh& part, const glm::mat4& placement, Color color, std::initializer_list<HumanBone> bones) {
     const size_t first = m_mesh.VertexCount();
@@ -50,9 +52,11 @@ public:
     const glm::quat turn = ik::FromTo(glm::vec3(0, 1, 0), dir);
     const glm::mat4 m = glm::translate(glm::mat4(1), (a + b) * 0.5f) * glm::mat4_cast(turn) *
                         glm::scale(glm::mat4(1), {squash.x, 1, squash.y});
-    Add(MeshBuilder::Capsule(r, len + 2 * r, segments, segments > 8 ? 3 : 1), m, color, bones);
+    const int rings = segments > 8 ? (m_distant ? 2 : 3) : 1;
+    Add(MeshBuilder::Capsule(r, len + 2 * r, Fewer(segments), rings), m, color, bones);
   }
   void Ball(glm::vec3 at, glm::vec3 radii, Color color, std::initializer_list<HumanBone> bones, int segments = 8) {
+    segments = Fewer(segments);
     Add(MeshBuilder::Sphere(1.0f, segments, segments * 3 / 4),
         glm::translate(glm::mat4(1), at) * glm::scale(glm::mat4(1), radii), color, bones);
   }
@@ -63,8 +67,8 @@ public:
   }
   void Lathe(std::vector<glm::vec2> profile, glm::vec3 at, glm::vec3 scale, Color color,
              std::initializer_list<HumanBone> bones) {
-    Add(MeshBuilder::Lathe(profile, 24, 60.0f), glm::translate(glm::mat4(1), at) * glm::scale(glm::mat4(1), scale),
-        color, bones);
+    Add(MeshBuilder::Lathe(profile, Fewer(24), 60.0f),
+        glm::translate(glm::mat4(1), at) * glm::scale(glm::mat4(1), scale), color, bones);
   }
 
   Mesh Finish(std::vector<SkinWeight>& weights) {
@@ -75,6 +79,8 @@ public:
   }
 
 private:
+  int Fewer(int segments) const { return m_distant ? std::max(3, (segments * 2 + 2) / 3) : segments; }
+
   // Nearer bones weigh more (inverse fourth power of the distance to the bone's segment), so
   // the skin bends smoothly over a joint shared by two bones.
   SkinWeight Weigh(glm::vec3 p, std::initializer_list<HumanBone> bones) const {
@@ -102,6 +108,7 @@ private:
 
   const std::array<glm::vec3, kHumanBoneCount>& m_heads;
   const std::array<glm::vec3, kHumanBoneCount>& m_tails;
+  bool m_distant = false;
   Mesh m_mesh;
   std::vector<Color> m_colors;
   std::vector<SkinWeight> m_weights;
@@ -113,93 +120,12 @@ Color Shade(Color c, float f) {
 
 } // namespace
 
-void CharacterModel::Awake() {
+Mesh CharacterModel::BuildBody(const std::array<glm::vec3, kHumanBoneCount>& heads,
+                               const std::array<glm::vec3, kHumanBoneCount>& tails, bool distant,
+                               std::vector<SkinWeight>& weights) const {
   const float s = Height / 1.75f;
   const float w = Build;
-  std::vector<BoneDef> defs = {
-      {B::Hips, B::Hips, {0, 0.95f * s, 0}},
-      {B::Spine, B::Hips, {0, 1.07f * s, 0}},
-      {B::Chest, B::Spine, {0, 1.25f * s, 0}},
-      {B::Neck, B::Chest, {0, 1.47f * s, 0}},
-      {B::Head, B::Neck, {0, 1.56f * s, 0.0f}},
-      {B::Jaw, B::Head, {0, 1.58f * s, 0.04f * s}},
-      {B::LeftEye, B::Head, {-0.036f * s, 1.655f * s, 0.09f * s}},
-      {B::RightEye, B::Head, {0.036f * s, 1.655f * s, 0.09f * s}},
-  };
-  for (int side = 0; side < 2; ++side) {
-    const float x = side == 0 ? -1.0f : 1.0f;
-    const int o = side == 0 ? 0 : 4;
-    const int leg = side == 0 ? 0 : 4;
-    auto bone = [](B first, int offset) { return static_cast<B>(static_cast<int>(first) + offset); };
-    const glm::vec3 shoulder(x * 0.07f * w, 1.43f * s, 0.0f);
-    const glm::vec3 upper(x * 0.19f * w, 1.41f * s, 0.0f);
-    const glm::vec3 elbow(x * 0.22f * w, 1.12f * s, -0.01f);
-    const glm::vec3 wrist(x * 0.235f * w, 0.87f * s, 0.01f);
-    defs.push_back({bone(B::LeftShoulder, o), B::Chest, shoulder});
-    defs.push_back({bone(B::LeftUpperArm, o), bone(B::LeftShoulder, o), upper});
-    defs.push_back({bone(B::LeftLowerArm, o), bone(B::LeftUpperArm, o), elbow});
-    defs.push_back({bone(B::LeftHand, o), bone(B::LeftLowerArm, o), wrist});
-    const glm::vec3 hip(x * 0.095f * w, 0.9f * s, 0), knee(x * 0.1f * w, 0.5f * s, 0.015f),
-        ankle(x * 0.1f * w, 0.09f * s, -0.01f);
-    defs.push_back({bone(B::LeftUpperLeg, leg), B::Hips, hip});
-    defs.push_back({bone(B::LeftLowerLeg, leg), bone(B::LeftUpperLeg, leg), knee});
-    defs.push_back({bone(B::LeftFoot, leg), bone(B::LeftLowerLeg, leg), ankle});
-    defs.push_back({bone(B::LeftToes, leg), bone(B::LeftFoot, leg), ankle + glm::vec3(0, -0.05f, 0.13f) * s});
-    // Fingers hang from the palm, spread front to back; the thumb leaves it forwards.
-    const B fingerBase = side == 0 ? B::LeftThumbProximal : B::RightThumbProximal;
-    const float spreads[5] = {0.035f, 0.026f, 0.009f, -0.008f, -0.024f};
-    for (int f = 0; f < 5; ++f) {
-      glm::vec3 at = f == 0 ? wrist + glm::vec3(-x * 0.012f, -0.035f, spreads[0]) * s
-                            : wrist + glm::vec3(0, -0.088f, spreads[f]) * s;
-      const glm::vec3 step =
-          f == 0 ? glm::vec3(-x * 0.004f, -0.022f, 0.016f) * s : glm::vec3(0, -0.03f + 0.002f * std::abs(f - 2), 0) * s;
-      B parent = side == 0 ? B::LeftHand : B::RightHand;
-      for (int k = 0; k < 3; ++k) {
-        const B b = static_cast<B>(static_cast<int>(fingerBase) + f * 3 + k);
-        defs.push_back({b, parent, at});
-        parent = b;
-        at += step * (1.0f - 0.18f * k);
-      }
-    }
-  }
-
-  // The armature: one object per bone, local offsets from the parent, no rest rotations.
-  std::array<glm::vec3, kHumanBoneCount> heads{};
-  std::array<Transform*, kHumanBoneCount> bones{};
-  std::array<std::string, kHumanBoneCount> paths{};
-  GameObject& armature = Scene::CreateChild(GetGameObject(), "Armature");
-  m_avatar = std::make_shared<Avatar>();
-  m_avatar->name = GetGameObject().Name() + " Avatar";
-  for (const BoneDef& d : defs) {
-    const size_t i = static_cast<size_t>(d.bone);
-    heads[i] = d.at;
-    const bool root = d.parent == d.bone;
-    GameObject& parent = root ? armature : bones[static_cast<size_t>(d.parent)]->GetGameObject();
-    GameObject& o = Scene::CreateChild(parent, std::string(HumanBoneName(d.bone)));
-    o.GetTransform().SetLocalPosition(root ? d.at : d.at - heads[static_cast<size_t>(d.parent)]);
-    bones[i] = &o.GetTransform();
-    paths[i] = (root ? std::string("Armature") : paths[static_cast<size_t>(d.parent)]) + "/" +
-               std::string(HumanBoneName(d.bone));
-    m_avatar->Map(d.bone, paths[i]);
-  }
-  // Each bone's segment runs to its main child (or a short way on at the ends of chains).
-  std::array<glm::vec3, kHumanBoneCount> tails = heads;
-  for (const BoneDef& d : defs)
-    if (d.parent != d.bone && tails[static_cast<size_t>(d.parent)] == heads[static_cast<size_t>(d.parent)])
-      tails[static_cast<size_t>(d.parent)] = d.at;
-  tails[static_cast<size_t>(B::Spine)] = heads[static_cast<size_t>(B::Chest)];
-  tails[static_cast<size_t>(B::Chest)] = heads[static_cast<size_t>(B::Neck)];
-  tails[static_cast<size_t>(B::Hips)] = heads[static_cast<size_t>(B::Spine)];
-  tails[static_cast<size_t>(B::Head)] = heads[static_cast<size_t>(B::Head)] + glm::vec3(0, 0.18f * s, 0);
-  for (B hand : {B::LeftHand, B::RightHand})
-    tails[static_cast<size_t>(hand)] = heads[static_cast<size_t>(hand)] + glm::vec3(0, -0.08f * s, 0);
-  for (int i = static_cast<int>(B::LeftThumbProximal); i < kHumanBoneCount; ++i)
-    if (tails[static_cast<size_t>(i)] == heads[static_cast<size_t>(i)])
-      tails[static_cast<size_t>(i)] = heads[static_cast<size_t>(i)] + glm::vec3(0, -0.015f * s, 0);
-  for (B toe : {B::LeftToes, B::RightToes})
-    tails[static_cast<size_t>(toe)] = heads[static_cast<size_t>(toe)] + glm::vec3(0, 0, 0.06f * s);
-
-  BodyBuilder body(heads, tails);
+  BodyBuilder body(heads, tails, distant);
   auto H = [&](B b) { return heads[static_cast<size_t>(b)]; };
   const Color skin = SkinTone, shirt = ShirtColor, pants = TrousersColor, hair = HairColor;
   const float depth = 0.62f + 0.1f * Belly;
@@ -324,14 +250,105 @@ void CharacterModel::Awake() {
                Shade(ShoeColor, 0.5f), {foot, toes});
   }
 
-  std::vector<SkinWeight> weights;
-  auto mesh = std::make_shared<Mesh>(body.Finish(weights));
+  return body.Finish(weights);
+}
+
+void CharacterModel::Awake() {
+  const float s = Height / 1.75f;
+  const float w = Build;
+  std::vector<BoneDef> defs = {
+      {B::Hips, B::Hips, {0, 0.95f * s, 0}},
+      {B::Spine, B::Hips, {0, 1.07f * s, 0}},
+      {B::Chest, B::Spine, {0, 1.25f * s, 0}},
+      {B::Neck, B::Chest, {0, 1.47f * s, 0}},
+      {B::Head, B::Neck, {0, 1.56f * s, 0.0f}},
+      {B::Jaw, B::Head, {0, 1.58f * s, 0.04f * s}},
+      {B::LeftEye, B::Head, {-0.036f * s, 1.655f * s, 0.09f * s}},
+      {B::RightEye, B::Head, {0.036f * s, 1.655f * s, 0.09f * s}},
+  };
+  for (int side = 0; side < 2; ++side) {
+    const float x = side == 0 ? -1.0f : 1.0f;
+    const int o = side == 0 ? 0 : 4;
+    const int leg = side == 0 ? 0 : 4;
+    auto bone = [](B first, int offset) { return static_cast<B>(static_cast<int>(first) + offset); };
+    const glm::vec3 shoulder(x * 0.07f * w, 1.43f * s, 0.0f);
+    const glm::vec3 upper(x * 0.19f * w, 1.41f * s, 0.0f);
+    const glm::vec3 elbow(x * 0.22f * w, 1.12f * s, -0.01f);
+    const glm::vec3 wrist(x * 0.235f * w, 0.87f * s, 0.01f);
+    defs.push_back({bone(B::LeftShoulder, o), B::Chest, shoulder});
+    defs.push_back({bone(B::LeftUpperArm, o), bone(B::LeftShoulder, o), upper});
+    defs.push_back({bone(B::LeftLowerArm, o), bone(B::LeftUpperArm, o), elbow});
+    defs.push_back({bone(B::LeftHand, o), bone(B::LeftLowerArm, o), wrist});
+    const glm::vec3 hip(x * 0.095f * w, 0.9f * s, 0), knee(x * 0.1f * w, 0.5f * s, 0.015f),
+        ankle(x * 0.1f * w, 0.09f * s, -0.01f);
+    defs.push_back({bone(B::LeftUpperLeg, leg), B::Hips, hip});
+    defs.push_back({bone(B::LeftLowerLeg, leg), bone(B::LeftUpperLeg, leg), knee});
+    defs.push_back({bone(B::LeftFoot, leg), bone(B::LeftLowerLeg, leg), ankle});
+    defs.push_back({bone(B::LeftToes, leg), bone(B::LeftFoot, leg), ankle + glm::vec3(0, -0.05f, 0.13f) * s});
+    // Fingers hang from the palm, spread front to back; the thumb leaves it forwards.
+    const B fingerBase = side == 0 ? B::LeftThumbProximal : B::RightThumbProximal;
+    const float spreads[5] = {0.035f, 0.026f, 0.009f, -0.008f, -0.024f};
+    for (int f = 0; f < 5; ++f) {
+      glm::vec3 at = f == 0 ? wrist + glm::vec3(-x * 0.012f, -0.035f, spreads[0]) * s
+                            : wrist + glm::vec3(0, -0.088f, spreads[f]) * s;
+      const glm::vec3 step =
+          f == 0 ? glm::vec3(-x * 0.004f, -0.022f, 0.016f) * s : glm::vec3(0, -0.03f + 0.002f * std::abs(f - 2), 0) * s;
+      B parent = side == 0 ? B::LeftHand : B::RightHand;
+      for (int k = 0; k < 3; ++k) {
+        const B b = static_cast<B>(static_cast<int>(fingerBase) + f * 3 + k);
+        defs.push_back({b, parent, at});
+        parent = b;
+        at += step * (1.0f - 0.18f * k);
+      }
+    }
+  }
+
+  // The armature: one object per bone, local offsets from the parent, no rest rotations.
+  std::array<glm::vec3, kHumanBoneCount> heads{};
+  std::array<Transform*, kHumanBoneCount> bones{};
+  std::array<std::string, kHumanBoneCount> paths{};
+  GameObject& armature = Scene::CreateChild(GetGameObject(), "Armature");
+  m_avatar = std::make_shared<Avatar>();
+  m_avatar->name = GetGameObject().Name() + " Avatar";
+  for (const BoneDef& d : defs) {
+    const size_t i = static_cast<size_t>(d.bone);
+    heads[i] = d.at;
+    const bool root = d.parent == d.bone;
+    GameObject& parent = root ? armature : bones[static_cast<size_t>(d.parent)]->GetGameObject();
+    GameObject& o = Scene::CreateChild(parent, std::string(HumanBoneName(d.bone)));
+    o.GetTransform().SetLocalPosition(root ? d.at : d.at - heads[static_cast<size_t>(d.parent)]);
+    bones[i] = &o.GetTransform();
+    paths[i] = (root ? std::string("Armature") : paths[static_cast<size_t>(d.parent)]) + "/" +
+               std::string(HumanBoneName(d.bone));
+    m_avatar->Map(d.bone, paths[i]);
+  }
+  // Each bone's segment runs to its main child (or a short way on at the ends of chains).
+  std::array<glm::vec3, kHumanBoneCount> tails = heads;
+  for (const BoneDef& d : defs)
+    if (d.parent != d.bone && tails[static_cast<size_t>(d.parent)] == heads[static_cast<size_t>(d.parent)])
+      tails[static_cast<size_t>(d.parent)] = d.at;
+  tails[static_cast<size_t>(B::Spine)] = heads[static_cast<size_t>(B::Chest)];
+  tails[static_cast<size_t>(B::Chest)] = heads[static_cast<size_t>(B::Neck)];
+  tails[static_cast<size_t>(B::Hips)] = heads[static_cast<size_t>(B::Spine)];
+  tails[static_cast<size_t>(B::Head)] = heads[static_cast<size_t>(B::Head)] + glm::vec3(0, 0.18f * s, 0);
+  for (B hand : {B::LeftHand, B::RightHand})
+    tails[static_cast<size_t>(hand)] = heads[static_cast<size_t>(hand)] + glm::vec3(0, -0.08f * s, 0);
+  for (int i = static_cast<int>(B::LeftThumbProximal); i < kHumanBoneCount; ++i)
+    if (tails[static_cast<size_t>(i)] == heads[static_cast<size_t>(i)])
+      tails[static_cast<size_t>(i)] = heads[static_cast<size_t>(i)] + glm::vec3(0, -0.015f * s, 0);
+  for (B toe : {B::LeftToes, B::RightToes})
+    tails[static_cast<size_t>(toe)] = heads[static_cast<size_t>(toe)] + glm::vec3(0, 0, 0.06f * s);
+
+  std::vector<SkinWeight> weights, distantWeights;
+  auto mesh = std::make_shared<Mesh>(BuildBody(heads, tails, false, weights));
+  auto distant = std::make_shared<Mesh>(BuildBody(heads, tails, true, distantWeights));
   GameObject& bodyObject = Scene::CreateChild(GetGameObject(), "Body");
   bodyObject.SetLayer(GetGameObject().Layer());
   auto& renderer = bodyObject.AddComponent<SkinnedMeshRenderer>();
   renderer.SetSharedMesh(std::move(mesh));
   std::vector<Transform*> boneList(bones.begin(), bones.end());
   renderer.SetSkin(std::move(boneList), std::move(weights));
+  renderer.SetLevelOfDetail(std::move(distant), std::move(distantWeights), kDistantBelow);
   if (auto* animator = GetGameObject().GetComponent<Animator>()) animator->SetAvatar(m_avatar);
 }
 

@@ -7,8 +7,12 @@
 #include "engine/animation/Avatar.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Color.h"
+#include "engine/render/Mesh.h"
 
+#include <array>
+#include <glm/vec3.hpp>
 #include <memory>
+#include <vector>
 
 namespace tq {
 
@@ -36,7 +40,14 @@ public:
 
   void Awake() override;
 
+  /// Fraction of a view's height below which the body is drawn with fewer facets.
+  static constexpr float kDistantBelow = 0.45f;
+
 private:
+  Mesh BuildBody(const std::array<glm::vec3, kHumanBoneCount>& heads,
+                 const std::array<glm::vec3, kHumanBoneCount>& tails, bool distant,
+                 std::vector<SkinWeight>& weights) const;
+
   std::shared_ptr<Avatar> m_avatar;
 };
 

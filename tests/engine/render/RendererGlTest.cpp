@@ -2,13 +2,14 @@
 // virtual one (xvfb-run), so it never silently skips.
 
 #include "RenderTestScene.h"
-
 #include "engine/app/WindowHost.h"
 #include "engine/render/GlBackend.h"
 #include "engine/render/Light.h"
+#include "engine/render/MeshBuilder.h"
 #include "engine/render/OutlineEffect.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/ShadowCasterCache.h"
+#include "engine/render/SkinnedMeshRenderer.h"
 
 #include <cstdlib>
 #include <spawn.h>
@@ -121,6 +122,55 @@ protected:
   static Rgba8 At(const Image& image, int x, int y) { return image.GetPixel(x, image.Height() - 1 - y); }
   static int Brightness(Rgba8 p) { return p.r + p.g + p.b; }
 
+  // A 2 m arm standing on the origin (a round rod along Y, a ring of vertices every 10 cm),
+  // skinned to a shoulder bone at its foot and an elbow bone at its middle, blended over 0.4 m
+  // round the elbow.
+  SkinnedMeshRenderer& AddArm(std::shared_ptr<Material> material) {
+    GameObject& arm = ActiveScene().CreateObject("Arm");
+    shoulder = &Scene::CreateChild(arm, "Shoulder").GetTransform();
+    elbow = &Scene::CreateChild(shoulder->GetGameObject(), "Elbow").GetTransform();
+    elbow->SetLocalPosition({0, 1, 0});
+    std::vector<glm::vec2> profile = {{0.0f, 0.0f}};
+    for (int i = 0; i <= 20; ++i) profile.push_back({0.15f, 0.1f * static_cast<float>(i)});
+    profile.push_back({0.0f, 2.0f});
+    Mesh mesh = MeshBuilder::Lathe(profile, 12);
+    std::vector<SkinWeight> weights;
+    for (const glm::vec3& p : mesh.Positions()) {
+      const float lower = std::clamp((p.y - 0.8f) / 0.4f, 0.0f, 1.0f);
+      SkinWeight w;
+      w.bones = {0, 1, 0, 0};
+      w.weights = {1.0f - lower, lower, 0, 0};
+      weights.push_back(w);
+    }
+    GameObject& body = Scene::CreateChild(arm, "Body");
+    auto& skinned = body.AddComponent<SkinnedMeshRenderer>();
+    skinned.SetSharedMesh(std::make_shared<Mesh>(std::move(mesh)));
+    skinned.SetSkin({shoulder, elbow}, std::move(weights));
+    skinned.SetSharedMaterial(0, std::move(material));
+    return skinned;
+  }
+  // Raises the arm sideways and bends the elbow.
+  void PoseArm() {
+    shoulder->SetLocalRotation(QuatFromEuler({0, 0, 25}));
+    elbow->SetLocalRotation(QuatFromEuler({0, 0, 80}));
+  }
+  // Pixels covered (not black) in one image and not in the other.
+  static int CoverageDifference(const Image& a, const Image& b) {
+    int differ = 0;
+    for (int y = 0; y < a.Height(); ++y)
+      for (int x = 0; x < a.Width(); ++x)
+        differ += (Brightness(a.GetPixel(x, y)) > 0) != (Brightness(b.GetPixel(x, y)) > 0);
+    return differ;
+  }
+  static int Covered(const Image& a) {
+    int covered = 0;
+    for (int y = 0; y < a.Height(); ++y)
+      for (int x = 0; x < a.Width(); ++x) covered += Brightness(a.GetPixel(x, y)) > 0;
+    return covered;
+  }
+
+  Transform* shoulder = nullptr;
+  Transform* elbow = nullptr;
   std::unique_ptr<WindowHost> m_host;
   GlBackend* m_backend = nullptr;
   std::unique_ptr<RenderSystem> m_gl;
@@ -401,6 +451,64 @@ TEST_F(RendererGl, MeshesUploadOnceAndAgainOnlyWhenTheyChange) {
   Frame();
   Frame();
   EXPECT_EQ(m_backend->MeshUploads(), 3) << "a changed revision uploads once more";
+}
+
+// The vertex shader skins the arm where the CPU reference (BakeMesh) puts it: the posed arm drawn
+// by the GPU covers the same pixels as the CPU-skinned copy drawn as a plain mesh, and not those
+// of the arm at rest.
+TEST_F(RendererGl, ASkinnedArmPosedInTheShaderCoversThePixelsOfTheCpuReference) {
+  if (!HaveDisplay()) return;
+  OpenWindow();
+  Camera& camera = StandardStage();
+  camera.GetTransform().SetPosition({0, 1, -3.5f});
+  camera.GetTransform().LookAt({0, 1, 0});
+  SkinnedMeshRenderer& arm = AddArm(Paint(Color(0.9f, 0.6f, 0.4f), "Unlit"));
+  const Image rest = Frame();
+  PoseArm();
+  const Image gpu = Frame();
+  ASSERT_TRUE(arm.SkinsOnGpu());
+  EXPECT_EQ(m_backend->MeshUploads(), 1) << "posing uploads no vertices";
+
+  GameObject& reference = ActiveScene().CreateObject("Reference");
+  reference.GetTransform().SetParent(&arm.GetTransform(), false);
+  reference.AddComponent<MeshFilter>().SetSharedMesh(std::make_shared<Mesh>(*arm.BakeMesh()));
+  reference.AddComponent<MeshRenderer>().SetSharedMaterial(0, Paint(Color(0.9f, 0.6f, 0.4f), "Unlit"));
+  arm.SetEnabled(false);
+  const Image cpu = Frame();
+
+  const int covered = Covered(cpu);
+  ASSERT_GT(covered, 300) << "the arm shows";
+  EXPECT_LE(CoverageDifference(gpu, cpu), covered / 100) << "GPU and CPU skinning agree but for edge pixels";
+  EXPECT_GT(CoverageDifference(rest, cpu), covered / 4) << "the pose moved the arm";
+}
+
+// The shadow pass skins too: the folded arm's shadow leaves where its forearm was at rest.
+TEST_F(RendererGl, ASkinnedArmCastsTheShadowOfItsPose) {
+  if (!HaveDisplay()) return;
+  OpenWindow();
+  const Camera& camera = FloorUnderTheSun();
+  // Light slanting towards +X: a point 1 m up shades the floor 1 m further along X, clear of where
+  // the camera above sees the arm itself.
+  ActiveScene().Find("Sun")->GetTransform().LookAt({1, -1, 0});
+  SkinnedMeshRenderer& arm = AddArm(Paint(Color::White()));
+  // Lying along +Z a metre above the floor: at rest the forearm spans z 1..2 and shades x = 1.
+  Transform& root = *arm.GetTransform().Parent();
+  root.SetPosition({0, 1.0f, 0});
+  root.SetRotation(QuatFromEuler({90, 0, 0}));
+  const auto floorAt = [&](const Image& image, glm::vec3 p) {
+    const glm::vec3 screen = camera.WorldToScreenPoint(p);
+    return Brightness(At(image, static_cast<int>(screen.x), static_cast<int>(screen.y)));
+  };
+  const glm::vec3 forearmShadow{1.0f, 0, 1.6f}, upperArmShadow{1.0f, 0, 0.5f}, open{-1.5f, 0, 1.0f};
+  Image image = Frame();
+  const int lit = floorAt(image, open);
+  ASSERT_LT(floorAt(image, forearmShadow) + 100, lit) << "at rest the forearm shades the floor";
+  ASSERT_LT(floorAt(image, upperArmShadow) + 100, lit);
+  // Folded back at the elbow, the forearm lies beside the upper arm.
+  elbow->SetLocalRotation(QuatFromEuler({0, 0, 170}));
+  image = Frame();
+  EXPECT_NEAR(floorAt(image, forearmShadow), lit, 10) << "the forearm's old shadow is gone";
+  EXPECT_LT(floorAt(image, upperArmShadow) + 100, lit) << "the upper arm still shades";
 }
 
 TEST_F(RendererGl, ReadBackFramesSaveAsPngTopRowFirst) {

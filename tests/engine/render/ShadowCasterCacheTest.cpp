@@ -25,7 +25,7 @@ struct Stage {
   std::uint64_t Frame(const std::vector<std::pair<std::uint64_t, glm::mat4>>& casters, std::vector<bool>* still = nullptr) {
     cache.Begin(projection);
     for (const auto& [id, model] : casters) {
-      const bool s = cache.IsStill(id, mesh, model, kWhole);
+      const bool s = cache.IsStill(id, mesh, model, kWhole, poseRevision);
       if (still) still->push_back(s);
     }
     return cache.End();
@@ -33,6 +33,7 @@ struct Stage {
   ShadowCasterCache cache;
   glm::mat4 projection = glm::ortho(-10.0f, 10.0f, -10.0f, 10.0f, 0.0f, 50.0f);
   std::shared_ptr<Mesh> mesh = std::make_shared<Mesh>(MeshBuilder::Box({1, 1, 1}));
+  std::uint64_t poseRevision = 0;
 };
 
 class ShadowCasterCacheTest : public ::testing::Test, protected Stage {};
@@ -74,12 +75,15 @@ TEST_F(ShadowCasterCacheTest, WhatRedrawsTheStillMap) {
   auto other = std::make_shared<Mesh>(MeshBuilder::Box({1, 1, 1}));
   const std::vector<Case> cases = {
       {"shadow projection", [](Stage& t) { t.projection[3][0] += 0.5f; }, true},
-      {"an edit of the same mesh", [](Stage& t) {
+      {"an edit of the same mesh",
+       [](Stage& t) {
          std::vector<glm::vec3> p = t.mesh->Positions();
          for (glm::vec3& v : p) v *= 2.0f;
          t.mesh->SetPositions(std::move(p));
-       }, true},
+       },
+       true},
       {"another mesh", [other](Stage& t) { t.mesh = other; }, true},
+      {"a new skin pose of the same mesh", [](Stage& t) { t.poseRevision = 7; }, true},
       {"nothing", [](Stage&) {}, false},
   };
   for (const Case& c : cases) {

@@ -58,6 +58,27 @@ TEST_F(Characters, EveryHumanoidBoneIsMappedAndSkinned) {
   EXPECT_GT(body->SharedMesh()->TriangleCount(), 3000u);
 }
 
+// The distant body is the same person with fewer facets: as tall and wide, every finger still
+// there and following its bone, in well under the triangles.
+TEST_F(Characters, TheDistantBodyIsTheSamePersonWithFewerTriangles) {
+  GameObject& c = Make("Mechanic", [](CharacterModel& m) { m.Hair = HairStyle::Curly; });
+  auto* body = c.GetComponentInChildren<SkinnedMeshRenderer>();
+  ASSERT_NE(body, nullptr);
+  const auto distant = body->DrawnLodMesh();
+  ASSERT_NE(distant, nullptr);
+  EXPECT_FLOAT_EQ(body->LodScreenHeight(), CharacterModel::kDistantBelow);
+  const Mesh& full = *body->SharedMesh();
+  EXPECT_LT(distant->TriangleCount(), full.TriangleCount() * 3 / 4);
+  const Bounds a = full.ComputeBounds(), b = distant->ComputeBounds();
+  EXPECT_LT(glm::length(a.min - b.min) + glm::length(a.max - b.max), 0.02f) << "the same size, within 2 cm";
+  std::vector<bool> moved(kHumanBoneCount, false);
+  for (const SkinWeight& w : distant->SkinWeights())
+    for (size_t k = 0; k < 4; ++k)
+      if (w.weights[k] > 0.0f) moved[w.bones[k]] = true;
+  for (int f = static_cast<int>(HumanBone::LeftThumbProximal); f < kHumanBoneCount; ++f)
+    EXPECT_TRUE(moved[static_cast<size_t>(f)]) << HumanBoneName(static_cast<HumanBone>(f));
+}
+
 TEST_F(Characters, TheShippedHumanoidAvatarNamesTheBonesTheModelBuilds) {
   GameObject& c = Make("Anyone");
   auto shipped = Resources::Load<Avatar>("Humanoid");
