@@ -9,7 +9,6 @@
 #include "engine/core/World.h"
 
 #include <benchmark/benchmark.h>
-
 #include <memory>
 
 namespace {

@@ -10,7 +10,6 @@
 #include "game/GameTypes.h"
 
 #include <benchmark/benchmark.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -47,7 +46,8 @@ void BM_GarageFrameHeadless(benchmark::State& state) {
         ++frames;
       }
       const std::uint64_t allocations = tq::bench::AllocationCount() - before;
-      state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
+      state.counters["allocs_per_frame"] =
+          frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
     }
   }
   std::filesystem::remove_all(folder);

@@ -14,9 +14,8 @@
 #include "engine/tween/Tween.h"
 #include "engine/tween/TweenSystem.h"
 
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
+#include <benchmark/benchmark.h>
 
 namespace {
 

@@ -3,6 +3,7 @@
 // under xvfb-run to measure the software renderer).
 
 #include "bench/AllocationCounter.h"
+#include "engine/app/WindowHost.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -19,15 +20,12 @@
 #include "engine/render/OutlineEffect.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSystem.h"
-#include "engine/app/WindowHost.h"
-
-#include <sys/resource.h>
-#include <benchmark/benchmark.h>
 
 #include <GL/gl.h>
-
+#include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <memory>
+#include <sys/resource.h>
 
 namespace {
 
@@ -38,7 +36,9 @@ using namespace tq;
 double ProcessCpuSeconds() {
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
-  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
+  const auto seconds = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+  };
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
@@ -111,9 +111,12 @@ void BuildWorkshop(Scene& scene, int parts) {
   for (int i = 0; placed < parts; ++i, ++placed) {
     const int level = (i / 12) % 4;
     const float x = -5.3f + (i % 12) * 0.25f;
-    if (i < 48) Part(scene, "Box", box, i % 3 ? blue : red, {x, 0.55f + level * 0.6f, 7.4f});
-    else if (i < 96) Part(scene, "Tin", tin, metal, {x, 0.52f + level * 0.6f, 7.2f});
-    else Part(scene, "Bolt", bolt, metal, {2.5f + (i % 20) * 0.1f, 0.04f, -1.0f + ((i / 20) % 10) * 0.1f});
+    if (i < 48)
+      Part(scene, "Box", box, i % 3 ? blue : red, {x, 0.55f + level * 0.6f, 7.4f});
+    else if (i < 96)
+      Part(scene, "Tin", tin, metal, {x, 0.52f + level * 0.6f, 7.2f});
+    else
+      Part(scene, "Bolt", bolt, metal, {2.5f + (i % 20) * 0.1f, 0.04f, -1.0f + ((i / 20) % 10) * 0.1f});
   }
 
   GameObject& smoke = scene.CreateObject("Exhaust");
@@ -161,8 +164,8 @@ void BM_RenderFrameBuild(benchmark::State& state) {
   for (int i = 0; i < 30; ++i) world.RunFrame(1.0f / 60.0f);
   const auto allocations = bench::AllocationCount();
   for (auto _ : state) render.OnRender(world);
-  state.counters["allocs/frame"] =
-      benchmark::Counter(static_cast<double>(bench::AllocationCount() - allocations) / static_cast<double>(state.iterations()));
+  state.counters["allocs/frame"] = benchmark::Counter(static_cast<double>(bench::AllocationCount() - allocations) /
+                                                      static_cast<double>(state.iterations()));
   state.counters["drawn"] = static_cast<double>(render.LastFrame().views[0].opaque.size());
   world.RemoveSystem(render);
   world.DestroyAll();

@@ -9,9 +9,9 @@
 #include "game/player/CharacterTypes.h"
 #include "game/player/PlayerTypes.h"
 #include "game/presentation/PresentationTypes.h"
-#include "game/tasks/TaskTypes.h"
 #include "game/presentation/StoryContentCheck.h"
 #include "game/presentation/StoryTypes.h"
+#include "game/tasks/TaskTypes.h"
 
 void RegisterGameTypes() {
   RegisterCoreTypes();

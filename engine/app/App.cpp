@@ -1,34 +1,32 @@
-#include "engine/services/ServiceTypes.h"
 #include "engine/app/App.h"
 
-#include "engine/app/AutoPlayer.h"
-
 #include "engine/animation/AnimationTypes.h"
+#include "engine/app/AutoPlayer.h"
 #include "engine/app/ContentCheck.h"
 #include "engine/app/Engine.h"
 #include "engine/app/FrameStats.h"
 #include "engine/app/HeadlessHost.h"
-#include "engine/app/PreferenceSystem.h"
-#include "engine/core/Log.h"
-#include "engine/core/Random.h"
-#include "engine/core/World.h"
-#include "engine/io/DataFolder.h"
 #include "engine/app/InputRecorder.h"
 #include "engine/app/InputScript.h"
+#include "engine/app/PreferenceSystem.h"
 #include "engine/app/WindowHost.h"
 #include "engine/app/WorldDump.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/AudioTypes.h"
 #include "engine/camera/CameraTypes.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/World.h"
 #include "engine/ik/IkTypes.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/InputTypes.h"
+#include "engine/io/DataFolder.h"
 #include "engine/io/IoTypes.h"
+#include "engine/io/JsonFile.h"
 #include "engine/io/PlayerPrefs.h"
 #include "engine/io/PreferenceStore.h"
 #include "engine/io/Resources.h"
 #include "engine/io/SceneManager.h"
-#include "engine/io/JsonFile.h"
 #include "engine/io/Template.h"
 #include "engine/localization/LocalizationTypes.h"
 #include "engine/physics/PhysicsTypes.h"
@@ -36,16 +34,15 @@
 #include "engine/platform/DeviceId.h"
 #include "engine/platform/Screen.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "engine/render/GlBackend.h"
 #include "engine/render/NullBackend.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/RenderTypes.h"
+#include "engine/services/ServiceTypes.h"
 #include "engine/timeline/TimelineTypes.h"
 #include "engine/tween/TweenTypes.h"
-#include "engine/render/GlBackend.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/ui/UiTypes.h"
-
-#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <atomic>
@@ -53,6 +50,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <random>
 

@@ -1,11 +1,10 @@
 #include "engine/app/CommandLine.h"
 
 #include <CLI/CLI.hpp>
-
 #include <cmath>
 #include <cstdio>
-#include <utility>
 #include <regex>
+#include <utility>
 
 namespace tq {
 
@@ -22,8 +21,10 @@ std::optional<int> ParseCommandLine(int argc, char** argv, const std::vector<App
                  "take it too (for repeatable replays and screenshots)")
       ->check(CLI::Range(1e-6f, 1.0f));
   cli.add_option("--scene", out.scene, "Start in this scene instead of build index 0");
-  auto* dataDirOption = cli.add_option("--data-dir", out.dataDir, "Folder for preferences and saves (default $XDG_DATA_HOME/torqway)");
-  auto* contentOption = cli.add_option("--content", out.contentDir, "Content folder (default: the one next to the sources)");
+  auto* dataDirOption =
+      cli.add_option("--data-dir", out.dataDir, "Folder for preferences and saves (default $XDG_DATA_HOME/torqway)");
+  auto* contentOption =
+      cli.add_option("--content", out.contentDir, "Content folder (default: the one next to the sources)");
   auto* seedOption = cli.add_option("--seed", seed, "Seed of the random source");
   cli.add_flag("--check", out.check, "Load every scene and template of the build, report every error, exit 1 on any");
   cli.add_option("--size", size, "Window or screen size WxH (default 1280x720)");
@@ -39,7 +40,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, const std::vector<App
                "when a step cannot be done");
   std::vector<bool> given(commands.size(), false);
   for (size_t i = 0; i < commands.size(); ++i) {
-    cli.add_flag_callback(commands[i].flag, [&given, i] { given[i] = true; }, commands[i].description);
+    cli.add_flag_callback(
+        commands[i].flag, [&given, i] { given[i] = true; }, commands[i].description);
   }
 
   try {
@@ -58,7 +60,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, const std::vector<App
     return 2;
   }
   // An empty folder name would silently fall back to the default folder.
-  for (const auto& [option, value] : {std::pair{dataDirOption, &out.dataDir}, std::pair{contentOption, &out.contentDir}}) {
+  for (const auto& [option, value] :
+       {std::pair{dataDirOption, &out.dataDir}, std::pair{contentOption, &out.contentDir}}) {
     if (*option && value->empty()) {
       std::fprintf(stderr, "torqway: %s: the folder name is empty\n", option->get_name().c_str());
       return 2;
@@ -67,7 +70,8 @@ std::optional<int> ParseCommandLine(int argc, char** argv, const std::vector<App
   if (!frames.empty()) {
     const bool digits = frames.size() < 10 && frames.find_first_not_of("0123456789") == std::string::npos;
     if (!digits || std::stol(frames) < 1) {
-      std::fprintf(stderr, "torqway: --frames: expected a whole number of frames, at least 1, got '%s'\n", frames.c_str());
+      std::fprintf(stderr, "torqway: --frames: expected a whole number of frames, at least 1, got '%s'\n",
+                   frames.c_str());
       return 2;
     }
     out.frames = static_cast<int>(std::stol(frames));

@@ -1,23 +1,20 @@
 #include "engine/app/ContentCheck.h"
 
-#include "engine/app/AutoPlayPlan.h"
-
 #include "engine/animation/AnimationClip.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/animation/Avatar.h"
+#include "engine/app/AutoPlayPlan.h"
 #include "engine/core/World.h"
 #include "engine/io/BuildList.h"
+#include "engine/io/JsonFile.h"
 #include "engine/io/Resources.h"
 #include "engine/io/SceneLoader.h"
-#include "engine/io/JsonFile.h"
 #include "engine/io/Template.h"
 #include "engine/localization/Localization.h"
 #include "engine/localization/LocalizedLabel.h"
 #include "engine/localization/SetLanguage.h"
 #include "engine/physics/CollisionMatrix.h"
 #include "engine/timeline/TimelineAsset.h"
-
-#include <fmt/format.h>
 
 #include <algorithm>
 #include <fmt/format.h>

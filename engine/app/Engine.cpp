@@ -23,18 +23,18 @@
 #include "engine/physics/CollisionMatrix.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/AtomicFile.h"
 #include "engine/platform/DesktopNotificationBackend.h"
 #include "engine/platform/DesktopPlatformBridge.h"
+#include "engine/platform/DeviceId.h"
 #include "engine/platform/KeepAwake.h"
 #include "engine/platform/LocalNotifications.h"
 #include "engine/platform/LogNotificationBackend.h"
 #include "engine/platform/NativeDialogs.h"
 #include "engine/platform/Reachability.h"
 #include "engine/platform/RecordingDialogBackend.h"
-#include "engine/platform/SdlDialogBackend.h"
-#include "engine/platform/AtomicFile.h"
-#include "engine/platform/DeviceId.h"
 #include "engine/platform/Screen.h"
+#include "engine/platform/SdlDialogBackend.h"
 #include "engine/render/GlBackend.h"
 #include "engine/render/NullBackend.h"
 #include "engine/render/RenderSystem.h"
@@ -86,16 +86,22 @@ void AddServices(World& world, Engine::Services& services, bool window) {
   world.Provide<AdNetwork>(*services.adNetwork);
 
   if (const char* forced = std::getenv("TORQWAY_REACHABILITY"); forced && *forced) {
-    if (auto state = Reachability::Parse(forced)) services.reachability.SetOverride(state);
-    else Log::Warning("TORQWAY_REACHABILITY: '{}' is not none, carrier or local; the network is asked", forced);
+    if (auto state = Reachability::Parse(forced))
+      services.reachability.SetOverride(state);
+    else
+      Log::Warning("TORQWAY_REACHABILITY: '{}' is not none, carrier or local; the network is asked", forced);
   }
   world.Provide(services.reachability);
-  if (window) services.dialogBackend = std::make_unique<SdlDialogBackend>();
-  else services.dialogBackend = std::make_unique<RecordingDialogBackend>();
+  if (window)
+    services.dialogBackend = std::make_unique<SdlDialogBackend>();
+  else
+    services.dialogBackend = std::make_unique<RecordingDialogBackend>();
   services.dialogs = std::make_unique<NativeDialogs>(*services.dialogBackend);
   world.AddSystem(*services.dialogs, SystemRank::Services);
-  if (window) services.notificationBackend = std::make_unique<DesktopNotificationBackend>(settings.Get("AppName"));
-  else services.notificationBackend = std::make_unique<LogNotificationBackend>();
+  if (window)
+    services.notificationBackend = std::make_unique<DesktopNotificationBackend>(settings.Get("AppName"));
+  else
+    services.notificationBackend = std::make_unique<LogNotificationBackend>();
   services.notifications = std::make_unique<LocalNotifications>(*services.notificationBackend);
   world.AddSystem(*services.notifications, SystemRank::Services);
   world.Provide<PlatformBridge>(services.platformBridge);
@@ -142,10 +148,13 @@ Result<std::unique_ptr<Engine>> Engine::Create(EngineSetup setup) {
 
   std::unique_ptr<WindowHost> window;
   if (setup.window) {
-    auto created = WindowHost::Create(setup.width, setup.height, "Torqway",
-                                      [&input](const SDL_Event& e) { input.HandleEvent(e); }, setup.hiddenWindow);
-    if (created) window = std::move(created.Value());
-    else Log::Info("No display found: running headless ({})", created.ErrorMessage());
+    auto created = WindowHost::Create(
+        setup.width, setup.height, "Torqway", [&input](const SDL_Event& e) { input.HandleEvent(e); },
+        setup.hiddenWindow);
+    if (created)
+      window = std::move(created.Value());
+    else
+      Log::Info("No display found: running headless ({})", created.ErrorMessage());
   }
   engine->m_hasWindow = window != nullptr;
   RenderBackend* backend = nullptr;

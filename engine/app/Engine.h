@@ -38,13 +38,13 @@ struct EngineSetup {
   bool hiddenWindow = false;                 ///< the window stays off screen (tests, benchmarks)
   int width = 1280;                          ///< window or headless screen size, pixels
   int height = 720;
-  float dt = 1.0f / 60.0f;                   ///< frame delta of headless runs, seconds
-  std::optional<float> fixedDelta;           ///< every frame's delta, windowed runs too (repeatable runs)
-  bool realTimeHeadless = false;             ///< headless frames paced to the target frame rate
-  bool touch = false;                        ///< behave as a phone: the mouse is finger 0
-  std::optional<std::uint32_t> seed;         ///< random seed; a random one when absent
-  std::optional<InputScript> script;         ///< input replayed frame by frame
-  bool keepShownFrames = false;              ///< keep each shown frame for a screenshot
+  float dt = 1.0f / 60.0f;           ///< frame delta of headless runs, seconds
+  std::optional<float> fixedDelta;   ///< every frame's delta, windowed runs too (repeatable runs)
+  bool realTimeHeadless = false;     ///< headless frames paced to the target frame rate
+  bool touch = false;                ///< behave as a phone: the mouse is finger 0
+  std::optional<std::uint32_t> seed; ///< random seed; a random one when absent
+  std::optional<InputScript> script; ///< input replayed frame by frame
+  bool keepShownFrames = false;      ///< keep each shown frame for a screenshot
 };
 
 class Engine {

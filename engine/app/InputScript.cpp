@@ -23,8 +23,8 @@ namespace {
 
 using nlohmann::json;
 
-constexpr const char* kActions[] = {"click", "press", "release", "tap",  "drag", "key", "axis",
-                                    "button", "answer", "device", "seed", "dt", "end"};
+constexpr const char* kActions[] = {"click",  "press",  "release", "tap",  "drag", "key", "axis",
+                                    "button", "answer", "device",  "seed", "dt",   "end"};
 constexpr const char* kAnswers[] = {"rate", "later", "decline", "yes", "no", "ok"};
 constexpr std::int64_t kMaximumFrame = 100'000'000; // about 19 days at 60 frames a second
 constexpr double kMaximumCoordinate = 1e6;          // pixels: far off any screen, still exact in a float
@@ -412,8 +412,10 @@ void InputScript::OnInput(World& world) {
   MoveDrag(input, frame);
   while (m_next < m_actions.size() && m_actions[m_next].frame <= frame) {
     const Action& a = m_actions[m_next++];
-    if (a.kind == Kind::Answer) Answer(world, a, frame);
-    else Run(world, input, a, frame);
+    if (a.kind == Kind::Answer)
+      Answer(world, a, frame);
+    else
+      Run(world, input, a, frame);
   }
   // The frame runs to its end; the loop stops before the next one.
   if (m_end && frame >= *m_end) world.RequestQuit();
@@ -426,8 +428,9 @@ void InputScript::Answer(World& world, const Action& a, std::uint64_t frame) {
     return;
   }
   DialogBackend::Answer answer;
-  answer.rate = a.target == "rate" ? RateResult::Rated : a.target == "later" ? RateResult::RemindLater
-                                                                               : RateResult::Declined;
+  answer.rate = a.target == "rate"    ? RateResult::Rated
+                : a.target == "later" ? RateResult::RemindLater
+                                      : RateResult::Declined;
   answer.yes = a.target == "yes";
   dialogs->QueueAnswer(answer);
 }
@@ -490,7 +493,8 @@ void InputScript::Run(const World& world, InputSystem& input, const Action& a, s
   case Kind::Button:
     input.InjectButton(a.target, a.frames);
     return;
-  case Kind::Answer: return; // handled in OnInput
+  case Kind::Answer:
+    return; // handled in OnInput
   case Kind::Device:
     RunDevice(input, a.device, frame);
     return;

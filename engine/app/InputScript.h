@@ -101,7 +101,7 @@ private:
     Key key = Key::None;
     glm::vec2 dragTo{0.0f}; // a drag's end point; it starts at `point`
     float value = 0.0f;
-    int frames = 0; // hold length of axes and buttons; the length of a drag
+    int frames = 0;   // hold length of axes and buttons; the length of a drag
     std::string what; // how the event reads in error lines, e.g. "press of 'Canvas/Skip'"
     InputSystem::RecordedEvent device;
   };

@@ -120,11 +120,20 @@ bool WindowHost::PumpEvents() {
         UpdateScreen();
       std::optional<bool> paused;
       switch (event.window.event) {
-      case SDL_WINDOWEVENT_MINIMIZED: paused = m_pause.SetMinimized(true); break;
-      case SDL_WINDOWEVENT_RESTORED: paused = m_pause.SetMinimized(false); break;
-      case SDL_WINDOWEVENT_FOCUS_LOST: paused = m_pause.SetFocused(false); break;
-      case SDL_WINDOWEVENT_FOCUS_GAINED: paused = m_pause.SetFocused(true); break;
-      default: break;
+      case SDL_WINDOWEVENT_MINIMIZED:
+        paused = m_pause.SetMinimized(true);
+        break;
+      case SDL_WINDOWEVENT_RESTORED:
+        paused = m_pause.SetMinimized(false);
+        break;
+      case SDL_WINDOWEVENT_FOCUS_LOST:
+        paused = m_pause.SetFocused(false);
+        break;
+      case SDL_WINDOWEVENT_FOCUS_GAINED:
+        paused = m_pause.SetFocused(true);
+        break;
+      default:
+        break;
       }
       if (paused && m_onPause) m_onPause(*paused);
     }

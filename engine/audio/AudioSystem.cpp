@@ -15,9 +15,7 @@ AudioSystem::AudioSystem(Output output) {
     Log::Info("audio: silent run, no device opened");
 }
 
-AudioSystem::~AudioSystem() {
-  Close();
-}
+AudioSystem::~AudioSystem() { Close(); }
 
 void AudioSystem::Open() {
   if (!SDL_WasInit(SDL_INIT_AUDIO)) {

@@ -22,7 +22,10 @@ public:
   T* operator->() const { return Get(); }
   T& operator*() const { return *Get(); }
   explicit operator bool() const { return Get() != nullptr; }
-  void Reset() { m_token.reset(); m_target = nullptr; }
+  void Reset() {
+    m_token.reset();
+    m_target = nullptr;
+  }
 
   friend bool operator==(const Ref& a, const Ref& b) { return a.Get() == b.Get(); }
   friend bool operator==(const Ref& a, std::nullptr_t) { return a.Get() == nullptr; }

@@ -20,8 +20,14 @@ public:
 
   bool Ok() const { return m_value.has_value(); }
   explicit operator bool() const { return Ok(); }
-  T& Value() { assert(Ok()); return *m_value; }
-  const T& Value() const { assert(Ok()); return *m_value; }
+  T& Value() {
+    assert(Ok());
+    return *m_value;
+  }
+  const T& Value() const {
+    assert(Ok());
+    return *m_value;
+  }
   T& operator*() { return Value(); }
   T* operator->() { return &Value(); }
   const std::string& ErrorMessage() const { return m_error; }

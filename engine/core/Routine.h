@@ -29,9 +29,9 @@ struct RoutineState;
 struct RoutineWait {
   enum class Kind { NextFrame, Seconds, Until, Async, Child };
   Kind kind = Kind::NextFrame;
-  std::uint64_t frame = 0;       // frame in which it suspended
-  double resumeAt = 0.0;         // game time, for Seconds
-  std::function<bool()> until;   // for Until
+  std::uint64_t frame = 0;     // frame in which it suspended
+  double resumeAt = 0.0;       // game time, for Seconds
+  std::function<bool()> until; // for Until
   std::shared_ptr<AsyncOperation> operation;
   std::shared_ptr<RoutineState> child;
 };
@@ -43,7 +43,9 @@ public:
 
   Routine(Routine&& other) noexcept : m_handle(std::exchange(other.m_handle, {})) {}
   Routine& operator=(Routine&&) = delete;
-  ~Routine() { if (m_handle) m_handle.destroy(); }
+  ~Routine() {
+    if (m_handle) m_handle.destroy();
+  }
 
   /// Hands the coroutine to the scheduler; the Routine is empty afterwards.
   Handle Release() { return std::exchange(m_handle, {}); }

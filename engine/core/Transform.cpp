@@ -4,12 +4,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 
-#include <glm/gtc/matrix_transform.hpp>
-#include <glm/gtx/matrix_decompose.hpp>
-
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtx/matrix_decompose.hpp>
 
 namespace tq {
 
@@ -43,9 +42,18 @@ glm::vec3 EulerFromQuat(const glm::quat& q) {
   return {wrap(glm::degrees(x)), wrap(glm::degrees(y)), wrap(glm::degrees(z))};
 }
 
-void Transform::SetLocalPosition(const glm::vec3& p) { m_localPosition = p; MarkDirty(); }
-void Transform::SetLocalRotation(const glm::quat& r) { m_localRotation = glm::normalize(r); MarkDirty(); }
-void Transform::SetLocalScale(const glm::vec3& s) { m_localScale = s; MarkDirty(); }
+void Transform::SetLocalPosition(const glm::vec3& p) {
+  m_localPosition = p;
+  MarkDirty();
+}
+void Transform::SetLocalRotation(const glm::quat& r) {
+  m_localRotation = glm::normalize(r);
+  MarkDirty();
+}
+void Transform::SetLocalScale(const glm::vec3& s) {
+  m_localScale = s;
+  MarkDirty();
+}
 glm::vec3 Transform::LocalEulerAngles() const { return EulerFromQuat(m_localRotation); }
 void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation(QuatFromEuler(degrees)); }
 
@@ -150,7 +158,10 @@ Transform* Transform::Find(std::string_view path) const {
     const std::string_view name = path.substr(0, slash);
     const Transform* next = nullptr;
     for (const auto& child : current->GetGameObject().Children())
-      if (child->Name() == name) { next = &child->GetTransform(); break; }
+      if (child->Name() == name) {
+        next = &child->GetTransform();
+        break;
+      }
     if (!next) return nullptr;
     current = next;
     path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);

@@ -66,18 +66,18 @@ void World::SetOperationInvoker(OperationInvoker invoker) { g_invoker = std::mov
 
 void World::RunFrame(float realDelta) {
   Enter();
-  BeginFrame(realDelta);  // clock
-  RunInputSystems();      // input and UI events
-  RunPendingStarts();     // Start of everything enabled since the last frame
-  RunFixedSteps();        // FixedUpdate, physics step, trigger enter/leave
-  RunPendingStarts();     // enabled during the fixed steps
-  RunUpdates();           // Update
-  RunRoutines();          // routines and delayed calls
-  RunAnimationSystems();  // animation, root motion, state behaviours
-  RunLateUpdates();       // LateUpdate, then the camera brain
-  RunGui();               // OnGUI
-  RunRenderSystems();     // draw
-  EndFrame();             // deferred destroys, scene switch, preference flush
+  BeginFrame(realDelta); // clock
+  RunInputSystems();     // input and UI events
+  RunPendingStarts();    // Start of everything enabled since the last frame
+  RunFixedSteps();       // FixedUpdate, physics step, trigger enter/leave
+  RunPendingStarts();    // enabled during the fixed steps
+  RunUpdates();          // Update
+  RunRoutines();         // routines and delayed calls
+  RunAnimationSystems(); // animation, root motion, state behaviours
+  RunLateUpdates();      // LateUpdate, then the camera brain
+  RunGui();              // OnGUI
+  RunRenderSystems();    // draw
+  EndFrame();            // deferred destroys, scene switch, preference flush
 }
 
 void World::BeginFrame(float realDelta) {
@@ -141,7 +141,10 @@ void World::RunRoutines() {
   for (size_t i = 0; i < count; ++i) {
     RoutineState& st = *m_routines[i];
     if (st.done) continue;
-    if (!*st.ownerToken) { FinishRoutine(st); continue; }
+    if (!*st.ownerToken) {
+      FinishRoutine(st);
+      continue;
+    }
     if (RoutineReady(st)) ResumeRoutine(m_routines[i]);
   }
   std::erase_if(m_routines, [](const auto& st) { return st->done; });
@@ -151,7 +154,10 @@ void World::RunRoutines() {
     DelayedCall& call = m_delayedCalls[i];
     if (call.fired) continue;
     Behaviour* target = call.target.Get();
-    if (!target) { call.fired = true; continue; }
+    if (!target) {
+      call.fired = true;
+      continue;
+    }
     if (call.frame >= m_clock.frameCount || m_clock.time < call.dueTime) continue;
     call.fired = true;
     const std::string op = call.operation; // the call may schedule more and move this entry
@@ -184,8 +190,10 @@ void World::EndFrame() {
   for (size_t i = 0; i < m_destroyQueue.size(); ++i) {
     Object* target = m_destroyQueue[i].Get();
     if (!target) continue;
-    if (auto* go = dynamic_cast<GameObject*>(target)) DestroyImmediate(*go);
-    else if (auto* c = dynamic_cast<Component*>(target)) DestroyImmediate(*c);
+    if (auto* go = dynamic_cast<GameObject*>(target))
+      DestroyImmediate(*go);
+    else if (auto* c = dynamic_cast<Component*>(target))
+      DestroyImmediate(*c);
   }
   m_destroyQueue.clear();
 
@@ -241,12 +249,14 @@ GameObject* World::Find(std::string_view nameOrPath) const {
 // Activation
 
 void World::RefreshActive(GameObject& object) {
-  const bool parentActive = object.m_parent ? object.m_parent->m_activeInHierarchy
-                                            : (object.m_scene && object.m_scene->m_world == this);
+  const bool parentActive =
+      object.m_parent ? object.m_parent->m_activeInHierarchy : (object.m_scene && object.m_scene->m_world == this);
   const bool active = object.m_activeSelf && parentActive && !object.m_destroyPending;
   if (active == object.m_activeInHierarchy) return;
-  if (active) Activate(object);
-  else Deactivate(object);
+  if (active)
+    Activate(object);
+  else
+    Deactivate(object);
 }
 
 void World::Activate(GameObject& object) {
@@ -331,8 +341,10 @@ void World::CompactBehaviours() {
 
 void World::OnBehaviourEnabledChanged(Behaviour& b) {
   if (!b.GetGameObject().m_activeInHierarchy) return;
-  if (b.m_enabled && !b.m_callbacksOn) EnableBehaviour(b);
-  else if (!b.m_enabled && b.m_callbacksOn) DisableBehaviour(b);
+  if (b.m_enabled && !b.m_callbacksOn)
+    EnableBehaviour(b);
+  else if (!b.m_enabled && b.m_callbacksOn)
+    DisableBehaviour(b);
 }
 
 void World::OnComponentAdded(Component& component) {
@@ -486,7 +498,10 @@ void World::ResumeRoutine(const std::shared_ptr<RoutineState>& keep) {
 }
 
 void World::FinishRoutine(RoutineState& st) {
-  if (st.running) { st.stopRequested = true; return; } // destroyed once it suspends
+  if (st.running) {
+    st.stopRequested = true;
+    return;
+  } // destroyed once it suspends
   if (st.handle) {
     st.handle.promise().state.reset();
     st.handle.destroy();
@@ -500,11 +515,16 @@ bool World::RoutineReady(const RoutineState& st) const {
   const RoutineWait& w = st.wait;
   const bool later = m_clock.frameCount > w.frame;
   switch (w.kind) {
-  case RoutineWait::Kind::NextFrame: return later;
-  case RoutineWait::Kind::Seconds: return later && m_clock.time >= w.resumeAt;
-  case RoutineWait::Kind::Until: return later && (!w.until || w.until());
-  case RoutineWait::Kind::Async: return later && (!w.operation || w.operation->IsDone());
-  case RoutineWait::Kind::Child: return !w.child || w.child->done;
+  case RoutineWait::Kind::NextFrame:
+    return later;
+  case RoutineWait::Kind::Seconds:
+    return later && m_clock.time >= w.resumeAt;
+  case RoutineWait::Kind::Until:
+    return later && (!w.until || w.until());
+  case RoutineWait::Kind::Async:
+    return later && (!w.operation || w.operation->IsDone());
+  case RoutineWait::Kind::Child:
+    return !w.child || w.child->done;
   }
   return true;
 }
@@ -519,11 +539,13 @@ void World::StopAllRoutines(const Behaviour& owner) {
 }
 
 size_t World::RoutineCount() const {
-  return static_cast<size_t>(std::count_if(m_routines.begin(), m_routines.end(), [](const auto& s) { return !s->done; }));
+  return static_cast<size_t>(
+      std::count_if(m_routines.begin(), m_routines.end(), [](const auto& s) { return !s->done; }));
 }
 
 void World::Invoke(Behaviour& target, std::string_view operation, float seconds) {
-  m_delayedCalls.push_back({Ref<Behaviour>(&target), std::string(operation), m_clock.time + seconds, m_clock.frameCount});
+  m_delayedCalls.push_back(
+      {Ref<Behaviour>(&target), std::string(operation), m_clock.time + seconds, m_clock.frameCount});
 }
 
 void World::CancelInvoke(const Behaviour& target) {

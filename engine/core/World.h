@@ -212,7 +212,7 @@ private:
     bool fired = false;
   };
   std::vector<DelayedCall> m_delayedCalls;
-  std::vector<FrameSystem*> m_systems; // sorted by rank
+  std::vector<FrameSystem*> m_systems;   // sorted by rank
   std::vector<SystemRank> m_systemRanks; // beside m_systems
   std::vector<std::unique_ptr<FrameSystem>> m_ownedSystems;
   std::vector<std::pair<std::type_index, void*>> m_services;

@@ -1,7 +1,6 @@
 #include "engine/input/Input.h"
 
 #include "engine/core/World.h"
-
 #include "engine/input/InputSystem.h"
 #include "engine/input/VirtualInput.h"
 #include "engine/platform/Application.h"

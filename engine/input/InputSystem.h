@@ -110,8 +110,8 @@ public:
 
   /// WASD and the arrows on "Horizontal"/"Vertical", Space on "Jump", the Shift keys on "Run",
   /// the left stick on "Horizontal"/"Vertical", pad A on "Jump" and pad B on "Run"; for menus,
-  /// Enter, Space and pad A on "Submit" (also advancing dialogue and prompts), Escape and pad B on "Cancel", the pad's cross on "NavigateUp",
-  /// "NavigateDown", "NavigateLeft" and "NavigateRight".
+  /// Enter, Space and pad A on "Submit" (also advancing dialogue and prompts), Escape and pad B on "Cancel", the pad's
+  /// cross on "NavigateUp", "NavigateDown", "NavigateLeft" and "NavigateRight".
   void BindDefaults();
   /// Adds a pair of keys that drive axis `name` to -1 and +1.
   void BindAxisKeys(std::string_view name, Key negative, Key positive);
@@ -180,9 +180,9 @@ public:
     int id = 0;               ///< finger, mouse button, Key, GamepadAxis or GamepadButton
     glm::vec2 position{0.0f}; ///< touch and mouse positions, scroll delta
     bool down = false;
-    float value = 0.0f;       ///< pad axis or named axis value
-    int frames = 0;           ///< frames a named axis or button is held
-    std::string name;         ///< named axis or button
+    float value = 0.0f; ///< pad axis or named axis value
+    int frames = 0;     ///< frames a named axis or button is held
+    std::string name;   ///< named axis or button
   };
   /// Called once per event, in arrival order, with the frame whose input applies it; nullptr
   /// stops recording. Main thread.

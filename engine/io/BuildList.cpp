@@ -21,7 +21,8 @@ Result<BuildList> BuildList::Load(const std::filesystem::path& contentRoot) {
     const std::string name = s.is_string() ? s.get<std::string>() : "";
     if (name.empty() || name.find_first_of("/\\.") != std::string::npos)
       return Error{fmt::format("{}: /scenes/{}: expected a scene name", file.string(), i)};
-    if (list.IndexOf(name) >= 0) return Error{fmt::format("{}: /scenes/{}: '{}' is listed twice", file.string(), i, name)};
+    if (list.IndexOf(name) >= 0)
+      return Error{fmt::format("{}: /scenes/{}: '{}' is listed twice", file.string(), i, name)};
     list.m_scenes.push_back(name);
   }
   return list;

@@ -3,15 +3,13 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 
-#include <fmt/format.h>
-
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <fmt/format.h>
+#include <sys/stat.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace tq {
 namespace {
@@ -28,7 +26,8 @@ std::optional<std::string> NonEmpty(const DataFolder::Environment& environment, 
 
 Result<DataFolder::Choice> DataFolder::Resolve(std::string_view override, const Environment& environment) {
   if (!override.empty()) return Choice{fs::path(override), "--data-dir"};
-  if (auto dir = NonEmpty(environment, kEnvironmentVariable)) return Choice{fs::path(*dir), std::string(kEnvironmentVariable)};
+  if (auto dir = NonEmpty(environment, kEnvironmentVariable))
+    return Choice{fs::path(*dir), std::string(kEnvironmentVariable)};
   if (auto xdg = NonEmpty(environment, "XDG_DATA_HOME"); xdg && fs::path(*xdg).is_absolute())
     return Choice{fs::path(*xdg) / kAppFolder, "XDG_DATA_HOME"};
   if (auto home = NonEmpty(environment, "HOME"); home && fs::path(*home).is_absolute())
@@ -56,8 +55,8 @@ Result<fs::path> DataFolder::Create(const fs::path& folder, std::string_view sou
   if (!fs::is_directory(absolute, ec))
     return Error{fmt::format("data folder '{}' (from {}): exists and is not a folder", absolute.string(), source)};
   if (::access(absolute.c_str(), W_OK | X_OK) != 0)
-    return Error{fmt::format("data folder '{}' (from {}): not writable: {}", absolute.string(), source,
-                             std::strerror(errno))};
+    return Error{
+        fmt::format("data folder '{}' (from {}): not writable: {}", absolute.string(), source, std::strerror(errno))};
   return absolute;
 }
 
@@ -72,7 +71,8 @@ Result<fs::path> DataFolder::Locate(std::string_view override) {
   if (!choice) return Error{choice.ErrorMessage()};
   std::error_code ec;
   fs::path absolute = fs::absolute(choice->path, ec).lexically_normal();
-  if (ec) return Error{fmt::format("data folder '{}' (from {}): {}", choice->path.string(), choice->source, ec.message())};
+  if (ec)
+    return Error{fmt::format("data folder '{}' (from {}): {}", choice->path.string(), choice->source, ec.message())};
   return absolute;
 }
 

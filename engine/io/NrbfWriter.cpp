@@ -92,14 +92,12 @@ MemberType ArrayType(const ArrayRecord& array) {
     }
   }
   std::string suffix = "[]";
-  if (array.shape == ArrayShape::Rectangular || array.shape == ArrayShape::RectangularOffset)
-  {
+  if (array.shape == ArrayShape::Rectangular || array.shape == ArrayShape::RectangularOffset) {
     // Built in steps: GCC 12 sees a false overlap in the one-line concatenation.
     suffix.assign(1, '[');
     suffix.append(std::max<std::size_t>(array.lengths.size(), 1) - 1, ',');
     suffix.push_back(']');
-  }
-  else if (array.shape == ArrayShape::SingleOffset)
+  } else if (array.shape == ArrayShape::SingleOffset)
     suffix = "[*]";
   std::string name = TypeName(array.elementType) + suffix;
   std::string library = LibraryOfType(array.elementType);

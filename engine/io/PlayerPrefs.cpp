@@ -28,8 +28,10 @@ PreferenceStore* StoreForWrite(std::string_view operation, std::string_view key)
 
 void PlayerPrefs::SetStore(PreferenceStore* store) {
   World& world = World::Running();
-  if (store) world.Provide<PreferenceStore>(*store);
-  else world.Withdraw<PreferenceStore>();
+  if (store)
+    world.Provide<PreferenceStore>(*store);
+  else
+    world.Withdraw<PreferenceStore>();
   world.Ensure<Warned>().noStore = false;
 }
 

@@ -30,7 +30,8 @@ public:
   /// Registers how assets of type T are loaded by name (usually from ContentRoot()/<folder>/<name>.json).
   template <typename T>
   static void RegisterLoader(std::function<Result<std::shared_ptr<T>>(const std::string& name)> loader) {
-    Loaders()[std::type_index(typeid(T))] = [loader = std::move(loader)](const std::string& name) -> Result<std::shared_ptr<Asset>> {
+    Loaders()[std::type_index(typeid(T))] =
+        [loader = std::move(loader)](const std::string& name) -> Result<std::shared_ptr<Asset>> {
       auto r = loader(name);
       if (!r) return Error{r.ErrorMessage()};
       return std::shared_ptr<Asset>(std::move(r.Value()));

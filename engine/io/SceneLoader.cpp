@@ -9,10 +9,9 @@
 #include "engine/reflect/LoadContext.h"
 #include "engine/reflect/TypeRegistry.h"
 
-#include <fmt/format.h>
-
 #include <algorithm>
 #include <cmath>
+#include <fmt/format.h>
 #include <set>
 
 namespace tq {
@@ -42,19 +41,22 @@ std::string Escape(const std::string& key) {
   // JSON pointer escaping of one reference token.
   std::string out;
   for (char c : key) {
-    if (c == '~') out += "~0";
-    else if (c == '/') out += "~1";
-    else out += c;
+    if (c == '~')
+      out += "~0";
+    else if (c == '/')
+      out += "~1";
+    else
+      out += c;
   }
   return out;
 }
 
-const std::set<std::string> kObjectKeys = {"name", "tag", "layer", "active", "position", "rotation", "scale",
-                                           "components", "children"};
-const std::set<std::string> kTemplateKeys = {"template", "name", "tag", "layer", "active", "position",
+const std::set<std::string> kObjectKeys = {"name",     "tag",   "layer",      "active",  "position",
+                                           "rotation", "scale", "components", "children"};
+const std::set<std::string> kTemplateKeys = {"template", "name",  "tag",        "layer",    "active",  "position",
                                              "rotation", "scale", "components", "children", "override"};
-const std::set<std::string> kOverrideObjectKeys = {"name", "tag", "layer", "active", "position", "rotation", "scale",
-                                                   "components", "children"};
+const std::set<std::string> kOverrideObjectKeys = {"name",     "tag",   "layer",      "active",  "position",
+                                                   "rotation", "scale", "components", "children"};
 constexpr int kMaxTemplateDepth = 16;
 
 } // namespace
@@ -82,47 +84,65 @@ struct SceneLoader::Build {
   void ApplyObjectProps(const json& spec, GameObject& o, const Scope& scope, const std::string& pointer) {
     auto field = [&](const char* key) { return pointer + "/" + key; };
     if (spec.contains("name")) {
-      if (spec["name"].is_string()) o.SetName(spec["name"].get<std::string>());
-      else Fail(scope.file, field("name"), codec::Expected("a string", spec["name"]).message);
+      if (spec["name"].is_string())
+        o.SetName(spec["name"].get<std::string>());
+      else
+        Fail(scope.file, field("name"), codec::Expected("a string", spec["name"]).message);
     }
     if (spec.contains("tag")) {
-      if (spec["tag"].is_string()) o.SetTag(spec["tag"].get<std::string>());
-      else Fail(scope.file, field("tag"), codec::Expected("a string", spec["tag"]).message);
+      if (spec["tag"].is_string())
+        o.SetTag(spec["tag"].get<std::string>());
+      else
+        Fail(scope.file, field("tag"), codec::Expected("a string", spec["tag"]).message);
     }
     if (spec.contains("layer")) {
       const json& l = spec["layer"];
-      if (l.is_number_integer() && l.get<int>() >= 0 && l.get<int>() <= 31) o.SetLayer(l.get<int>());
-      else Fail(scope.file, field("layer"), "expected a layer number 0..31");
+      if (l.is_number_integer() && l.get<int>() >= 0 && l.get<int>() <= 31)
+        o.SetLayer(l.get<int>());
+      else
+        Fail(scope.file, field("layer"), "expected a layer number 0..31");
     }
     if (spec.contains("active")) {
-      if (spec["active"].is_boolean()) o.SetActive(spec["active"].get<bool>());
-      else Fail(scope.file, field("active"), codec::Expected("true or false", spec["active"]).message);
+      if (spec["active"].is_boolean())
+        o.SetActive(spec["active"].get<bool>());
+      else
+        Fail(scope.file, field("active"), codec::Expected("true or false", spec["active"]).message);
     }
     Transform& t = o.GetTransform();
     if (spec.contains("position")) {
       float p[3];
-      if (auto r = codec::ReadFloats(spec["position"], p, 3, 3, "[x, y, z]"); r) t.SetLocalPosition({p[0], p[1], p[2]});
-      else Fail(scope.file, field("position"), r.ErrorMessage());
+      if (auto r = codec::ReadFloats(spec["position"], p, 3, 3, "[x, y, z]"); r)
+        t.SetLocalPosition({p[0], p[1], p[2]});
+      else
+        Fail(scope.file, field("position"), r.ErrorMessage());
     }
     if (spec.contains("rotation")) {
       const json& r = spec["rotation"];
       float e[3];
       if (r.is_array() && r.size() == 3) {
-        if (auto ok = codec::ReadFloats(r, e, 3, 3, "[x, y, z]"); ok) t.SetLocalEulerAngles({e[0], e[1], e[2]});
-        else Fail(scope.file, field("rotation"), ok.ErrorMessage());
+        if (auto ok = codec::ReadFloats(r, e, 3, 3, "[x, y, z]"); ok)
+          t.SetLocalEulerAngles({e[0], e[1], e[2]});
+        else
+          Fail(scope.file, field("rotation"), ok.ErrorMessage());
       } else {
         glm::quat q;
-        if (auto ok = codec::ReadQuat(r, q); ok) t.SetLocalRotation(q);
-        else Fail(scope.file, field("rotation"), ok.ErrorMessage());
+        if (auto ok = codec::ReadQuat(r, q); ok)
+          t.SetLocalRotation(q);
+        else
+          Fail(scope.file, field("rotation"), ok.ErrorMessage());
       }
     }
     if (spec.contains("scale")) {
       const json& s = spec["scale"];
       float v[3];
-      if (s.is_number() && !std::isfinite(s.get<float>())) Fail(scope.file, field("scale"), "number out of the float range");
-      else if (s.is_number()) t.SetLocalScale(glm::vec3(s.get<float>()));
-      else if (auto r = codec::ReadFloats(s, v, 3, 3, "[x, y, z] or a number"); r) t.SetLocalScale({v[0], v[1], v[2]});
-      else Fail(scope.file, field("scale"), r.ErrorMessage());
+      if (s.is_number() && !std::isfinite(s.get<float>()))
+        Fail(scope.file, field("scale"), "number out of the float range");
+      else if (s.is_number())
+        t.SetLocalScale(glm::vec3(s.get<float>()));
+      else if (auto r = codec::ReadFloats(s, v, 3, 3, "[x, y, z] or a number"); r)
+        t.SetLocalScale({v[0], v[1], v[2]});
+      else
+        Fail(scope.file, field("scale"), r.ErrorMessage());
     }
   }
 
@@ -173,7 +193,8 @@ struct SceneLoader::Build {
     return o;
   }
 
-  void BuildChildren(const json& list, GameObject* parent, const std::shared_ptr<Scope>& scope, const std::string& pointer) {
+  void BuildChildren(const json& list, GameObject* parent, const std::shared_ptr<Scope>& scope,
+                     const std::string& pointer) {
     if (!list.is_array()) {
       Fail(scope->file, pointer, codec::Expected("a list of objects", list).message);
       return;
@@ -184,7 +205,8 @@ struct SceneLoader::Build {
   GameObject* BuildTemplateInstance(const json& spec, GameObject* parent, const std::shared_ptr<Scope>& scope,
                                     const std::string& pointer) {
     for (const auto& [key, _] : spec.items())
-      if (!kTemplateKeys.count(key)) Fail(scope->file, pointer + "/" + Escape(key), fmt::format("unknown key '{}'", key));
+      if (!kTemplateKeys.count(key))
+        Fail(scope->file, pointer + "/" + Escape(key), fmt::format("unknown key '{}'", key));
     if (!spec["template"].is_string()) {
       Fail(scope->file, pointer + "/template", "expected a template name");
       return nullptr;
@@ -249,7 +271,8 @@ struct SceneLoader::Build {
       }
       if (hash == std::string::npos) {
         for (const auto& [k, _] : value.items())
-          if (!kOverrideObjectKeys.count(k)) Fail(scope->file, at + "/" + Escape(k), fmt::format("unknown key '{}'", k));
+          if (!kOverrideObjectKeys.count(k))
+            Fail(scope->file, at + "/" + Escape(k), fmt::format("unknown key '{}'", k));
         ApplyObjectProps(value, *target, *scope, at);
         // A scene can give an object inside a template its own parts (the game's components on
         // a car part) without copying the template.
@@ -265,7 +288,10 @@ struct SceneLoader::Build {
       }
       Component* component = nullptr;
       for (const auto& c : target->Components())
-        if (type->isInstance && type->isInstance(*c)) { component = c.get(); break; }
+        if (type->isInstance && type->isInstance(*c)) {
+          component = c.get();
+          break;
+        }
       if (!component) {
         Fail(scope->file, at, fmt::format("'{}' has no {} component", target->Name(), typeName));
         continue;
@@ -335,7 +361,10 @@ private:
       if (first == m_scope.rootName) start = m_scope.root;
     } else {
       for (const auto& r : m_scope.scene->Roots())
-        if (r->Name() == first) { start = r.get(); break; }
+        if (r->Name() == first) {
+          start = r.get();
+          break;
+        }
     }
     if (!start) return nullptr;
     if (rest.empty()) return start;
@@ -394,7 +423,8 @@ Result<std::unique_ptr<Scene>> SceneLoader::Load(const json& doc, const std::str
     build.Fail(file, "/objects", "a scene file needs a list of \"objects\"");
   } else {
     for (const auto& [key, _] : doc.items())
-      if (key != "name" && key != "objects") build.Fail(file, fmt::format("/{}", Escape(key)), fmt::format("unknown key '{}'", key));
+      if (key != "name" && key != "objects")
+        build.Fail(file, fmt::format("/{}", Escape(key)), fmt::format("unknown key '{}'", key));
     build.Guarded(file, [&] {
       build.BuildChildren(doc["objects"], nullptr, scope, "/objects");
       build.ApplyFields();
@@ -467,8 +497,10 @@ bool SceneLoader::Step() {
   switch (m_stage) {
   case 0: { // read and parse
     auto doc = JsonFile::Read(m_file);
-    if (!doc) m_errors.push_back(doc.ErrorMessage());
-    else m_doc = std::move(doc.Value());
+    if (!doc)
+      m_errors.push_back(doc.ErrorMessage());
+    else
+      m_doc = std::move(doc.Value());
     break;
   }
   case 1: { // build the objects

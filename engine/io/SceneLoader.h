@@ -20,10 +20,9 @@
 #include "engine/core/Scene.h"
 #include "engine/io/Template.h"
 
-#include <nlohmann/json.hpp>
-
 #include <filesystem>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 

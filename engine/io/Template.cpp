@@ -3,7 +3,6 @@
 #include "engine/io/Resources.h"
 
 #include <fmt/format.h>
-
 #include <system_error>
 
 namespace tq {

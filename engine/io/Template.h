@@ -6,10 +6,9 @@
 #include "engine/core/Result.h"
 #include "engine/io/JsonFile.h"
 
-#include <nlohmann/json.hpp>
-
 #include <filesystem>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 
 namespace tq {

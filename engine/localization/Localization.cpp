@@ -2,9 +2,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/io/JsonFile.h"
 #include "engine/io/PlayerPrefs.h"
 #include "engine/io/Resources.h"
-#include "engine/io/JsonFile.h"
 #include "engine/io/Template.h"
 #include "engine/localization/RtlText.h"
 

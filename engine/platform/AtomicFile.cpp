@@ -1,16 +1,14 @@
 #include "engine/platform/AtomicFile.h"
 
-#include <fmt/format.h>
-
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
+#include <fmt/format.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace tq {

@@ -3,14 +3,13 @@
 #include "engine/core/Log.h"
 #include "engine/platform/AtomicFile.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <random>
 #include <system_error>
+#include <unistd.h>
 #include <vector>
 
 namespace tq {
@@ -96,8 +95,9 @@ Result<std::string> DeviceId::LoadOrCreate(const std::filesystem::path& dataFold
       return Error{fmt::format("device id for '{}': no random source: {}", file.string(), e.what())};
     }
     if (existing.found) {
-      Log::Warning("device id file '{}' is damaged ({} bytes that are not an id of {} hex digits); it is replaced by a new id",
-                   file.string(), existing.text.size(), kHexDigits);
+      Log::Warning(
+          "device id file '{}' is damaged ({} bytes that are not an id of {} hex digits); it is replaced by a new id",
+          file.string(), existing.text.size(), kHexDigits);
       const WriteOutcome replaced = WriteAtomically(file, id + "\n", Place::Replace);
       if (!replaced.error.empty()) return Error{"device id: " + replaced.error};
       return id;

@@ -23,13 +23,15 @@ void EventList::RemoveListener(ListenerId id) {
 }
 
 void EventList::RemoveAllListeners() {
-  if (m_invoking == 0) m_listeners.clear();
+  if (m_invoking == 0)
+    m_listeners.clear();
   else
     for (auto& l : m_listeners) l.call = nullptr;
 }
 
 size_t EventList::ListenerCount() const {
-  return static_cast<size_t>(std::count_if(m_listeners.begin(), m_listeners.end(), [](const Listener& l) { return l.call != nullptr; }));
+  return static_cast<size_t>(
+      std::count_if(m_listeners.begin(), m_listeners.end(), [](const Listener& l) { return l.call != nullptr; }));
 }
 
 void EventList::Invoke(const Arg& value) const {

@@ -2,9 +2,8 @@
 
 #include "engine/reflect/TypeRegistry.h"
 
-#include <fmt/format.h>
-
 #include <cmath>
+#include <fmt/format.h>
 
 namespace tq::codec {
 
@@ -12,19 +11,29 @@ using nlohmann::json;
 
 std::string Describe(const json& v) {
   switch (v.type()) {
-  case json::value_t::null: return "null";
-  case json::value_t::boolean: return "a boolean";
+  case json::value_t::null:
+    return "null";
+  case json::value_t::boolean:
+    return "a boolean";
   case json::value_t::number_integer:
-  case json::value_t::number_unsigned: return "an integer";
-  case json::value_t::number_float: return "a number";
-  case json::value_t::string: return "a string";
-  case json::value_t::array: return "a list";
-  case json::value_t::object: return "an object";
-  default: return "an unsupported value";
+  case json::value_t::number_unsigned:
+    return "an integer";
+  case json::value_t::number_float:
+    return "a number";
+  case json::value_t::string:
+    return "a string";
+  case json::value_t::array:
+    return "a list";
+  case json::value_t::object:
+    return "an object";
+  default:
+    return "an unsupported value";
   }
 }
 
-Error Expected(std::string_view what, const json& got) { return Error{fmt::format("expected {}, got {}", what, Describe(got))}; }
+Error Expected(std::string_view what, const json& got) {
+  return Error{fmt::format("expected {}, got {}", what, Describe(got))};
+}
 
 Error Nest(const std::string& pointer, const std::string& message) {
   // Messages may begin with a JSON pointer relative to the value; pointers concatenate.
@@ -172,10 +181,14 @@ Result<void> ReadEntry(const json& e, EventList& out, LoadContext& ctx) {
   const bool dynamic = e.value("dynamic", false);
 
   std::vector<ArgKind> kinds;
-  if (forced != ArgKind::None) kinds = {forced};
-  else if (e.contains("arg")) kinds = KindsFor(e["arg"]);
-  else if (dynamic) return Error{"/dynamic: a dynamic entry needs an argType"};
-  else kinds = {ArgKind::None};
+  if (forced != ArgKind::None)
+    kinds = {forced};
+  else if (e.contains("arg"))
+    kinds = KindsFor(e["arg"]);
+  else if (dynamic)
+    return Error{"/dynamic: a dynamic entry needs an argType"};
+  else
+    kinds = {ArgKind::None};
   if (kinds.empty()) return Error{"/arg: " + Expected("a bool, number, string or {\"ref\": ...}", e["arg"]).message};
 
   const Operation* op = nullptr;
@@ -214,7 +227,8 @@ Result<void> ReadEntry(const json& e, EventList& out, LoadContext& ctx) {
       entry.argument = Ref<Object>(r.Value());
       break;
     }
-    case ArgKind::None: break;
+    case ArgKind::None:
+      break;
     }
   }
   out.AddEntry(std::move(entry));

@@ -16,14 +16,12 @@
 #include "engine/reflect/LayerMask.h"
 #include "engine/reflect/LoadContext.h"
 
+#include <cmath>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 #include <nlohmann/json.hpp>
-
-#include <cmath>
-
 #include <string>
 #include <type_traits>
 #include <typeindex>
@@ -112,7 +110,9 @@ template <> struct FieldCodec<Color> {
 };
 
 template <> struct FieldCodec<LayerMask> {
-  static Result<void> Read(LayerMask& out, const nlohmann::json& v, LoadContext&) { return codec::ReadLayerMask(v, out); }
+  static Result<void> Read(LayerMask& out, const nlohmann::json& v, LoadContext&) {
+    return codec::ReadLayerMask(v, out);
+  }
 };
 
 template <> struct FieldCodec<EventList> {
@@ -155,7 +155,10 @@ template <typename T> struct FieldCodec<Ref<T>> {
     auto r = ctx.ResolveReference(v, expected);
     if (!r) return Error{r.ErrorMessage()};
     Object* o = r.Value();
-    if (!o) { out.Reset(); return {}; }
+    if (!o) {
+      out.Reset();
+      return {};
+    }
     T* typed = dynamic_cast<T*>(o);
     if (!typed) return Error{"reference resolves to an object of another type"};
     out = Ref<T>(typed);
@@ -165,7 +168,10 @@ template <typename T> struct FieldCodec<Ref<T>> {
 
 template <typename T> struct FieldCodec<AssetRef<T>> {
   static Result<void> Read(AssetRef<T>& out, const nlohmann::json& v, LoadContext& ctx) {
-    if (v.is_null()) { out = {}; return {}; }
+    if (v.is_null()) {
+      out = {};
+      return {};
+    }
     if (!v.is_string()) return codec::Expected("an asset name", v);
     auto r = ctx.ResolveAsset(std::type_index(typeid(T)), v.get<std::string>());
     if (!r) return Error{r.ErrorMessage()};

@@ -5,9 +5,8 @@
 #include "engine/core/Object.h"
 #include "engine/core/Result.h"
 
-#include <nlohmann/json_fwd.hpp>
-
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <typeindex>

@@ -6,10 +6,9 @@
 #include "engine/core/Result.h"
 #include "engine/reflect/Arg.h"
 
-#include <nlohmann/json_fwd.hpp>
-
 #include <functional>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <vector>

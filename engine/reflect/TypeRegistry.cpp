@@ -34,7 +34,9 @@ TypeRegistry::TypeRegistry() {
   TypeInfo& behaviour = Add("Behaviour", std::type_index(typeid(Behaviour)));
   behaviour.base = &component;
   behaviour.isInstance = [](const Object& o) { return dynamic_cast<const Behaviour*>(&o) != nullptr; };
-  TypeBuilder<Behaviour>(behaviour).Op("SetEnabled", &Behaviour::SetEnabled).Op("StopAllRoutines", &Behaviour::StopAllRoutines);
+  TypeBuilder<Behaviour>(behaviour)
+      .Op("SetEnabled", &Behaviour::SetEnabled)
+      .Op("StopAllRoutines", &Behaviour::StopAllRoutines);
   behaviour.fields.push_back({"enabled", [](void* instance, const nlohmann::json& v, LoadContext& ctx) -> Result<void> {
                                 bool on = true;
                                 if (auto r = FieldCodec<bool>::Read(on, v, ctx); !r) return r;

@@ -1,8 +1,7 @@
 #include "engine/render/BlendShapeRecipe.h"
 
-#include <glm/geometric.hpp>
-
 #include <cmath>
+#include <glm/geometric.hpp>
 
 namespace tq {
 
@@ -39,8 +38,7 @@ BlendShape BlendShapeRecipe::Make(const Mesh& mesh) const {
   original.ClearBlendShapes();
   original.RecalculateNormals();
   shape.normalDeltas.resize(positions.size(), glm::vec3(0.0f));
-  for (size_t i = 0; i < positions.size(); ++i)
-    shape.normalDeltas[i] = displaced.Normals()[i] - original.Normals()[i];
+  for (size_t i = 0; i < positions.size(); ++i) shape.normalDeltas[i] = displaced.Normals()[i] - original.Normals()[i];
   return shape;
 }
 

@@ -8,7 +8,6 @@
 #include "engine/render/Mesh.h"
 
 #include <glm/vec3.hpp>
-
 #include <string>
 
 namespace tq {

@@ -1,8 +1,7 @@
 #include "engine/render/ChaseCamera.h"
 
-#include "engine/reflect/TypeRegistry.h"
-
 #include "engine/core/Time.h"
+#include "engine/reflect/TypeRegistry.h"
 
 #include <cmath>
 #include <glm/geometric.hpp>

@@ -7,14 +7,13 @@
 
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
-
 #include <vector>
 
 namespace tq {
 
 struct Quad2D {
-  glm::vec2 min{0.0f};      // bottom-left corner, pixels
-  glm::vec2 max{0.0f};      // top-right corner, pixels
+  glm::vec2 min{0.0f}; // bottom-left corner, pixels
+  glm::vec2 max{0.0f}; // top-right corner, pixels
   glm::vec2 uvMin{0.0f};
   glm::vec2 uvMax{1.0f};
   Color color = Color::White();

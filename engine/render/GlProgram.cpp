@@ -2,10 +2,8 @@
 
 #include "engine/render/GlHeaders.h"
 
-#include <fmt/format.h>
-
 #include <algorithm>
-
+#include <fmt/format.h>
 #include <string>
 #include <utility>
 
@@ -18,11 +16,15 @@ constexpr std::string_view kPrelude =
 
 std::string InfoLog(GLuint object, bool isProgram) {
   GLint length = 0;
-  if (isProgram) glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length);
-  else glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
+  if (isProgram)
+    glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length);
+  else
+    glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
   std::string log(static_cast<size_t>(std::max(length, 1)), '\0');
-  if (isProgram) glGetProgramInfoLog(object, length, nullptr, log.data());
-  else glGetShaderInfoLog(object, length, nullptr, log.data());
+  if (isProgram)
+    glGetProgramInfoLog(object, length, nullptr, log.data());
+  else
+    glGetShaderInfoLog(object, length, nullptr, log.data());
   while (!log.empty() && (log.back() == '\0' || log.back() == '\n')) log.pop_back();
   return log;
 }
@@ -59,7 +61,8 @@ GlProgram& GlProgram::operator=(GlProgram&& other) noexcept {
   return *this;
 }
 
-Result<GlProgram> GlProgram::Build(std::string_view name, std::string_view vertexSource, std::string_view fragmentSource) {
+Result<GlProgram> GlProgram::Build(std::string_view name, std::string_view vertexSource,
+                                   std::string_view fragmentSource) {
   auto vs = Compile(name, GL_VERTEX_SHADER, vertexSource);
   if (!vs) return Error{vs.ErrorMessage()};
   auto fs = Compile(name, GL_FRAGMENT_SHADER, fragmentSource);

@@ -1,17 +1,15 @@
 #include "engine/render/Image.h"
 
-#include <png.h>
-#include <unistd.h>
-
-#include <fmt/format.h>
-
 #include <algorithm>
 #include <cassert>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fmt/format.h>
 #include <new>
+#include <png.h>
 #include <system_error>
+#include <unistd.h>
 
 namespace tq {
 namespace {
@@ -152,7 +150,8 @@ Result<Image> Image::LoadPng(const std::filesystem::path& path) {
   std::error_code ec;
   if (!std::filesystem::is_regular_file(path, ec)) {
     const bool missing = !std::filesystem::exists(path, ec);
-    return Error{fmt::format("{}: cannot load PNG: {}", Describe(path), missing ? "no such file" : "not a regular file")};
+    return Error{
+        fmt::format("{}: cannot load PNG: {}", Describe(path), missing ? "no such file" : "not a regular file")};
   }
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) return Error{fmt::format("{}: cannot open PNG: {}", Describe(path), SystemError(errno))};
@@ -218,7 +217,8 @@ Result<std::vector<uint8_t>> Image::EncodePng(std::string_view source) const {
     return Error{fmt::format("{}: cannot start the PNG encoder (out of memory)", source)};
   }
   png_set_write_fn(png, &io, WriteToMemory, FlushNothing);
-  const bool ok = RunEncode(png, info, {static_cast<png_uint_32>(m_width), static_cast<png_uint_32>(m_height), rows.data()});
+  const bool ok =
+      RunEncode(png, info, {static_cast<png_uint_32>(m_width), static_cast<png_uint_32>(m_height), rows.data()});
   png_destroy_write_struct(&png, &info);
   if (!ok) return Error{fmt::format("{}: cannot encode PNG: {}", source, io.message)};
   return bytes;

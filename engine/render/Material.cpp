@@ -1,16 +1,15 @@
 #include "engine/render/Material.h"
 
 #include "engine/core/Log.h"
-#include "engine/io/Resources.h"
 #include "engine/io/JsonFile.h"
+#include "engine/io/Resources.h"
 #include "engine/io/Template.h"
 #include "engine/reflect/FieldCodec.h"
 
-#include <fmt/format.h>
-#include <nlohmann/json.hpp>
-
 #include <atomic>
 #include <cmath>
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 namespace tq {
 namespace {
@@ -85,8 +84,10 @@ void Material::SetFloat(std::string_view property, float value) {
     return;
   }
   auto it = m_floats.find(property);
-  if (it == m_floats.end()) m_floats.emplace(std::string(property), value);
-  else it->second = value;
+  if (it == m_floats.end())
+    m_floats.emplace(std::string(property), value);
+  else
+    it->second = value;
   ++m_revision;
 }
 
@@ -97,8 +98,10 @@ Color Material::GetColor(std::string_view property) const {
 
 void Material::SetColor(std::string_view property, Color value) {
   auto it = m_colors.find(property);
-  if (it == m_colors.end()) m_colors.emplace(std::string(property), value);
-  else it->second = value;
+  if (it == m_colors.end())
+    m_colors.emplace(std::string(property), value);
+  else
+    it->second = value;
   ++m_revision;
 }
 
@@ -125,14 +128,17 @@ Result<std::shared_ptr<Material>> Material::Parse(const nlohmann::json& doc, con
       material->m_shader = value.get<std::string>();
       material->m_kind = kind;
     } else if (key == "floats") {
-      if (!value.is_object()) return Error{fmt::format("{}: /floats: expected an object, got {}", source, codec::Describe(value))};
+      if (!value.is_object())
+        return Error{fmt::format("{}: /floats: expected an object, got {}", source, codec::Describe(value))};
       for (const auto& [property, number] : value.items()) {
         if (!number.is_number() || !std::isfinite(number.get<double>()))
-          return Error{fmt::format("{}: /floats/{}: expected a number, got {}", source, property, codec::Describe(number))};
+          return Error{
+              fmt::format("{}: /floats/{}: expected a number, got {}", source, property, codec::Describe(number))};
         material->m_floats[property] = number.get<float>();
       }
     } else if (key == "colors") {
-      if (!value.is_object()) return Error{fmt::format("{}: /colors: expected an object, got {}", source, codec::Describe(value))};
+      if (!value.is_object())
+        return Error{fmt::format("{}: /colors: expected an object, got {}", source, codec::Describe(value))};
       for (const auto& [property, colour] : value.items()) {
         Color c;
         if (auto r = codec::ReadColor(colour, c); !r)

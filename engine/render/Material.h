@@ -15,11 +15,10 @@
 #include "engine/core/Color.h"
 #include "engine/core/Result.h"
 
-#include <nlohmann/json_fwd.hpp>
-
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 

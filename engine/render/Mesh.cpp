@@ -2,13 +2,11 @@
 
 #include "engine/core/Log.h"
 
-#include <glm/geometric.hpp>
-
 #include <algorithm>
 #include <cassert>
 #include <cmath>
-
 #include <fmt/format.h>
+#include <glm/geometric.hpp>
 
 namespace tq {
 namespace {
@@ -230,7 +228,8 @@ Result<void> Mesh::Validate() const {
   }
   for (const BlendShape& shape : m_blendShapes) {
     if (shape.positionDeltas.size() != n)
-      return fail(fmt::format("blend shape '{}' has {} deltas for {} vertices", shape.name, shape.positionDeltas.size(), n));
+      return fail(
+          fmt::format("blend shape '{}' has {} deltas for {} vertices", shape.name, shape.positionDeltas.size(), n));
     if (!shape.normalDeltas.empty() && shape.normalDeltas.size() != n)
       return fail(fmt::format("blend shape '{}' has {} normal deltas for {} vertices", shape.name,
                               shape.normalDeltas.size(), n));

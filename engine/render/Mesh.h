@@ -9,12 +9,11 @@
 #include "engine/core/Color.h"
 #include "engine/core/Result.h"
 
-#include <glm/vec2.hpp>
-#include <glm/vec3.hpp>
-
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 #include <span>
 #include <string>
 #include <string_view>
@@ -74,10 +73,10 @@ public:
 
   // --- Vertices and indices ------------------------------------------------------------------
 
-  size_t VertexCount() const { return m_positions.size(); }  ///< number of positions
-  size_t IndexCount() const { return m_indices.size(); }     ///< three per triangle
+  size_t VertexCount() const { return m_positions.size(); } ///< number of positions
+  size_t IndexCount() const { return m_indices.size(); }    ///< three per triangle
   size_t TriangleCount() const { return m_indices.size() / 3; }
-  bool Empty() const { return m_positions.empty(); }         ///< true with no vertices
+  bool Empty() const { return m_positions.empty(); } ///< true with no vertices
 
   // Read-only attribute arrays for the GPU upload and for tests; edit through the setters below.
   const std::vector<glm::vec3>& Positions() const { return m_positions; } ///< metres

@@ -2,14 +2,13 @@
 
 #include "engine/core/Log.h"
 
-#include <glm/geometric.hpp>
-#include <glm/gtc/constants.hpp>
-#include <glm/trigonometric.hpp>
-#include <glm/mat3x3.hpp>
-#include <glm/matrix.hpp>
-
 #include <algorithm>
 #include <cmath>
+#include <glm/geometric.hpp>
+#include <glm/gtc/constants.hpp>
+#include <glm/mat3x3.hpp>
+#include <glm/matrix.hpp>
+#include <glm/trigonometric.hpp>
 #include <initializer_list>
 #include <limits>
 #include <numeric>
@@ -48,9 +47,8 @@ struct Face {
 };
 
 constexpr Face kBoxFaces[6] = {
-    {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
-    {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
-    {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}},
+    {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}}, {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}},
+    {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}}, {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}},
 };
 
 float Along(glm::vec3 axis, glm::vec3 half) { return glm::dot(glm::abs(axis), half); }
@@ -170,8 +168,10 @@ void AddRingCap(Mesh& mesh, float inner, float outer, float y, int segments, boo
   };
   auto add = [&](glm::vec3 p) { return mesh.AddVertex(p, normal, uvOf(p)); };
   auto triangle = [&](uint32_t a, uint32_t b, uint32_t c) {
-    if (up) mesh.AddTriangle(a, b, c);
-    else mesh.AddTriangle(a, c, b);
+    if (up)
+      mesh.AddTriangle(a, b, c);
+    else
+      mesh.AddTriangle(a, c, b);
   };
   const auto base = static_cast<uint32_t>(mesh.VertexCount());
   const auto n = static_cast<uint32_t>(segments);
@@ -210,7 +210,8 @@ double SignedArea(std::span<const glm::vec2> polygon) {
 }
 
 bool AllFinite(std::span<const glm::vec2> points) {
-  return std::all_of(points.begin(), points.end(), [](glm::vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); });
+  return std::all_of(points.begin(), points.end(),
+                     [](glm::vec2 p) { return std::isfinite(p.x) && std::isfinite(p.y); });
 }
 
 // The outward normal of a segment walked with the outside on its right.
@@ -559,7 +560,8 @@ void MeshBuilder::Append(Mesh& target, const Mesh& source, const glm::mat4& tran
   auto merge = [&](auto& dst, const auto& src, auto fallback, auto convert) {
     if (dst.empty() && src.empty()) return;
     dst.resize(oldVertices, fallback);
-    if (src.empty()) dst.resize(oldVertices + source.VertexCount(), fallback);
+    if (src.empty())
+      dst.resize(oldVertices + source.VertexCount(), fallback);
     else
       for (const auto& value : src) dst.push_back(convert(value));
   };
@@ -575,8 +577,10 @@ void MeshBuilder::Append(Mesh& target, const Mesh& source, const glm::mat4& tran
   for (size_t i = 0; i < source.m_indices.size(); i += 3) {
     const uint32_t a = source.m_indices[i], b = source.m_indices[i + 1], c = source.m_indices[i + 2];
     // A mirror turns counter-clockwise into clockwise; swapping two corners turns it back.
-    if (mirrored) target.m_indices.insert(target.m_indices.end(), {base + a, base + c, base + b});
-    else target.m_indices.insert(target.m_indices.end(), {base + a, base + b, base + c});
+    if (mirrored)
+      target.m_indices.insert(target.m_indices.end(), {base + a, base + c, base + b});
+    else
+      target.m_indices.insert(target.m_indices.end(), {base + a, base + b, base + c});
   }
 
   for (size_t s = 0; s < source.SubMeshCount(); ++s) {
@@ -586,7 +590,8 @@ void MeshBuilder::Append(Mesh& target, const Mesh& source, const glm::mat4& tran
     if (!subs.empty() && subs.back().materialSlot == sub.materialSlot &&
         subs.back().indexStart + subs.back().indexCount == sub.indexStart)
       subs.back().indexCount += sub.indexCount;
-    else subs.push_back(sub);
+    else
+      subs.push_back(sub);
   }
   const bool implicit = subs.size() == 1 && subs[0].indexStart == 0 && subs[0].materialSlot == 0;
   target.m_subMeshes = implicit ? std::vector<SubMesh>{} : std::move(subs);

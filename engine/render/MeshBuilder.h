@@ -9,11 +9,10 @@
 
 #include "engine/render/Mesh.h"
 
+#include <cstdint>
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
-
-#include <cstdint>
 #include <span>
 #include <vector>
 

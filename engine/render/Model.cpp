@@ -1,7 +1,7 @@
 #include "engine/render/Model.h"
 
-#include "engine/io/Resources.h"
 #include "engine/io/JsonFile.h"
+#include "engine/io/Resources.h"
 #include "engine/io/Template.h"
 #include "engine/reflect/FieldCodec.h"
 #include "engine/render/ShapeRecipe.h"
@@ -18,7 +18,9 @@ public:
   Result<Object*> ResolveReference(const nlohmann::json&, const TypeInfo*) override {
     return Error{"a model file cannot refer to scene objects"};
   }
-  Result<Object*> ResolveTarget(std::string_view) override { return Error{"a model file cannot refer to scene objects"}; }
+  Result<Object*> ResolveTarget(std::string_view) override {
+    return Error{"a model file cannot refer to scene objects"};
+  }
   Result<std::shared_ptr<Asset>> ResolveAsset(std::type_index, const std::string&) override {
     return Error{"a model file cannot refer to other assets"};
   }

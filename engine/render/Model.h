@@ -6,9 +6,8 @@
 #include "engine/core/Result.h"
 #include "engine/render/Mesh.h"
 
-#include <nlohmann/json_fwd.hpp>
-
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 
 namespace tq {

@@ -10,11 +10,10 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/SkinPose.h"
 
+#include <cstdint>
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
-
-#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -22,14 +21,14 @@ namespace tq {
 
 /// One sub-mesh of one renderer.
 struct DrawItem {
-  const Mesh* mesh = nullptr;        ///< kept alive by RenderFrame::meshes
+  const Mesh* mesh = nullptr; ///< kept alive by RenderFrame::meshes
   uint32_t indexStart = 0;
   uint32_t indexCount = 0;
-  const Material* material = nullptr;///< alive for the frame
+  const Material* material = nullptr; ///< alive for the frame
   glm::mat4 model{1.0f};
   bool receiveShadows = true;
-  float viewDepth = 0.0f;            ///< metres in front of the camera (transparent sorting)
-  const SkinPose* skin = nullptr;    ///< the bones the vertex shader skins with; alive for the frame
+  float viewDepth = 0.0f;         ///< metres in front of the camera (transparent sorting)
+  const SkinPose* skin = nullptr; ///< the bones the vertex shader skins with; alive for the frame
 };
 
 /// A whole mesh drawn as an outline hull.
@@ -48,9 +47,9 @@ struct LightData {
   bool shadows = false;
   bool softShadows = true;
   float shadowStrength = 0.0f;
-  float shadowDepthBias = 0.0005f;        ///< subtracted from the shadow-map depth (0..1 units)
-  float shadowNormalOffset = 0.05f;       ///< metres the lookup moves off the surface
-  glm::mat4 shadowViewProjection{1.0f};   ///< world to the shadow map's clip space
+  float shadowDepthBias = 0.0005f;      ///< subtracted from the shadow-map depth (0..1 units)
+  float shadowNormalOffset = 0.05f;     ///< metres the lookup moves off the surface
+  glm::mat4 shadowViewProjection{1.0f}; ///< world to the shadow map's clip space
   /// Changes whenever RenderView::shadowCasters (the still casters) would draw a different map.
   uint64_t stillCastersRevision = 0;
 };
@@ -67,12 +66,12 @@ struct RenderView {
   Color skyZenith;
   Color skyHorizon;
   LightData light;
-  std::vector<DrawItem> opaque;       ///< sorted by shader, material, mesh
-  std::vector<DrawItem> transparent;  ///< sorted back to front
-  std::vector<DrawItem> shadowCasters;      ///< casters standing still, sorted by mesh
-  std::vector<DrawItem> movingShadowCasters;///< casters that moved lately, sorted by mesh
+  std::vector<DrawItem> opaque;              ///< sorted by shader, material, mesh
+  std::vector<DrawItem> transparent;         ///< sorted back to front
+  std::vector<DrawItem> shadowCasters;       ///< casters standing still, sorted by mesh
+  std::vector<DrawItem> movingShadowCasters; ///< casters that moved lately, sorted by mesh
   std::vector<OutlineItem> outlines;
-  std::vector<ParticleLook> particles;///< sorted back to front
+  std::vector<ParticleLook> particles; ///< sorted back to front
 
   void Clear() {
     opaque.clear();
@@ -87,7 +86,7 @@ struct RenderView {
 struct RenderFrame {
   static constexpr int kShadowMapSize = 1024;
 
-  int width = 1;   ///< target pixels
+  int width = 1; ///< target pixels
   int height = 1;
   float time = 0.0f; ///< game seconds (animated glow)
   std::vector<RenderView> views;

@@ -11,13 +11,12 @@
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
 
-#include <glm/geometric.hpp>
-#include <glm/gtc/matrix_transform.hpp>
-#include <glm/matrix.hpp>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/matrix.hpp>
 
 namespace tq {
 namespace {
@@ -104,8 +103,8 @@ ShadowBox FitShadow(const Camera& camera, const glm::vec3& direction, float dist
 bool InShadowBox(const ShadowBox& box, const glm::vec3& worldCentre, float radius) {
   const glm::vec3 p = glm::vec3(box.lightView * glm::vec4(worldCentre, 1));
   const float r = box.radius + radius;
-  return std::abs(p.x - box.centre.x) <= r && std::abs(p.y - box.centre.y) <= r &&
-         p.z >= box.centre.z - r && p.z <= box.centre.z + r + kCasterReach;
+  return std::abs(p.x - box.centre.x) <= r && std::abs(p.y - box.centre.y) <= r && p.z >= box.centre.z - r &&
+         p.z <= box.centre.z + r + kCasterReach;
 }
 
 // Sub-meshes that cast shadows: those with triangles and an opaque material.
@@ -156,8 +155,10 @@ void AddItems(const Renderer& renderer, const Mesh& mesh, const SkinPose* skin, 
     item.receiveShadows = renderer.receiveShadows;
     item.viewDepth = viewDepth;
     item.skin = skin;
-    if (material.IsTransparent()) view.transparent.push_back(item);
-    else view.opaque.push_back(item);
+    if (material.IsTransparent())
+      view.transparent.push_back(item);
+    else
+      view.opaque.push_back(item);
   }
 }
 
@@ -212,8 +213,8 @@ void RenderSystem::Gather(World& world) {
              [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
 }
 
-void RenderSystem::AddShadowCasters(const Camera& camera, RenderView& view, ShadowCasterCache& cache, float shadowDistance,
-                                    float biasTexels) {
+void RenderSystem::AddShadowCasters(const Camera& camera, RenderView& view, ShadowCasterCache& cache,
+                                    float shadowDistance, float biasTexels) {
   const ShadowBox box = FitShadow(camera, view.light.direction, shadowDistance, RenderFrame::kShadowMapSize);
   const glm::vec3& c = box.centre;
   const float r = box.radius;
@@ -306,7 +307,8 @@ void RenderSystem::BuildView(const Camera& camera, RenderView& view, ShadowCaste
       if (frustum.Intersects(look.worldPosition, look.size)) view.particles.push_back(look);
   }
   std::sort(view.particles.begin(), view.particles.end(), [&](const ParticleLook& a, const ParticleLook& b) {
-    return glm::dot(a.worldPosition - view.cameraPosition, forward) > glm::dot(b.worldPosition - view.cameraPosition, forward);
+    return glm::dot(a.worldPosition - view.cameraPosition, forward) >
+           glm::dot(b.worldPosition - view.cameraPosition, forward);
   });
 }
 

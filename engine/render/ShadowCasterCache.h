@@ -15,9 +15,8 @@
 
 #include "engine/render/Mesh.h"
 
-#include <glm/mat4x4.hpp>
-
 #include <cstdint>
+#include <glm/mat4x4.hpp>
 #include <memory>
 #include <unordered_map>
 

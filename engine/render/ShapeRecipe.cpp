@@ -3,11 +3,10 @@
 #include "engine/core/Transform.h"
 #include "engine/render/MeshBuilder.h"
 
+#include <cmath>
 #include <fmt/format.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
-
-#include <cmath>
 #include <map>
 
 namespace tq {
@@ -27,13 +26,15 @@ Result<void> ShapeRecipe::Validate() const {
     return Bad("scale", "must be finite and non-zero");
   if (slot < 0 || slot > 63) return Bad("slot", "must be 0..63");
   const auto positiveSize = [&]() -> Result<void> {
-    if (!Positive(size.x) || !Positive(size.y) || !Positive(size.z)) return Bad("size", "every side must be positive metres");
+    if (!Positive(size.x) || !Positive(size.y) || !Positive(size.z))
+      return Bad("size", "every side must be positive metres");
     return {};
   };
   if (segments < 3 || segments > 512) return Bad("segments", "must be 3..512");
   if (rings < 1 || rings > 512) return Bad("rings", "must be 1..512");
   switch (shape) {
-  case ShapeKind::Box: return positiveSize();
+  case ShapeKind::Box:
+    return positiveSize();
   case ShapeKind::BevelledBox:
     if (!std::isfinite(bevel) || bevel < 0.0f) return Bad("bevel", "must be 0 or more metres");
     if (bevelSegments < 1 || bevelSegments > 64) return Bad("bevelSegments", "must be 1..64");
@@ -72,16 +73,26 @@ Result<void> ShapeRecipe::Validate() const {
 
 Mesh ShapeRecipe::Build() const {
   switch (shape) {
-  case ShapeKind::Box: return MeshBuilder::Box(size);
-  case ShapeKind::BevelledBox: return MeshBuilder::BevelledBox(size, bevel, bevelSegments);
-  case ShapeKind::Cylinder: return MeshBuilder::Cylinder(radius, height, segments, capped);
-  case ShapeKind::Tube: return MeshBuilder::Tube(radius, innerRadius, height, segments);
-  case ShapeKind::Torus: return MeshBuilder::Torus(radius, minorRadius, segments, rings);
-  case ShapeKind::Sphere: return MeshBuilder::Sphere(radius, segments, rings);
-  case ShapeKind::Capsule: return MeshBuilder::Capsule(radius, height, segments, rings);
-  case ShapeKind::Plane: return MeshBuilder::Plane(size.x, size.z, subdivisions);
-  case ShapeKind::Extrude: return MeshBuilder::Extrude(points, depth, smoothAngle);
-  case ShapeKind::Lathe: return MeshBuilder::Lathe(points, segments, smoothAngle);
+  case ShapeKind::Box:
+    return MeshBuilder::Box(size);
+  case ShapeKind::BevelledBox:
+    return MeshBuilder::BevelledBox(size, bevel, bevelSegments);
+  case ShapeKind::Cylinder:
+    return MeshBuilder::Cylinder(radius, height, segments, capped);
+  case ShapeKind::Tube:
+    return MeshBuilder::Tube(radius, innerRadius, height, segments);
+  case ShapeKind::Torus:
+    return MeshBuilder::Torus(radius, minorRadius, segments, rings);
+  case ShapeKind::Sphere:
+    return MeshBuilder::Sphere(radius, segments, rings);
+  case ShapeKind::Capsule:
+    return MeshBuilder::Capsule(radius, height, segments, rings);
+  case ShapeKind::Plane:
+    return MeshBuilder::Plane(size.x, size.z, subdivisions);
+  case ShapeKind::Extrude:
+    return MeshBuilder::Extrude(points, depth, smoothAngle);
+  case ShapeKind::Lathe:
+    return MeshBuilder::Lathe(points, segments, smoothAngle);
   }
   return Mesh();
 }
@@ -93,8 +104,8 @@ glm::mat4 ShapeRecipe::Matrix() const {
 }
 
 std::string ShapeRecipe::Key() const {
-  std::string key = fmt::format("{}|{},{},{}|{},{},{},{},{},{}|{},{},{}|{}|{}|", static_cast<int>(shape), size.x, size.y,
-                                size.z, radius, innerRadius, minorRadius, height, bevel, depth, segments, rings,
+  std::string key = fmt::format("{}|{},{},{}|{},{},{},{},{},{}|{},{},{}|{}|{}|", static_cast<int>(shape), size.x,
+                                size.y, size.z, radius, innerRadius, minorRadius, height, bevel, depth, segments, rings,
                                 subdivisions, capped, smoothAngle);
   key += fmt::format("{}|", bevelSegments);
   for (const glm::vec2& p : points) key += fmt::format("{},{};", p.x, p.y);
@@ -123,8 +134,7 @@ std::shared_ptr<Mesh> ShapeRecipe::BuildShared(std::span<const ShapeRecipe> part
     if (auto mesh = it->second.lock()) return mesh;
   auto mesh = std::make_shared<Mesh>(BuildAll(parts, name));
   cache[key] = mesh;
-  if (cache.size() > 4096)
-    std::erase_if(cache, [](const auto& entry) { return entry.second.expired(); });
+  if (cache.size() > 4096) std::erase_if(cache, [](const auto& entry) { return entry.second.expired(); });
   return mesh;
 }
 

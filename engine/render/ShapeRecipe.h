@@ -11,7 +11,6 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
-
 #include <memory>
 #include <span>
 #include <string>
@@ -25,22 +24,22 @@ struct ShapeRecipe {
   using IsFieldRecord = void;
 
   ShapeKind shape = ShapeKind::Box;
-  glm::vec3 size{1.0f};         ///< box and bevelledBox: metres; plane: x = width, z = depth
-  float radius = 0.5f;          ///< cylinder, tube (outer), sphere, capsule; torus: ring radius
-  float innerRadius = 0.25f;    ///< tube
-  float minorRadius = 0.1f;     ///< torus tube radius
-  float height = 1.0f;          ///< cylinder, tube, capsule
-  float bevel = 0.05f;          ///< bevelledBox corner radius
-  int bevelSegments = 4;        ///< bevelledBox steps per quarter turn of a corner
-  float depth = 0.1f;           ///< extrude thickness along Z
-  int segments = 24;            ///< around Y; torus: around the ring
-  int rings = 12;               ///< sphere, capsule (per hemisphere); torus: around the tube
-  int subdivisions = 1;         ///< plane cells per side
-  bool capped = true;           ///< cylinder end caps
-  float smoothAngle = 30.0f;    ///< extrude and lathe: degrees smoothed over
-  std::vector<glm::vec2> points;///< extrude outline (x, y) or lathe profile (radius, height), metres
-  glm::vec3 position{0.0f};     ///< placement inside the mesh, metres
-  glm::vec3 rotation{0.0f};     ///< Euler degrees (Z, X, Y order, as Transform)
+  glm::vec3 size{1.0f};          ///< box and bevelledBox: metres; plane: x = width, z = depth
+  float radius = 0.5f;           ///< cylinder, tube (outer), sphere, capsule; torus: ring radius
+  float innerRadius = 0.25f;     ///< tube
+  float minorRadius = 0.1f;      ///< torus tube radius
+  float height = 1.0f;           ///< cylinder, tube, capsule
+  float bevel = 0.05f;           ///< bevelledBox corner radius
+  int bevelSegments = 4;         ///< bevelledBox steps per quarter turn of a corner
+  float depth = 0.1f;            ///< extrude thickness along Z
+  int segments = 24;             ///< around Y; torus: around the ring
+  int rings = 12;                ///< sphere, capsule (per hemisphere); torus: around the tube
+  int subdivisions = 1;          ///< plane cells per side
+  bool capped = true;            ///< cylinder end caps
+  float smoothAngle = 30.0f;     ///< extrude and lathe: degrees smoothed over
+  std::vector<glm::vec2> points; ///< extrude outline (x, y) or lathe profile (radius, height), metres
+  glm::vec3 position{0.0f};      ///< placement inside the mesh, metres
+  glm::vec3 rotation{0.0f};      ///< Euler degrees (Z, X, Y order, as Transform)
   glm::vec3 scale{1.0f};
   int slot = 0;                 ///< material slot of this part's triangles
   Color color = Color::White(); ///< vertex colour of this part (white = the material's colour alone)

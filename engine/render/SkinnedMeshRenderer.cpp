@@ -67,8 +67,8 @@ void SkinnedMeshRenderer::SetBlendShapeWeight(int index, float weight) {
     return;
   }
   if (!std::isfinite(weight)) {
-    Log::Warning("SkinnedMeshRenderer on '{}': blend shape {} refused the non-finite weight {}",
-                 GetGameObject().Name(), index, weight);
+    Log::Warning("SkinnedMeshRenderer on '{}': blend shape {} refused the non-finite weight {}", GetGameObject().Name(),
+                 index, weight);
     return;
   }
   const float clamped = std::clamp(weight, 0.0f, 100.0f);

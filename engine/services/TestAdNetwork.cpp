@@ -54,7 +54,7 @@ std::optional<AdError> CheckAdUnit(const std::string& unit) {
   return std::nullopt;
 }
 
-const AdReward kReward{"coins", 10.0}; // a std::string member: not a constant expression everywhere
+const AdReward kReward{"coins", 10.0};       // a std::string member: not a constant expression everywhere
 constexpr std::int64_t kPaidMicros = 12'000; // what one test impression "earns": 0.012 USD
 
 } // namespace

@@ -1,7 +1,6 @@
 #include "engine/ui/EventSystem.h"
 
 #include "engine/core/World.h"
-
 #include "engine/ui/UiSystem.h"
 
 namespace tq {

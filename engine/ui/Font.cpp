@@ -61,8 +61,8 @@ bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
 
 // Names that fontconfig resolves through its alias rules rather than to a font of that family.
 bool IsGenericFamily(std::string_view family) {
-  constexpr std::array<std::string_view, 10> kGeneric = {"sans-serif", "sans", "serif",   "monospace", "mono",
-                                                         "system-ui",  "ui-sans-serif", "cursive", "fantasy", "emoji"};
+  constexpr std::array<std::string_view, 10> kGeneric = {
+      "sans-serif", "sans", "serif", "monospace", "mono", "system-ui", "ui-sans-serif", "cursive", "fantasy", "emoji"};
   return std::any_of(kGeneric.begin(), kGeneric.end(), [&](std::string_view g) { return EqualsIgnoreCase(g, family); });
 }
 
@@ -163,7 +163,8 @@ Result<std::shared_ptr<Font>> Font::LoadFile(const std::string& path, int faceIn
   }
   if (FT_Error error = FT_New_Face(state->library, path.c_str(), faceIndex, &state->face)) {
     state->face = nullptr;
-    const char* what = error == FT_Err_Unknown_File_Format ? "not a font file FreeType can read" : "could not be opened";
+    const char* what =
+        error == FT_Err_Unknown_File_Format ? "not a font file FreeType can read" : "could not be opened";
     return Error{fmt::format("Font file '{}' (face {}): {} ({})", path, faceIndex, what, FreeTypeErrorText(error))};
   }
   if (!FT_IS_SCALABLE(state->face)) {
@@ -260,7 +261,8 @@ const Glyph& Font::Rasterise(std::uint32_t glyphIndex, int pixelSize) {
   if (glyph.width > 0 && glyph.height > 0) {
     const int pitch = bitmap->pitch;
     // A negative pitch means the buffer starts at the bottom row.
-    const std::uint8_t* top = pitch >= 0 ? bitmap->buffer : bitmap->buffer + static_cast<std::ptrdiff_t>(-pitch) * (glyph.height - 1);
+    const std::uint8_t* top =
+        pitch >= 0 ? bitmap->buffer : bitmap->buffer + static_cast<std::ptrdiff_t>(-pitch) * (glyph.height - 1);
     const int lastPage = m_atlas.PageCount() - 1;
     const int lastWidth = lastPage >= 0 ? m_atlas.PageWidth(lastPage) : 0;
     const int lastHeight = lastPage >= 0 ? m_atlas.PageHeight(lastPage) : 0;

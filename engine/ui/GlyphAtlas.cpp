@@ -15,7 +15,9 @@ constexpr bool IsPowerOfTwo(int v) { return v > 0 && (v & (v - 1)) == 0; }
 
 // A shelf accepts a shorter bitmap only while the waste stays small; otherwise a 6 px dot would
 // sit alone in a 40 px row and the page would fill with air.
-constexpr bool ShelfFits(int shelfHeight, int height) { return height <= shelfHeight && height * 10 >= shelfHeight * 7; }
+constexpr bool ShelfFits(int shelfHeight, int height) {
+  return height <= shelfHeight && height * 10 >= shelfHeight * 7;
+}
 
 } // namespace
 
@@ -114,8 +116,8 @@ bool GlyphAtlas::Grow(Page& page) {
   }
   std::vector<std::uint8_t> pixels(static_cast<std::size_t>(newWidth) * newHeight, 0);
   for (int row = 0; row < page.height; ++row) {
-    std::memcpy(&pixels[static_cast<std::size_t>(row) * newWidth], &page.pixels[static_cast<std::size_t>(row) * page.width],
-                static_cast<std::size_t>(page.width));
+    std::memcpy(&pixels[static_cast<std::size_t>(row) * newWidth],
+                &page.pixels[static_cast<std::size_t>(row) * page.width], static_cast<std::size_t>(page.width));
   }
   page.pixels = std::move(pixels);
   page.width = newWidth;

@@ -6,7 +6,6 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 
-
 namespace tq {
 
 RectSpace RectSpace::Screen() {

@@ -28,7 +28,6 @@ namespace tq {
 
 namespace {
 
-
 bool HasClip(const glm::vec4& c) { return c.z > c.x && c.w > c.y; }
 
 glm::vec4 IntersectClip(const glm::vec4& clip, const Rect& r) {

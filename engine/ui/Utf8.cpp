@@ -12,11 +12,16 @@ constexpr bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 // overlong forms (E0, F0), surrogates (ED) and values past U+10FFFF (F4) without decoding first.
 constexpr bool SecondByteValid(unsigned char lead, unsigned char second) {
   switch (lead) {
-  case 0xE0: return second >= 0xA0 && second <= 0xBF;
-  case 0xED: return second >= 0x80 && second <= 0x9F;
-  case 0xF0: return second >= 0x90 && second <= 0xBF;
-  case 0xF4: return second >= 0x80 && second <= 0x8F;
-  default: return IsContinuation(second);
+  case 0xE0:
+    return second >= 0xA0 && second <= 0xBF;
+  case 0xED:
+    return second >= 0x80 && second <= 0x9F;
+  case 0xF0:
+    return second >= 0x90 && second <= 0xBF;
+  case 0xF4:
+    return second >= 0x80 && second <= 0x8F;
+  default:
+    return IsContinuation(second);
   }
 }
 

@@ -40,8 +40,10 @@ void DataManager::Initialized() {
       return;
     }
     Data = GameData();
-    if (unreadable) KeepUnreadable(read.ErrorMessage());
-    else if (SetAside(read.ErrorMessage())) WriteData();
+    if (unreadable)
+      KeepUnreadable(read.ErrorMessage());
+    else if (SetAside(read.ErrorMessage()))
+      WriteData();
   } else {
     Data = GameData();
     WriteData();

@@ -1,13 +1,12 @@
 #include "game/frontend/SaveLoadData.h"
 
-#include "engine/platform/AtomicFile.h"
-
 #include "engine/core/Log.h"
 #include "engine/io/DataFolder.h"
 #include "engine/io/JsonFile.h"
 #include "engine/io/NrbfReader.h"
 #include "engine/io/NrbfWriter.h"
 #include "engine/io/PlayerPrefs.h"
+#include "engine/platform/AtomicFile.h"
 
 #include <cerrno>
 #include <cstdio>

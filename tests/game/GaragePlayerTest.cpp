@@ -9,9 +9,9 @@
 #include "engine/input/InputSystem.h"
 #include "engine/io/SceneManager.h"
 #include "engine/physics/PhysicsSystem.h"
+#include "engine/ui/Button.h"
 #include "game/GameTypes.h"
 #include "game/core/GameManager.h"
-#include "engine/ui/Button.h"
 #include "game/player/ControllerInputManager.h"
 #include "game/player/GroundMechanics.h"
 #include "tests/support/WorldFixture.h"
@@ -79,7 +79,7 @@ protected:
 
 TEST_F(GaragePlayerTest, RunningStraightMovesThePlayerAndTheCameraEvenlyEveryFrame) {
   Hold(-1, 0, 200); // along the open floor, away from the car and the people by it
-  engine->Run(45); // turned to the new heading and up to speed
+  engine->Run(45);  // turned to the new heading and up to speed
   std::vector<float> playerSteps, cameraSteps;
   glm::vec3 p = Player().Position(), c = View().Position();
   for (int i = 0; i < 25; ++i) {

@@ -27,8 +27,8 @@ namespace savetest {
 
 namespace fs = std::filesystem;
 
-using tq::test::Finished;
 using tq::test::FindOnPath;
+using tq::test::Finished;
 using tq::test::MonoPeer;
 using tq::test::RunProgram;
 using tq::test::Slurp;

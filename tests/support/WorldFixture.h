@@ -7,9 +7,8 @@
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 

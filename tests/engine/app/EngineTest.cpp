@@ -2,6 +2,7 @@
 // the build, run for frames and shut down with the preferences written.
 
 #include "engine/app/Engine.h"
+
 #include "engine/core/Behaviour.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
@@ -10,10 +11,9 @@
 #include "engine/io/SceneManager.h"
 #include "tests/support/WorldFixture.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-
-#include <fstream>
 
 namespace tq {
 namespace {

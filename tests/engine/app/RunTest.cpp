@@ -57,15 +57,15 @@ TEST(CheckCommand, ReportsEveryErrorWithFileAndPathAndExitsOne) {
   EXPECT_EQ(r.exitCode, 1) << Lines(r.output);
   const std::string bad = content + "/scenes/Bad.json: ";
   const std::string lamp = content + "/templates/Lamp.json: ";
-  for (const std::string& expected : std::vector<std::string>{
-           bad + "/objects/1/components/0/type: unknown component type 'Teleporter'",
-           bad + "/objects/2/components/0/Dealy: EventTimer has no field 'Dealy'",
-           bad + "/objects/3/components/0/Repeat: expected true or false, got a string",
-           bad + "/objects/4/components/0/OnElapsed/0/target: no object at 'Nowhere/Console'",
-           bad + "/objects/5/components/0/OnElapsed/0/op: LogMessage has no operation 'Shout'",
-           bad + "/objects/6/components/0/OnElapsed/0/arg: LogMessage.Write takes no int argument",
-           lamp + "/object/components/0/Delay: expected a number, got a string",
-           content + "/physics.json: /ignore/0/1: no layer is named 'Nobody'"})
+  for (const std::string& expected :
+       std::vector<std::string>{bad + "/objects/1/components/0/type: unknown component type 'Teleporter'",
+                                bad + "/objects/2/components/0/Dealy: EventTimer has no field 'Dealy'",
+                                bad + "/objects/3/components/0/Repeat: expected true or false, got a string",
+                                bad + "/objects/4/components/0/OnElapsed/0/target: no object at 'Nowhere/Console'",
+                                bad + "/objects/5/components/0/OnElapsed/0/op: LogMessage has no operation 'Shout'",
+                                bad + "/objects/6/components/0/OnElapsed/0/arg: LogMessage.Write takes no int argument",
+                                lamp + "/object/components/0/Delay: expected a number, got a string",
+                                content + "/physics.json: /ignore/0/1: no layer is named 'Nobody'"})
     EXPECT_NE(r.output.find(expected), std::string::npos) << expected << Lines(r.output);
   // The template's error is reported once, not once per copy.
   EXPECT_EQ(r.output.find(lamp + "/object/components/0/Delay"), r.output.rfind(lamp + "/object/components/0/Delay"));

@@ -14,7 +14,6 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <vector>

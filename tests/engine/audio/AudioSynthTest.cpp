@@ -1,7 +1,7 @@
-#include "engine/core/World.h"
 #include "engine/audio/AudioSynth.h"
 
 #include "engine/audio/AudioTypes.h"
+#include "engine/core/World.h"
 #include "engine/io/Resources.h"
 
 #include <algorithm>

@@ -1,6 +1,5 @@
-#include "tests/support/WorldFixture.h"
-
 #include "engine/core/Transform.h"
+#include "tests/support/WorldFixture.h"
 
 #include <memory>
 

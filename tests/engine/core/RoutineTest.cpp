@@ -1,7 +1,6 @@
-#include "tests/support/WorldFixture.h"
-
 #include "engine/core/AsyncOperation.h"
 #include "engine/core/Time.h"
+#include "tests/support/WorldFixture.h"
 
 #include <memory>
 
@@ -47,7 +46,11 @@ TEST_F(RoutineTest, WaitOfZeroResumesOnTheNextFrameNotTheSame) {
 }
 
 TEST_F(RoutineTest, WaitsFollowGameTimeSoTimeScaleStretchesThem) {
-  struct Row { float scale; float seconds; int framesBefore; };
+  struct Row {
+    float scale;
+    float seconds;
+    int framesBefore;
+  };
   for (const Row row : {Row{1.0f, 1.0f, 49}, Row{0.5f, 1.0f, 99}, Row{0.001f, 0.01f, 499}}) {
     Time::SetTimeScale(row.scale);
     int marks = 0;
@@ -168,7 +171,10 @@ TEST_F(RoutineTest, FrameDeltaIsCappedAndScaled) {
 TEST_F(RoutineTest, FixedStepsFollowGameTimeAtTwoHundredthsOfASecond) {
   struct Counter : Behaviour {
     int steps = 0;
-    void FixedUpdate() override { ++steps; EXPECT_FLOAT_EQ(Time::DeltaTime(), 0.02f); }
+    void FixedUpdate() override {
+      ++steps;
+      EXPECT_FLOAT_EQ(Time::DeltaTime(), 0.02f);
+    }
   };
   auto& c = object.AddComponent<Counter>();
   Step(10, 0.05f); // 0.5 s

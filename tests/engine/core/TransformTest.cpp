@@ -1,6 +1,6 @@
-#include "tests/support/WorldFixture.h"
-
 #include "engine/core/Transform.h"
+
+#include "tests/support/WorldFixture.h"
 
 #include <glm/gtc/epsilon.hpp>
 
@@ -11,8 +11,8 @@ namespace {
 class TransformTest : public tq::test::WorldFixture {};
 
 void ExpectNear(const glm::vec3& a, const glm::vec3& b) {
-  EXPECT_TRUE(glm::all(glm::epsilonEqual(a, b, 1e-4f))) << a.x << "," << a.y << "," << a.z << " vs " << b.x << ","
-                                                       << b.y << "," << b.z;
+  EXPECT_TRUE(glm::all(glm::epsilonEqual(a, b, 1e-4f)))
+      << a.x << "," << a.y << "," << a.z << " vs " << b.x << "," << b.y << "," << b.z;
 }
 
 TEST_F(TransformTest, WorldPlacementComposesDownTheHierarchy) {

@@ -1,14 +1,12 @@
 #include "engine/io/DataFolder.h"
 
-#include <gtest/gtest.h>
-
-#include <sys/stat.h>
-
 #include <cstdlib>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <map>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 
 namespace tq {
 namespace {
@@ -29,7 +27,7 @@ struct ResolveCase {
   const char* name;
   std::string override;
   Env env;
-  std::string path;   // empty: resolution fails
+  std::string path; // empty: resolution fails
   std::string source;
 };
 
@@ -57,18 +55,25 @@ INSTANTIATE_TEST_SUITE_P(
         ResolveCase{"OverrideWins", "/cli/dir", kAll, "/cli/dir", "--data-dir"},
         ResolveCase{"RelativeOverrideKept", "saves", kAll, "saves", "--data-dir"},
         ResolveCase{"EnvironmentVariableNext", "", kAll, "/env/dir", "TORQWAY_DATA_DIR"},
-        ResolveCase{"EmptyEnvironmentVariableIgnored", "",
-                    {{"TORQWAY_DATA_DIR", ""}, {"XDG_DATA_HOME", "/xdg"}, {"HOME", "/home/ada"}}, "/xdg/torqway",
+        ResolveCase{"EmptyEnvironmentVariableIgnored",
+                    "",
+                    {{"TORQWAY_DATA_DIR", ""}, {"XDG_DATA_HOME", "/xdg"}, {"HOME", "/home/ada"}},
+                    "/xdg/torqway",
                     "XDG_DATA_HOME"},
-        ResolveCase{"XdgDataHome", "", {{"XDG_DATA_HOME", "/xdg"}, {"HOME", "/home/ada"}}, "/xdg/torqway",
-                    "XDG_DATA_HOME"},
-        ResolveCase{"EmptyXdgUsesHome", "", {{"XDG_DATA_HOME", ""}, {"HOME", "/home/ada"}},
-                    "/home/ada/.local/share/torqway", "HOME"},
-        ResolveCase{"RelativeXdgIgnored", "", {{"XDG_DATA_HOME", "rel/xdg"}, {"HOME", "/home/ada"}},
-                    "/home/ada/.local/share/torqway", "HOME"},
+        ResolveCase{
+            "XdgDataHome", "", {{"XDG_DATA_HOME", "/xdg"}, {"HOME", "/home/ada"}}, "/xdg/torqway", "XDG_DATA_HOME"},
+        ResolveCase{"EmptyXdgUsesHome",
+                    "",
+                    {{"XDG_DATA_HOME", ""}, {"HOME", "/home/ada"}},
+                    "/home/ada/.local/share/torqway",
+                    "HOME"},
+        ResolveCase{"RelativeXdgIgnored",
+                    "",
+                    {{"XDG_DATA_HOME", "rel/xdg"}, {"HOME", "/home/ada"}},
+                    "/home/ada/.local/share/torqway",
+                    "HOME"},
         ResolveCase{"HomeOnly", "", {{"HOME", "/home/ada"}}, "/home/ada/.local/share/torqway", "HOME"},
-        ResolveCase{"NothingSet", "", {}, "", ""},
-        ResolveCase{"EmptyHome", "", {{"HOME", ""}}, "", ""},
+        ResolveCase{"NothingSet", "", {}, "", ""}, ResolveCase{"EmptyHome", "", {{"HOME", ""}}, "", ""},
         ResolveCase{"RelativeHome", "", {{"HOME", "home"}, {"XDG_DATA_HOME", "x"}}, "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -129,8 +134,10 @@ TEST_F(DataFolderCreateTest, PrepareUsesTheProcessEnvironment) {
   ::setenv("TORQWAY_DATA_DIR", (m_root / "from-env").c_str(), 1);
   Result<fs::path> fromEnv = DataFolder::Prepare("");
   Result<fs::path> fromOverride = DataFolder::Prepare((m_root / "from-cli").string());
-  if (saved) ::setenv("TORQWAY_DATA_DIR", saved->c_str(), 1);
-  else ::unsetenv("TORQWAY_DATA_DIR");
+  if (saved)
+    ::setenv("TORQWAY_DATA_DIR", saved->c_str(), 1);
+  else
+    ::unsetenv("TORQWAY_DATA_DIR");
 
   ASSERT_TRUE(fromEnv.Ok()) << fromEnv.ErrorMessage();
   EXPECT_EQ(*fromEnv, m_root / "from-env");

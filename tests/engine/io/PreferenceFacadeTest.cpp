@@ -1,13 +1,11 @@
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/io/PlayerPrefs.h"
-
-#include "engine/core/Log.h"
 #include "engine/io/PreferenceStore.h"
-
-#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <gtest/gtest.h>
 
 namespace tq {
 namespace {

@@ -1,11 +1,11 @@
-#include "tests/support/WorldFixture.h"
+#include "engine/io/SceneLoader.h"
 
 #include "engine/core/Transform.h"
 #include "engine/io/IoTypes.h"
 #include "engine/io/Resources.h"
-#include "engine/io/SceneLoader.h"
 #include "engine/io/SceneManager.h"
 #include "engine/reflect/TypeRegistry.h"
+#include "tests/support/WorldFixture.h"
 
 #include <nlohmann/json.hpp>
 
@@ -206,18 +206,22 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"dangling reference",
                   R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "Buddy": {"ref": "Ghost/X"}}]}]})",
                   "/objects/0/components/0/Buddy", "no object at 'Ghost/X'"},
-        ErrorCase{"reference to a missing component",
-                  R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "Peer": {"ref": "B"}}]}, {"name": "B"}]})",
-                  "/objects/0/components/0/Peer", "has no Gadget component"},
-        ErrorCase{"unknown operation",
-                  R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "OnFire": [{"target": "A#Gadget", "op": "Pong"}]}]}]})",
-                  "/objects/0/components/0/OnFire/0/op", "has no operation 'Pong'"},
-        ErrorCase{"unknown argument type",
-                  R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "OnFire": [{"target": "A#Gadget", "op": "Ping", "arg": true}]}]}]})",
-                  "/objects/0/components/0/OnFire/0/arg", "takes no bool argument"},
-        ErrorCase{"event target missing",
-                  R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "OnFire": [{"target": "Z", "op": "Ping"}]}]}]})",
-                  "/objects/0/components/0/OnFire/0/target", "no object at 'Z'"},
+        ErrorCase{
+            "reference to a missing component",
+            R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "Peer": {"ref": "B"}}]}, {"name": "B"}]})",
+            "/objects/0/components/0/Peer", "has no Gadget component"},
+        ErrorCase{
+            "unknown operation",
+            R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "OnFire": [{"target": "A#Gadget", "op": "Pong"}]}]}]})",
+            "/objects/0/components/0/OnFire/0/op", "has no operation 'Pong'"},
+        ErrorCase{
+            "unknown argument type",
+            R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "OnFire": [{"target": "A#Gadget", "op": "Ping", "arg": true}]}]}]})",
+            "/objects/0/components/0/OnFire/0/arg", "takes no bool argument"},
+        ErrorCase{
+            "event target missing",
+            R"({"objects": [{"name": "A", "components": [{"type": "Gadget", "OnFire": [{"target": "Z", "op": "Ping"}]}]}]})",
+            "/objects/0/components/0/OnFire/0/target", "no object at 'Z'"},
         ErrorCase{"unknown object key", R"({"objects": [{"name": "A", "colour": 1}]})", "/objects/0/colour",
                   "unknown key"},
         ErrorCase{"bad enum name",
@@ -243,9 +247,10 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SceneLoaderTest, AllErrorsOfAFileAreReportedTogether) {
   SceneLoader::Errors errors;
-  auto scene = LoadJson(R"({"objects": [{"name": "A", "components": [{"type": "Nope"}, {"type": "Gadget", "Count": 1.5}]},
+  auto scene =
+      LoadJson(R"({"objects": [{"name": "A", "components": [{"type": "Nope"}, {"type": "Gadget", "Count": 1.5}]},
                                         {"name": "B", "layer": 40}]})",
-                        &errors);
+               &errors);
   EXPECT_FALSE(scene);
   EXPECT_EQ(errors.size(), 3u);
 }

@@ -1,7 +1,7 @@
-#include "engine/core/World.h"
 #include "engine/localization/Localization.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/io/PlayerPrefs.h"
 #include "engine/io/PreferenceStore.h"
 #include "engine/io/Resources.h"

@@ -1,18 +1,16 @@
 #include "engine/platform/DeviceId.h"
-#include "tests/support/Programs.h"
 
 #include "engine/core/Log.h"
-
-#include <gtest/gtest.h>
-
-#include <sys/wait.h>
-#include <unistd.h>
+#include "tests/support/Programs.h"
 
 #include <cstdlib>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <set>
 #include <sstream>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace tq {
@@ -143,7 +141,8 @@ TEST_F(DeviceIdTest, SimultaneousFirstStartsAgree) {
   ::close(go[1]); // every child's read returns at once
   std::string output;
   char buffer[512];
-  for (ssize_t n; (n = ::read(results[0], buffer, sizeof buffer)) > 0;) output.append(buffer, static_cast<std::size_t>(n));
+  for (ssize_t n; (n = ::read(results[0], buffer, sizeof buffer)) > 0;)
+    output.append(buffer, static_cast<std::size_t>(n));
   ::close(results[0]);
   for (pid_t child : children) {
     int status = 0;

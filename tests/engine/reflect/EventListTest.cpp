@@ -1,7 +1,7 @@
-#include "tests/support/WorldFixture.h"
-
 #include "engine/reflect/EventList.h"
+
 #include "engine/reflect/TypeRegistry.h"
+#include "tests/support/WorldFixture.h"
 
 using namespace tq;
 
@@ -17,7 +17,11 @@ public:
 
 const TypeInfo& BellType() {
   static const TypeInfo* type = [] {
-    return &TypeRegistry::Get().Register<Bell, Behaviour>("Bell").Op("Ring", &Bell::Ring).Op("Volume", &Bell::Volume).Info();
+    return &TypeRegistry::Get()
+                .Register<Bell, Behaviour>("Bell")
+                .Op("Ring", &Bell::Ring)
+                .Op("Volume", &Bell::Volume)
+                .Info();
   }();
   return *type;
 }
@@ -26,8 +30,9 @@ class EventListTest : public tq::test::WorldFixture {
 protected:
   EventListTest() : bell(ActiveScene().CreateObject("Bell").AddComponent<Bell>()) { BellType(); }
   EventList::Entry EntryFor(const char* op, Arg arg = {}, bool dynamic = false) {
-    return {Ref<Object>(&bell), BellType().FindOperation(op, op == std::string("Ring") ? ArgKind::None : ArgKind::Float),
-            std::move(arg), dynamic};
+    return {Ref<Object>(&bell),
+            BellType().FindOperation(op, op == std::string("Ring") ? ArgKind::None : ArgKind::Float), std::move(arg),
+            dynamic};
   }
   Bell& bell;
 };

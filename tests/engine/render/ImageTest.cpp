@@ -1,15 +1,14 @@
 #include "engine/render/Image.h"
 
-#include <gtest/gtest.h>
-#include <png.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <ostream>
+#include <png.h>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace tq {
@@ -166,7 +165,8 @@ std::vector<uint8_t> EncodeRaw(const RawPng& raw) {
   return bytes;
 }
 
-RawPng Raw(std::string name, int depth, int colorType, std::vector<std::vector<uint8_t>> rows, std::vector<Rgba8> expected) {
+RawPng Raw(std::string name, int depth, int colorType, std::vector<std::vector<uint8_t>> rows,
+           std::vector<Rgba8> expected) {
   RawPng raw;
   raw.name = std::move(name);
   raw.depth = depth;
@@ -195,10 +195,10 @@ std::vector<RawPng> ColourTypeCases() {
   cases.push_back(keyed);
   cases.push_back(Raw("Rgb8", 8, PNG_COLOR_TYPE_RGB, {{255, 0, 0, 0, 255, 0}, {0, 0, 255, 255, 255, 255}},
                       {red, green, blue, white}));
-  cases.push_back(Raw("Rgb16", 16, PNG_COLOR_TYPE_RGB,
-                      {{0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0, 0},
-                       {0, 0, 0, 0, 0xFF, 0xFF, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80}},
-                      {red, green, blue, grey}));
+  cases.push_back(Raw(
+      "Rgb16", 16, PNG_COLOR_TYPE_RGB,
+      {{0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0, 0}, {0, 0, 0, 0, 0xFF, 0xFF, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80}},
+      {red, green, blue, grey}));
   cases.push_back(Raw("Rgba8", 8, PNG_COLOR_TYPE_RGBA, {{1, 2, 3, 4, 5, 6, 7, 8}, {9, 10, 11, 12, 13, 14, 15, 16}},
                       {{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}, {13, 14, 15, 16}}));
   RawPng palette4 = Raw("Palette4", 4, PNG_COLOR_TYPE_PALETTE, {{0x01}, {0x23}}, {red, green, blue, white});

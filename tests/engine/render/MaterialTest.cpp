@@ -1,11 +1,9 @@
-#include "engine/core/World.h"
 #include "RenderTestScene.h"
-
+#include "engine/core/World.h"
 #include "engine/io/Resources.h"
 
-#include <nlohmann/json.hpp>
-
 #include <fstream>
+#include <nlohmann/json.hpp>
 
 namespace tq::test {
 namespace {
@@ -55,7 +53,8 @@ TEST_F(MaterialInstances, InstancesAreMadeOnceAndDrawnFromThenOn) {
   shared->SetColor("_Color", Color::Black());
   Step();
   EXPECT_EQ(ItemOf(View(), a)->material, first);
-  EXPECT_EQ(first->GetColor("_Color"), Color(0.2f, 0.4f, 0.9f)) << "the asset's later changes do not reach the instance";
+  EXPECT_EQ(first->GetColor("_Color"), Color(0.2f, 0.4f, 0.9f))
+      << "the asset's later changes do not reach the instance";
 }
 
 TEST_F(MaterialInstances, ReplacingTheSharedMaterialReplacesThatSlotsInstance) {

@@ -3,13 +3,12 @@
 #include "engine/core/Log.h"
 #include "tests/engine/render/MeshChecks.h"
 
-#include <gtest/gtest.h>
-#include <glm/gtc/constants.hpp>
-#include <glm/gtc/matrix_transform.hpp>
-
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <glm/gtc/constants.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <gtest/gtest.h>
 #include <limits>
 #include <ostream>
 #include <string>
@@ -29,53 +28,109 @@ constexpr double kPi = glm::pi<double>();
 
 // Volume of a prism on a regular n-gon inscribed in a circle of `radius`: what a faceted
 // cylinder really encloses.
-double PolygonPrism(double radius, double height, int n) { return 0.5 * n * radius * radius * std::sin(2 * kPi / n) * height; }
+double PolygonPrism(double radius, double height, int n) {
+  return 0.5 * n * radius * radius * std::sin(2 * kPi / n) * height;
+}
 
 const std::vector<glm::vec2> kLShape = {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 3}, {0, 3}};
 
 struct BuilderCase {
   std::string name;
   std::function<Mesh()> build;
-  glm::vec3 size;            // expected bounds size, metres
-  glm::vec3 centre{0.0f};    // expected bounds centre
+  glm::vec3 size;         // expected bounds size, metres
+  glm::vec3 centre{0.0f}; // expected bounds centre
   bool closed = true;
-  double volume = 0.0;       // expected enclosed volume when closed, cubic metres
+  double volume = 0.0;           // expected enclosed volume when closed, cubic metres
   double volumeTolerance = 1e-4; // relative
 };
 
 std::vector<BuilderCase> BuilderCases() {
   const double r = 0.1;
   const glm::dvec3 inner = glm::dvec3(1.0, 0.6, 0.4) - 2.0 * r;
-  const double roundedBox = inner.x * inner.y * inner.z + 2 * r * (inner.x * inner.y + inner.y * inner.z + inner.z * inner.x) +
+  const double roundedBox = inner.x * inner.y * inner.z +
+                            2 * r * (inner.x * inner.y + inner.y * inner.z + inner.z * inner.x) +
                             kPi * r * r * (inner.x + inner.y + inner.z) + 4.0 / 3.0 * kPi * r * r * r;
   return {
-      {"Box", [] { return MeshBuilder::Box({1, 2, 3}); }, {1, 2, 3}, {}, true, 6.0},
-      {"BevelledBox", [] { return MeshBuilder::BevelledBox({1, 0.6f, 0.4f}, 0.1f, 8); }, {1, 0.6f, 0.4f}, {}, true,
-       roundedBox, 0.01},
-      {"BevelledBoxRadiusAtHalfSide", [] { return MeshBuilder::BevelledBox({1, 0.2f, 1}, 0.5f, 6); }, {1, 0.2f, 1}, {},
-       true, 0.0},
+      {"Box",
+       [] {
+         return MeshBuilder::Box({1, 2, 3});
+       },
+       {1, 2, 3},
+       {},
+       true,
+       6.0},
+      {"BevelledBox",
+       [] {
+         return MeshBuilder::BevelledBox({1, 0.6f, 0.4f}, 0.1f, 8);
+       },
+       {1, 0.6f, 0.4f},
+       {},
+       true,
+       roundedBox,
+       0.01},
+      {"BevelledBoxRadiusAtHalfSide",
+       [] {
+         return MeshBuilder::BevelledBox({1, 0.2f, 1}, 0.5f, 6);
+       },
+       {1, 0.2f, 1},
+       {},
+       true,
+       0.0},
       {"Cylinder", [] { return MeshBuilder::Cylinder(0.5f, 2, 24); }, {1, 2, 1}, {}, true, PolygonPrism(0.5, 2, 24)},
       {"OpenCylinder", [] { return MeshBuilder::Cylinder(0.5f, 2, 24, false); }, {1, 2, 1}, {}, false},
-      {"Tube", [] { return MeshBuilder::Tube(1, 0.6f, 0.5f, 32); }, {2, 0.5f, 2}, {}, true,
+      {"Tube",
+       [] { return MeshBuilder::Tube(1, 0.6f, 0.5f, 32); },
+       {2, 0.5f, 2},
+       {},
+       true,
        PolygonPrism(1, 0.5, 32) - PolygonPrism(0.6, 0.5, 32)},
-      {"Torus", [] { return MeshBuilder::Torus(1, 0.25f, 64, 32); }, {2.5f, 0.5f, 2.5f}, {}, true,
-       2 * kPi * kPi * 1 * 0.25 * 0.25, 0.01},
+      {"Torus",
+       [] { return MeshBuilder::Torus(1, 0.25f, 64, 32); },
+       {2.5f, 0.5f, 2.5f},
+       {},
+       true,
+       2 * kPi * kPi * 1 * 0.25 * 0.25,
+       0.01},
       {"Sphere", [] { return MeshBuilder::Sphere(0.5f, 48, 24); }, {1, 1, 1}, {}, true, 4.0 / 3.0 * kPi * 0.125, 0.01},
-      {"Capsule", [] { return MeshBuilder::Capsule(0.3f, 1.6f, 32, 8); }, {0.6f, 1.6f, 0.6f}, {}, true,
-       kPi * 0.09 * 1.0 + 4.0 / 3.0 * kPi * 0.027, 0.01},
-      {"CapsuleShorterThanItsCaps", [] { return MeshBuilder::Capsule(0.3f, 0.2f, 32, 8); }, {0.6f, 0.6f, 0.6f}, {},
-       true, 4.0 / 3.0 * kPi * 0.027, 0.02},
+      {"Capsule",
+       [] { return MeshBuilder::Capsule(0.3f, 1.6f, 32, 8); },
+       {0.6f, 1.6f, 0.6f},
+       {},
+       true,
+       kPi * 0.09 * 1.0 + 4.0 / 3.0 * kPi * 0.027,
+       0.01},
+      {"CapsuleShorterThanItsCaps",
+       [] { return MeshBuilder::Capsule(0.3f, 0.2f, 32, 8); },
+       {0.6f, 0.6f, 0.6f},
+       {},
+       true,
+       4.0 / 3.0 * kPi * 0.027,
+       0.02},
       {"Plane", [] { return MeshBuilder::Plane(2, 3, 4); }, {2, 0, 3}, {}, false},
-      {"ExtrudeConcave", [] { return MeshBuilder::Extrude(kLShape, 0.5f); }, {2, 3, 0.5f}, {1, 1.5f, 0}, true,
+      {"ExtrudeConcave",
+       [] { return MeshBuilder::Extrude(kLShape, 0.5f); },
+       {2, 3, 0.5f},
+       {1, 1.5f, 0},
+       true,
        4.0 * 0.5},
-      {"LatheClosedSolid", [] {
+      {"LatheClosedSolid",
+       [] {
          const glm::vec2 profile[] = {{0, 0}, {0.5f, 0}, {0.5f, 1}, {0, 1}};
          return MeshBuilder::Lathe(profile, 24);
-       }, {1, 1, 1}, {0, 0.5f, 0}, true, PolygonPrism(0.5, 1, 24)},
-      {"LatheRing", [] {
+       },
+       {1, 1, 1},
+       {0, 0.5f, 0},
+       true,
+       PolygonPrism(0.5, 1, 24)},
+      {"LatheRing",
+       [] {
          const glm::vec2 profile[] = {{1, -0.25f}, {1.5f, -0.25f}, {1.5f, 0.25f}, {1, 0.25f}, {1, -0.25f}};
          return MeshBuilder::Lathe(profile, 32);
-       }, {3, 0.5f, 3}, {}, true, PolygonPrism(1.5, 0.5, 32) - PolygonPrism(1, 0.5, 32)},
+       },
+       {3, 0.5f, 3},
+       {},
+       true,
+       PolygonPrism(1.5, 0.5, 32) - PolygonPrism(1, 0.5, 32)},
   };
 }
 
@@ -142,12 +197,10 @@ TEST(MeshBuilder, NormalsOfSolidsPointOutwards) {
   ExpectNormalsPointAwayFrom(MeshBuilder::Box({1, 2, 3}), centre);
   ExpectNormalsPointAwayFrom(MeshBuilder::BevelledBox({1, 2, 3}, 0.2f, 4), centre);
   ExpectNormalsPointAwayFrom(MeshBuilder::Cylinder(1, 2, 12), centre);
-  ExpectNormalsPointAwayFrom(MeshBuilder::Capsule(0.5f, 3, 12, 4), [](glm::vec3 p) {
-    return glm::vec3(0.0f, glm::clamp(p.y, -1.0f, 1.0f), 0.0f);
-  });
-  ExpectNormalsPointAwayFrom(MeshBuilder::Torus(2, 0.5f, 24, 12), [](glm::vec3 p) {
-    return 2.0f * glm::normalize(glm::vec3(p.x, 0.0f, p.z));
-  });
+  ExpectNormalsPointAwayFrom(MeshBuilder::Capsule(0.5f, 3, 12, 4),
+                             [](glm::vec3 p) { return glm::vec3(0.0f, glm::clamp(p.y, -1.0f, 1.0f), 0.0f); });
+  ExpectNormalsPointAwayFrom(MeshBuilder::Torus(2, 0.5f, 24, 12),
+                             [](glm::vec3 p) { return 2.0f * glm::normalize(glm::vec3(p.x, 0.0f, p.z)); });
 }
 
 TEST(MeshBuilder, SphereVerticesLieOnTheSphereWithRadialNormals) {
@@ -348,16 +401,36 @@ std::vector<glm::vec2> Star(int points, float outer, float inner) {
 INSTANTIATE_TEST_SUITE_P(
     MeshBuilder, Triangulation,
     ::testing::Values(
-        PolygonCase{"Triangle", {{0, 0}, {1, 0}, {0, 1}}},
-        PolygonCase{"LShape", kLShape},
+        PolygonCase{"Triangle", {{0, 0}, {1, 0}, {0, 1}}}, PolygonCase{"LShape", kLShape},
         PolygonCase{"Clockwise", std::vector<glm::vec2>(kLShape.rbegin(), kLShape.rend())},
-        PolygonCase{"Comb", {{0, 0}, {5, 0}, {5, 3}, {4, 3}, {4, 1}, {3, 1}, {3, 3}, {2, 3}, {2, 1}, {1, 1}, {1, 3}, {0, 3}}},
+        PolygonCase{"Comb",
+                    {{0, 0}, {5, 0}, {5, 3}, {4, 3}, {4, 1}, {3, 1}, {3, 3}, {2, 3}, {2, 1}, {1, 1}, {1, 3}, {0, 3}}},
         PolygonCase{"Star", Star(7, 1.0f, 0.35f)},
         PolygonCase{"Collinear", {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}, {0, 1}}},
-        PolygonCase{"Spiral", {{0, 0}, {6, 0}, {6, 6}, {1, 6}, {1, 2}, {4, 2}, {4, 4}, {3, 4}, {3, 3}, {2, 3}, {2, 5},
-                               {5, 5}, {5, 1}, {0, 1}}},
-        PolygonCase{"TinyCarProfile", {{-0.02f, 0}, {0.021f, 0}, {0.021f, 0.006f}, {0.012f, 0.007f}, {0.006f, 0.012f},
-                                       {-0.008f, 0.012f}, {-0.014f, 0.007f}, {-0.02f, 0.006f}}}),
+        PolygonCase{"Spiral",
+                    {{0, 0},
+                     {6, 0},
+                     {6, 6},
+                     {1, 6},
+                     {1, 2},
+                     {4, 2},
+                     {4, 4},
+                     {3, 4},
+                     {3, 3},
+                     {2, 3},
+                     {2, 5},
+                     {5, 5},
+                     {5, 1},
+                     {0, 1}}},
+        PolygonCase{"TinyCarProfile",
+                    {{-0.02f, 0},
+                     {0.021f, 0},
+                     {0.021f, 0.006f},
+                     {0.012f, 0.007f},
+                     {0.006f, 0.012f},
+                     {-0.008f, 0.012f},
+                     {-0.014f, 0.007f},
+                     {-0.02f, 0.006f}}}),
     [](const auto& info) { return info.param.name; });
 
 // --- Composition ---------------------------------------------------------------------------------
@@ -377,7 +450,8 @@ TEST(MeshBuilderAppend, TranslatesPositionsAndOffsetsIndices) {
 
 TEST(MeshBuilderAppend, RotatesNormalsWithTheShape) {
   Mesh mesh;
-  MeshBuilder::Append(mesh, MeshBuilder::Box({1, 1, 1}), glm::rotate(glm::mat4(1.0f), glm::half_pi<float>(), {0, 0, 1}));
+  MeshBuilder::Append(mesh, MeshBuilder::Box({1, 1, 1}),
+                      glm::rotate(glm::mat4(1.0f), glm::half_pi<float>(), {0, 0, 1}));
   EXPECT_TRUE(WindingMatchesNormals(mesh));
   ExpectNormalsPointAwayFrom(mesh, [](glm::vec3) { return glm::vec3(0.0f); });
 }
@@ -502,38 +576,52 @@ const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 INSTANTIATE_TEST_SUITE_P(
     MeshBuilder, BadArguments,
-    ::testing::Values(
-        BadCase{"BoxZeroSide", [] { return MeshBuilder::Box({1, 0, 1}); }},
-        BadCase{"BoxNaN", [] { return MeshBuilder::Box({kNaN, 1, 1}); }},
-        BadCase{"BevelNegative", [] { return MeshBuilder::BevelledBox({1, 1, 1}, -0.1f, 4); }},
-        BadCase{"CylinderNegativeRadius", [] { return MeshBuilder::Cylinder(-1, 1, 8); }},
-        BadCase{"CylinderInfiniteHeight", [] { return MeshBuilder::Cylinder(1, std::numeric_limits<float>::infinity(), 8); }},
-        BadCase{"TubeInnerNotInside", [] { return MeshBuilder::Tube(1, 1, 1, 8); }},
-        BadCase{"TorusFatterThanItsRing", [] { return MeshBuilder::Torus(0.5f, 1, 8, 8); }},
-        BadCase{"SphereZero", [] { return MeshBuilder::Sphere(0, 8, 4); }},
-        BadCase{"CapsuleNaN", [] { return MeshBuilder::Capsule(kNaN, 1, 8, 4); }},
-        BadCase{"PlaneNegative", [] { return MeshBuilder::Plane(-1, 1); }},
-        BadCase{"ExtrudeTwoPoints", [] {
-          const glm::vec2 outline[] = {{0, 0}, {1, 0}};
-          return MeshBuilder::Extrude(outline, 1);
-        }},
-        BadCase{"ExtrudeCollinear", [] {
-          const glm::vec2 outline[] = {{0, 0}, {1, 0}, {2, 0}};
-          return MeshBuilder::Extrude(outline, 1);
-        }},
-        BadCase{"ExtrudeNaNPoint", [] {
-          const glm::vec2 outline[] = {{0, 0}, {1, 0}, {kNaN, 1}};
-          return MeshBuilder::Extrude(outline, 1);
-        }},
-        BadCase{"ExtrudeZeroDepth", [] { return MeshBuilder::Extrude(kLShape, 0); }},
-        BadCase{"LatheOnePoint", [] {
-          const glm::vec2 profile[] = {{1, 0}, {1, 0}};
-          return MeshBuilder::Lathe(profile, 8);
-        }},
-        BadCase{"LatheNegativeRadius", [] {
-          const glm::vec2 profile[] = {{1, 0}, {-1, 1}};
-          return MeshBuilder::Lathe(profile, 8);
-        }}),
+    ::testing::Values(BadCase{"BoxZeroSide",
+                              [] {
+                                return MeshBuilder::Box({1, 0, 1});
+                              }},
+                      BadCase{"BoxNaN",
+                              [] {
+                                return MeshBuilder::Box({kNaN, 1, 1});
+                              }},
+                      BadCase{"BevelNegative",
+                              [] {
+                                return MeshBuilder::BevelledBox({1, 1, 1}, -0.1f, 4);
+                              }},
+                      BadCase{"CylinderNegativeRadius", [] { return MeshBuilder::Cylinder(-1, 1, 8); }},
+                      BadCase{"CylinderInfiniteHeight",
+                              [] { return MeshBuilder::Cylinder(1, std::numeric_limits<float>::infinity(), 8); }},
+                      BadCase{"TubeInnerNotInside", [] { return MeshBuilder::Tube(1, 1, 1, 8); }},
+                      BadCase{"TorusFatterThanItsRing", [] { return MeshBuilder::Torus(0.5f, 1, 8, 8); }},
+                      BadCase{"SphereZero", [] { return MeshBuilder::Sphere(0, 8, 4); }},
+                      BadCase{"CapsuleNaN", [] { return MeshBuilder::Capsule(kNaN, 1, 8, 4); }},
+                      BadCase{"PlaneNegative", [] { return MeshBuilder::Plane(-1, 1); }},
+                      BadCase{"ExtrudeTwoPoints",
+                              [] {
+                                const glm::vec2 outline[] = {{0, 0}, {1, 0}};
+                                return MeshBuilder::Extrude(outline, 1);
+                              }},
+                      BadCase{"ExtrudeCollinear",
+                              [] {
+                                const glm::vec2 outline[] = {{0, 0}, {1, 0}, {2, 0}};
+                                return MeshBuilder::Extrude(outline, 1);
+                              }},
+                      BadCase{"ExtrudeNaNPoint",
+                              [] {
+                                const glm::vec2 outline[] = {{0, 0}, {1, 0}, {kNaN, 1}};
+                                return MeshBuilder::Extrude(outline, 1);
+                              }},
+                      BadCase{"ExtrudeZeroDepth", [] { return MeshBuilder::Extrude(kLShape, 0); }},
+                      BadCase{"LatheOnePoint",
+                              [] {
+                                const glm::vec2 profile[] = {{1, 0}, {1, 0}};
+                                return MeshBuilder::Lathe(profile, 8);
+                              }},
+                      BadCase{"LatheNegativeRadius",
+                              [] {
+                                const glm::vec2 profile[] = {{1, 0}, {-1, 1}};
+                                return MeshBuilder::Lathe(profile, 8);
+                              }}),
     [](const auto& info) { return info.param.name; });
 
 TEST(MeshBuilder, TooFewSegmentsAreRaisedWithAWarning) {

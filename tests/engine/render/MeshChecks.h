@@ -4,10 +4,9 @@
 
 #include "engine/render/Mesh.h"
 
-#include <gtest/gtest.h>
-#include <glm/geometric.hpp>
-
 #include <cmath>
+#include <glm/geometric.hpp>
+#include <gtest/gtest.h>
 #include <map>
 #include <span>
 #include <utility>
@@ -27,7 +26,8 @@ inline ::testing::AssertionResult IndicesInRange(const Mesh& mesh) {
   if (mesh.IndexCount() % 3 != 0) return ::testing::AssertionFailure() << mesh.IndexCount() << " indices";
   for (size_t i = 0; i < mesh.IndexCount(); ++i)
     if (mesh.Indices()[i] >= mesh.VertexCount())
-      return ::testing::AssertionFailure() << "index " << i << " = " << mesh.Indices()[i] << " of " << mesh.VertexCount();
+      return ::testing::AssertionFailure()
+             << "index " << i << " = " << mesh.Indices()[i] << " of " << mesh.VertexCount();
   return ::testing::AssertionSuccess();
 }
 
@@ -105,9 +105,9 @@ inline ::testing::AssertionResult Watertight(const Mesh& mesh, float weld = 1e-5
   for (const auto& [edge, count] : edges) {
     const auto reverse = edges.find({edge.second, edge.first});
     if (count != 1 || reverse == edges.end() || reverse->second != 1)
-      return ::testing::AssertionFailure() << "edge from vertex " << edge.first << " to " << edge.second << " is used "
-                                           << count << " times, its reverse "
-                                           << (reverse == edges.end() ? 0 : reverse->second);
+      return ::testing::AssertionFailure()
+             << "edge from vertex " << edge.first << " to " << edge.second << " is used " << count
+             << " times, its reverse " << (reverse == edges.end() ? 0 : reverse->second);
   }
   return ::testing::AssertionSuccess();
 }

@@ -4,10 +4,9 @@
 #include "engine/render/MeshBuilder.h"
 #include "tests/engine/render/MeshChecks.h"
 
-#include <gtest/gtest.h>
-#include <glm/geometric.hpp>
-
 #include <functional>
+#include <glm/geometric.hpp>
+#include <gtest/gtest.h>
 #include <limits>
 #include <ostream>
 #include <string>
@@ -57,11 +56,11 @@ TEST_P(BlendShapeWeights, MoveVerticesLinearlyAndClampToTheRange) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Mesh, BlendShapeWeights,
-                         ::testing::Values(MorphCase{0, 0, {0, 1, 0}, {1, 0, 0}},     // base
-                                           MorphCase{50, 0, {0, 2, 0}, {1, 0, 0}},    // midway
-                                           MorphCase{100, 0, {0, 3, 0}, {1, 0, 0}},   // full
-                                           MorphCase{250, 0, {0, 3, 0}, {1, 0, 0}},   // clamped to 100
-                                           MorphCase{-40, 0, {0, 1, 0}, {1, 0, 0}},   // clamped to 0
+                         ::testing::Values(MorphCase{0, 0, {0, 1, 0}, {1, 0, 0}},   // base
+                                           MorphCase{50, 0, {0, 2, 0}, {1, 0, 0}},  // midway
+                                           MorphCase{100, 0, {0, 3, 0}, {1, 0, 0}}, // full
+                                           MorphCase{250, 0, {0, 3, 0}, {1, 0, 0}}, // clamped to 100
+                                           MorphCase{-40, 0, {0, 1, 0}, {1, 0, 0}}, // clamped to 0
                                            MorphCase{std::numeric_limits<float>::quiet_NaN(), 0, {0, 1, 0}, {1, 0, 0}},
                                            MorphCase{25, 100, {0, 1.5f, 0}, {2, 0, 0}})); // shapes add up
 
@@ -136,22 +135,33 @@ TEST_P(RevisionBump, EveryEditBumpsTheRevision) {
   EXPECT_GT(mesh.Revision(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Mesh, RevisionBump,
-    ::testing::Values(
-        Edit{"SetPositions", [](Mesh& m) { m.SetPositions(m.Positions()); }},
-        Edit{"SetNormals", [](Mesh& m) { m.SetNormals(m.Normals()); }},
-        Edit{"SetUvs", [](Mesh& m) { m.SetUvs(m.Uvs()); }},
-        Edit{"SetColors", [](Mesh& m) { m.SetColors(std::vector<Color>(m.VertexCount())); }},
-        Edit{"SetIndices", [](Mesh& m) { m.SetIndices({0, 1, 2}); }},
-        Edit{"AddVertex", [](Mesh& m) { m.AddVertex({}, {0, 1, 0}, {}); }},
-        Edit{"AddTriangle", [](Mesh& m) { m.AddTriangle(0, 1, 2); }},
-        Edit{"SetSubMeshes", [](Mesh& m) { m.SetSubMeshes({{0, 36, 1}}); }},
-        Edit{"AddBlendShape", [](Mesh& m) { m.AddBlendShape({"S", std::vector<glm::vec3>(m.VertexCount()), {}}); }},
-        Edit{"ClearBlendShapes", [](Mesh& m) { m.ClearBlendShapes(); }},
-        Edit{"RecalculateNormals", [](Mesh& m) { m.RecalculateNormals(); }},
-        Edit{"Clear", [](Mesh& m) { m.Clear(); }}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Mesh, RevisionBump,
+                         ::testing::Values(Edit{"SetPositions", [](Mesh& m) { m.SetPositions(m.Positions()); }},
+                                           Edit{"SetNormals", [](Mesh& m) { m.SetNormals(m.Normals()); }},
+                                           Edit{"SetUvs", [](Mesh& m) { m.SetUvs(m.Uvs()); }},
+                                           Edit{"SetColors",
+                                                [](Mesh& m) { m.SetColors(std::vector<Color>(m.VertexCount())); }},
+                                           Edit{"SetIndices",
+                                                [](Mesh& m) {
+                                                  m.SetIndices({0, 1, 2});
+                                                }},
+                                           Edit{"AddVertex",
+                                                [](Mesh& m) {
+                                                  m.AddVertex({}, {0, 1, 0}, {});
+                                                }},
+                                           Edit{"AddTriangle", [](Mesh& m) { m.AddTriangle(0, 1, 2); }},
+                                           Edit{"SetSubMeshes",
+                                                [](Mesh& m) {
+                                                  m.SetSubMeshes({{0, 36, 1}});
+                                                }},
+                                           Edit{"AddBlendShape",
+                                                [](Mesh& m) {
+                                                  m.AddBlendShape({"S", std::vector<glm::vec3>(m.VertexCount()), {}});
+                                                }},
+                                           Edit{"ClearBlendShapes", [](Mesh& m) { m.ClearBlendShapes(); }},
+                                           Edit{"RecalculateNormals", [](Mesh& m) { m.RecalculateNormals(); }},
+                                           Edit{"Clear", [](Mesh& m) { m.Clear(); }}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(Mesh, ReadingDoesNotBumpTheRevision) {
   const Mesh mesh = MeshBuilder::Box({1, 1, 1});
@@ -255,22 +265,47 @@ TEST_P(Validation, NamesTheMeshAndTheProblem) {
   EXPECT_NE(result.ErrorMessage().find(GetParam().message), std::string::npos) << result.ErrorMessage();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Mesh, Validation,
-    ::testing::Values(
-        BrokenMesh{"ShortNormals", [](Mesh& m) { m.SetNormals({{0, 1, 0}}); }, "1 normals for 24 vertices"},
-        BrokenMesh{"ShortUvs", [](Mesh& m) { m.SetUvs({{0, 0}, {1, 1}}); }, "2 UVs for 24 vertices"},
-        BrokenMesh{"ShortColours", [](Mesh& m) { m.SetColors({Color::White()}); }, "1 colours"},
-        BrokenMesh{"IndexOutOfRange", [](Mesh& m) { m.SetIndices({0, 1, 24}); }, "index 24 at 2 is out of range"},
-        BrokenMesh{"NaNPosition", [](Mesh& m) {
-          std::vector<glm::vec3> p = m.Positions();
-          p[3].y = std::numeric_limits<float>::quiet_NaN();
-          m.SetPositions(p);
-        }, "position 3 is not a finite number"},
-        BrokenMesh{"SubMeshPastTheEnd", [](Mesh& m) { m.SetSubMeshes({{30, 9, 0}}); }, "runs past the 36 indices"},
-        BrokenMesh{"SubMeshSplitsATriangle", [](Mesh& m) { m.SetSubMeshes({{1, 3, 0}}); }, "whole triangles"},
-        BrokenMesh{"NegativeSlot", [](Mesh& m) { m.SetSubMeshes({{0, 36, -1}}); }, "negative material slot"}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Mesh, Validation,
+                         ::testing::Values(BrokenMesh{"ShortNormals",
+                                                      [](Mesh& m) {
+                                                        m.SetNormals({{0, 1, 0}});
+                                                      },
+                                                      "1 normals for 24 vertices"},
+                                           BrokenMesh{"ShortUvs",
+                                                      [](Mesh& m) {
+                                                        m.SetUvs({{0, 0}, {1, 1}});
+                                                      },
+                                                      "2 UVs for 24 vertices"},
+                                           BrokenMesh{"ShortColours", [](Mesh& m) { m.SetColors({Color::White()}); },
+                                                      "1 colours"},
+                                           BrokenMesh{"IndexOutOfRange",
+                                                      [](Mesh& m) {
+                                                        m.SetIndices({0, 1, 24});
+                                                      },
+                                                      "index 24 at 2 is out of range"},
+                                           BrokenMesh{"NaNPosition",
+                                                      [](Mesh& m) {
+                                                        std::vector<glm::vec3> p = m.Positions();
+                                                        p[3].y = std::numeric_limits<float>::quiet_NaN();
+                                                        m.SetPositions(p);
+                                                      },
+                                                      "position 3 is not a finite number"},
+                                           BrokenMesh{"SubMeshPastTheEnd",
+                                                      [](Mesh& m) {
+                                                        m.SetSubMeshes({{30, 9, 0}});
+                                                      },
+                                                      "runs past the 36 indices"},
+                                           BrokenMesh{"SubMeshSplitsATriangle",
+                                                      [](Mesh& m) {
+                                                        m.SetSubMeshes({{1, 3, 0}});
+                                                      },
+                                                      "whole triangles"},
+                                           BrokenMesh{"NegativeSlot",
+                                                      [](Mesh& m) {
+                                                        m.SetSubMeshes({{0, 36, -1}});
+                                                      },
+                                                      "negative material slot"}),
+                         [](const auto& info) { return info.param.name; });
 
 } // namespace
 } // namespace tq

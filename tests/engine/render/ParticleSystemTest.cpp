@@ -1,9 +1,9 @@
-#include "RenderTestScene.h"
+#include "engine/render/ParticleSystem.h"
 
+#include "RenderTestScene.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/reflect/TypeRegistry.h"
-#include "engine/render/ParticleSystem.h"
 
 namespace tq::test {
 namespace {

@@ -1,5 +1,4 @@
 #include "RenderTestScene.h"
-
 #include "engine/io/Resources.h"
 #include "engine/io/SceneLoader.h"
 #include "engine/render/Light.h"
@@ -186,17 +185,18 @@ TEST_P(RenderSceneFileErrors, FailTheLoadWithTheirPath) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RenderSceneFileErrors,
-    ::testing::Values(BadField{R"({"type": "MeshFilter", "shapes": [{"shape": "box", "size": [1, -1, 1]}]})", "shapes/0/size"},
-                      BadField{R"({"type": "MeshFilter", "shapes": [{"shape": "pyramid"}]})", "shapes/0/shape"},
-                      BadField{R"({"type": "MeshFilter", "shapes": [{"shape": "tube", "radius": 0.2, "innerRadius": 0.3}]})",
-                               "innerRadius"},
-                      BadField{R"({"type": "MeshRenderer", "materials": ["NoSuchMaterial"]})", "NoSuchMaterial"},
-                      BadField{R"({"type": "Camera", "layerCullDistances": [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14,
+    ::testing::Values(
+        BadField{R"({"type": "MeshFilter", "shapes": [{"shape": "box", "size": [1, -1, 1]}]})", "shapes/0/size"},
+        BadField{R"({"type": "MeshFilter", "shapes": [{"shape": "pyramid"}]})", "shapes/0/shape"},
+        BadField{R"({"type": "MeshFilter", "shapes": [{"shape": "tube", "radius": 0.2, "innerRadius": 0.3}]})",
+                 "innerRadius"},
+        BadField{R"({"type": "MeshRenderer", "materials": ["NoSuchMaterial"]})", "NoSuchMaterial"},
+        BadField{R"({"type": "Camera", "layerCullDistances": [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14,
                                15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33]})",
-                               "at most 32"},
-                      BadField{R"({"type": "Camera", "layerCullDistances": [1, -4]})", "layerCullDistances/1"},
-                      BadField{R"({"type": "SkinnedMeshRenderer", "blendShapes": [{"radius": 0.2}]})", "blendShapes/0/name"},
-                      BadField{R"({"type": "Light", "shadows": "Blurry"})", "shadows"}));
+                 "at most 32"},
+        BadField{R"({"type": "Camera", "layerCullDistances": [1, -4]})", "layerCullDistances/1"},
+        BadField{R"({"type": "SkinnedMeshRenderer", "blendShapes": [{"radius": 0.2}]})", "blendShapes/0/name"},
+        BadField{R"({"type": "Light", "shadows": "Blurry"})", "shadows"}));
 
 } // namespace
 } // namespace tq::test

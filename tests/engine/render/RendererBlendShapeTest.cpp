@@ -1,5 +1,4 @@
 #include "RenderTestScene.h"
-
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 

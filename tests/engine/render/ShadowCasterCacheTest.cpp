@@ -1,13 +1,13 @@
 // Which shadow casters stand still (drawn once into a kept map) and when that map must be drawn
 // again.
 
-#include "engine/render/MeshBuilder.h"
 #include "engine/render/ShadowCasterCache.h"
 
-#include <glm/gtc/matrix_transform.hpp>
-#include <gtest/gtest.h>
+#include "engine/render/MeshBuilder.h"
 
 #include <functional>
+#include <glm/gtc/matrix_transform.hpp>
+#include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,7 +22,8 @@ glm::mat4 At(float x) { return glm::translate(glm::mat4(1.0f), {x, 0, 0}); }
 // A cache and what it is fed: one mesh, a shadow projection, casters by id and place.
 struct Stage {
   // One frame with the given casters (id, model); returns the still map's revision.
-  std::uint64_t Frame(const std::vector<std::pair<std::uint64_t, glm::mat4>>& casters, std::vector<bool>* still = nullptr) {
+  std::uint64_t Frame(const std::vector<std::pair<std::uint64_t, glm::mat4>>& casters,
+                      std::vector<bool>* still = nullptr) {
     cache.Begin(projection);
     for (const auto& [id, model] : casters) {
       const bool s = cache.IsStill(id, mesh, model, kWhole, poseRevision);

@@ -1,9 +1,8 @@
 #include "engine/ui/Font.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <unistd.h>
 #include <vector>
 

@@ -2,9 +2,8 @@
 
 #include "engine/core/Log.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <vector>
 
 namespace tq {
@@ -15,7 +14,8 @@ std::vector<std::uint8_t> Pattern(int width, int height, int seed) {
   std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
-      pixels[static_cast<std::size_t>(y) * width + x] = static_cast<std::uint8_t>(1 + (seed * 31 + y * 7 + x * 13) % 255);
+      pixels[static_cast<std::size_t>(y) * width + x] =
+          static_cast<std::uint8_t>(1 + (seed * 31 + y * 7 + x * 13) % 255);
     }
   }
   return pixels;
@@ -39,8 +39,8 @@ void ExpectHolds(const GlyphAtlas& atlas, const Placed& placed) {
 
 bool PaddedOverlap(const AtlasRegion& a, const AtlasRegion& b) {
   const int p = GlyphAtlas::kPadding;
-  return a.page == b.page && a.x - p < b.x + b.width + p && b.x - p < a.x + a.width + p && a.y - p < b.y + b.height + p &&
-         b.y - p < a.y + a.height + p;
+  return a.page == b.page && a.x - p < b.x + b.width + p && b.x - p < a.x + a.width + p &&
+         a.y - p < b.y + b.height + p && b.y - p < a.y + a.height + p;
 }
 
 TEST(GlyphAtlas, InsertCopiesTheBitmapAndLeavesAPaddingBorder) {

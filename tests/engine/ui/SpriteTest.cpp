@@ -1,6 +1,6 @@
-#include "engine/core/World.h"
 #include "engine/ui/Sprite.h"
 
+#include "engine/core/World.h"
 #include "engine/io/Resources.h"
 #include "engine/render/Image.h"
 #include "engine/ui/UiTypes.h"

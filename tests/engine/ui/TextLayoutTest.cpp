@@ -4,9 +4,8 @@
 #include "engine/ui/Font.h"
 #include "engine/ui/Utf8.h"
 
-#include <gtest/gtest.h>
-
 #include <cmath>
+#include <gtest/gtest.h>
 #include <limits>
 #include <string>
 #include <vector>
@@ -63,9 +62,7 @@ protected:
     return text.substr(quads.front().textOffset, quads.back().textOffset + 1 - quads.front().textOffset);
   }
 
-  float Width(std::string_view text, int size) {
-    return Run(text, Box(10000.0f, 100.0f, size)).width;
-  }
+  float Width(std::string_view text, int size) { return Run(text, Box(10000.0f, 100.0f, size)).width; }
 
   static std::shared_ptr<Font> s_font;
   TextLayout m_layout;
@@ -105,18 +102,17 @@ TEST_P(TextLayoutAnchorTest, PlacesTheBlockAtTheAnchor) {
   EXPECT_NEAR(bottom + (top - bottom) * c.vertical, kH * c.vertical, 1.0f) << "baseline " << baseline;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Anchors, TextLayoutAnchorTest,
-    ::testing::Values(AnchorCase{TextAnchor::UpperLeft, 0.0f, 1.0f, "UpperLeft"},
-                      AnchorCase{TextAnchor::UpperCenter, 0.5f, 1.0f, "UpperCenter"},
-                      AnchorCase{TextAnchor::UpperRight, 1.0f, 1.0f, "UpperRight"},
-                      AnchorCase{TextAnchor::MiddleLeft, 0.0f, 0.5f, "MiddleLeft"},
-                      AnchorCase{TextAnchor::MiddleCenter, 0.5f, 0.5f, "MiddleCenter"},
-                      AnchorCase{TextAnchor::MiddleRight, 1.0f, 0.5f, "MiddleRight"},
-                      AnchorCase{TextAnchor::LowerLeft, 0.0f, 0.0f, "LowerLeft"},
-                      AnchorCase{TextAnchor::LowerCenter, 0.5f, 0.0f, "LowerCenter"},
-                      AnchorCase{TextAnchor::LowerRight, 1.0f, 0.0f, "LowerRight"}),
-    [](const ::testing::TestParamInfo<AnchorCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Anchors, TextLayoutAnchorTest,
+                         ::testing::Values(AnchorCase{TextAnchor::UpperLeft, 0.0f, 1.0f, "UpperLeft"},
+                                           AnchorCase{TextAnchor::UpperCenter, 0.5f, 1.0f, "UpperCenter"},
+                                           AnchorCase{TextAnchor::UpperRight, 1.0f, 1.0f, "UpperRight"},
+                                           AnchorCase{TextAnchor::MiddleLeft, 0.0f, 0.5f, "MiddleLeft"},
+                                           AnchorCase{TextAnchor::MiddleCenter, 0.5f, 0.5f, "MiddleCenter"},
+                                           AnchorCase{TextAnchor::MiddleRight, 1.0f, 0.5f, "MiddleRight"},
+                                           AnchorCase{TextAnchor::LowerLeft, 0.0f, 0.0f, "LowerLeft"},
+                                           AnchorCase{TextAnchor::LowerCenter, 0.5f, 0.0f, "LowerCenter"},
+                                           AnchorCase{TextAnchor::LowerRight, 1.0f, 0.0f, "LowerRight"}),
+                         [](const ::testing::TestParamInfo<AnchorCase>& info) { return std::string(info.param.name); });
 
 TEST_F(TextLayoutTest, EachLineIsAlignedOnItsOwnAndTheBlockAsAWhole) {
   constexpr int kSize = 16;
@@ -172,7 +168,8 @@ TEST_F(TextLayoutTest, WrapsAtSpacesSoNoLineIsWiderThanTheRectangle) {
     if (line + 1 < r.lineCount) {
       const std::string next = LineText(text, r, line + 1);
       const std::string firstWord = next.substr(0, next.find(' '));
-      EXPECT_GT(Width(lineText + " " + firstWord, kSize), kW) << "'" << firstWord << "' would have fit on: " << lineText;
+      EXPECT_GT(Width(lineText + " " + firstWord, kSize), kW)
+          << "'" << firstWord << "' would have fit on: " << lineText;
     }
     rejoined += (line == 0 ? "" : " ") + lineText;
   }
@@ -223,7 +220,8 @@ TEST_F(TextLayoutTest, ARectangleNarrowerThanAnyGlyphGivesOneGlyphPerLine) {
 TEST_F(TextLayoutTest, ExplicitNewlinesStartLinesOneLineHeightApart) {
   constexpr int kSize = 18;
   const FontMetrics m = s_font->Metrics(kSize);
-  const std::string text = "one\ntwo\r\nthree\rfour\xE2\x80\xA8" "five";
+  const std::string text = "one\ntwo\r\nthree\rfour\xE2\x80\xA8"
+                           "five";
   const TextLayoutResult r = Run(text, Box(400.0f, 300.0f, kSize));
   ASSERT_EQ(r.lineCount, 5);
   const std::vector<std::string> expected = {"one", "two", "three", "four", "five"};
@@ -275,7 +273,8 @@ TEST_F(TextLayoutTest, LineSpacingScalesTheDistanceBetweenBaselines) {
 }
 
 TEST_F(TextLayoutTest, MultibyteTextGivesOneQuadPerVisibleGlyph) {
-  const std::string text = "Gr\xC3\xB6\xC3\x9F" "e \xE2\x82\xAC"; // "Größe €"
+  const std::string text = "Gr\xC3\xB6\xC3\x9F"
+                           "e \xE2\x82\xAC"; // "Größe €"
   const TextLayoutResult r = Run(text, Box(300.0f, 50.0f));
   ASSERT_EQ(r.quads.size(), 6u);
   const std::u32string expected = U"Gr\u00F6\u00DFe\u20AC";
@@ -291,7 +290,9 @@ TEST_F(TextLayoutTest, MultibyteTextGivesOneQuadPerVisibleGlyph) {
 }
 
 TEST_F(TextLayoutTest, IllFormedBytesShowTheReplacementGlyph) {
-  const TextLayoutResult r = Run("A\xFF" "B", Box(300.0f, 50.0f));
+  const TextLayoutResult r = Run("A\xFF"
+                                 "B",
+                                 Box(300.0f, 50.0f));
   ASSERT_EQ(r.quads.size(), 3u);
   EXPECT_EQ(r.quads[1].codePoint, Utf8::kReplacement);
   EXPECT_EQ(r.quads[2].textOffset, 2u);

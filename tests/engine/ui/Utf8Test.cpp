@@ -1,7 +1,6 @@
 #include "engine/ui/Utf8.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -26,33 +25,38 @@ TEST_P(Utf8DecodeTest, DecodesToExpectedCodePoints) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Utf8DecodeTest,
-    ::testing::Values(
-        DecodeCase{"Empty", "", U""},
-        DecodeCase{"Ascii", "Hi!", U"Hi!"},
-        DecodeCase{"AsciiLimits", std::string("\x00\x7F", 2), std::u32string{0x00, 0x7F}},
-        DecodeCase{"TwoByte", "\xC3\xA9", U"\u00E9"},
-        DecodeCase{"TwoByteLimits", "\xC2\x80\xDF\xBF", std::u32string{0x80, 0x7FF}},
-        DecodeCase{"ThreeByte", "\xE2\x82\xAC", U"\u20AC"},
-        DecodeCase{"ThreeByteLimits", "\xE0\xA0\x80\xED\x9F\xBF\xEE\x80\x80\xEF\xBF\xBF",
-                   std::u32string{0x800, 0xD7FF, 0xE000, 0xFFFF}},
-        DecodeCase{"FourByte", "\xF0\x9F\x98\x80", U"\U0001F600"},
-        DecodeCase{"FourByteLimits", "\xF0\x90\x80\x80\xF4\x8F\xBF\xBF", std::u32string{0x10000, 0x10FFFF}},
-        DecodeCase{"Mixed", "G\xC3\xB6\xC3\x9F" "e \xE2\x82\xAC", U"G\u00F6\u00DFe \u20AC"},
-        DecodeCase{"LoneContinuation", "a\x80z", std::u32string{U'a', R, U'z'}},
-        DecodeCase{"ContinuationRun", "\x80\xBF", std::u32string{R, R}},
-        DecodeCase{"InvalidLeadBytes", "\xF5\xFE\xFF", std::u32string{R, R, R}},
-        DecodeCase{"OverlongTwoByte", "\xC0\x80", std::u32string{R, R}},
-        DecodeCase{"OverlongC1", "\xC1\xBF", std::u32string{R, R}},
-        DecodeCase{"OverlongThreeByte", "\xE0\x80\x80", std::u32string{R, R, R}},
-        DecodeCase{"OverlongFourByte", "\xF0\x80\x80\x80", std::u32string{R, R, R, R}},
-        DecodeCase{"Surrogate", "\xED\xA0\x80", std::u32string{R, R, R}},
-        DecodeCase{"BeyondMax", "\xF4\x90\x80\x80", std::u32string{R, R, R, R}},
-        DecodeCase{"TruncatedTwoAtEnd", "a\xC3", std::u32string{U'a', R}},
-        DecodeCase{"TruncatedThreeAtEnd", "\xE2\x82", std::u32string{R}},
-        DecodeCase{"TruncatedFourAtEnd", "\xF0\x9F\x98", std::u32string{R}},
-        DecodeCase{"TruncatedBeforeAscii", "\xE2\x82" "A", std::u32string{R, U'A'}},
-        DecodeCase{"TruncatedBeforeLead", "\xC3\xC3\xA9", std::u32string{R, 0xE9}},
-        DecodeCase{"TruncatedFourBeforeFour", "\xF0\x9F\xF0\x9F\x98\x80", std::u32string{R, 0x1F600}}),
+    ::testing::Values(DecodeCase{"Empty", "", U""}, DecodeCase{"Ascii", "Hi!", U"Hi!"},
+                      DecodeCase{"AsciiLimits", std::string("\x00\x7F", 2), std::u32string{0x00, 0x7F}},
+                      DecodeCase{"TwoByte", "\xC3\xA9", U"\u00E9"},
+                      DecodeCase{"TwoByteLimits", "\xC2\x80\xDF\xBF", std::u32string{0x80, 0x7FF}},
+                      DecodeCase{"ThreeByte", "\xE2\x82\xAC", U"\u20AC"},
+                      DecodeCase{"ThreeByteLimits", "\xE0\xA0\x80\xED\x9F\xBF\xEE\x80\x80\xEF\xBF\xBF",
+                                 std::u32string{0x800, 0xD7FF, 0xE000, 0xFFFF}},
+                      DecodeCase{"FourByte", "\xF0\x9F\x98\x80", U"\U0001F600"},
+                      DecodeCase{"FourByteLimits", "\xF0\x90\x80\x80\xF4\x8F\xBF\xBF",
+                                 std::u32string{0x10000, 0x10FFFF}},
+                      DecodeCase{"Mixed",
+                                 "G\xC3\xB6\xC3\x9F"
+                                 "e \xE2\x82\xAC",
+                                 U"G\u00F6\u00DFe \u20AC"},
+                      DecodeCase{"LoneContinuation", "a\x80z", std::u32string{U'a', R, U'z'}},
+                      DecodeCase{"ContinuationRun", "\x80\xBF", std::u32string{R, R}},
+                      DecodeCase{"InvalidLeadBytes", "\xF5\xFE\xFF", std::u32string{R, R, R}},
+                      DecodeCase{"OverlongTwoByte", "\xC0\x80", std::u32string{R, R}},
+                      DecodeCase{"OverlongC1", "\xC1\xBF", std::u32string{R, R}},
+                      DecodeCase{"OverlongThreeByte", "\xE0\x80\x80", std::u32string{R, R, R}},
+                      DecodeCase{"OverlongFourByte", "\xF0\x80\x80\x80", std::u32string{R, R, R, R}},
+                      DecodeCase{"Surrogate", "\xED\xA0\x80", std::u32string{R, R, R}},
+                      DecodeCase{"BeyondMax", "\xF4\x90\x80\x80", std::u32string{R, R, R, R}},
+                      DecodeCase{"TruncatedTwoAtEnd", "a\xC3", std::u32string{U'a', R}},
+                      DecodeCase{"TruncatedThreeAtEnd", "\xE2\x82", std::u32string{R}},
+                      DecodeCase{"TruncatedFourAtEnd", "\xF0\x9F\x98", std::u32string{R}},
+                      DecodeCase{"TruncatedBeforeAscii",
+                                 "\xE2\x82"
+                                 "A",
+                                 std::u32string{R, U'A'}},
+                      DecodeCase{"TruncatedBeforeLead", "\xC3\xC3\xA9", std::u32string{R, 0xE9}},
+                      DecodeCase{"TruncatedFourBeforeFour", "\xF0\x9F\xF0\x9F\x98\x80", std::u32string{R, 0x1F600}}),
     [](const ::testing::TestParamInfo<DecodeCase>& info) { return std::string(info.param.name); });
 
 TEST(Utf8, NeverReadsPastTheEndOfTheView) {

@@ -42,8 +42,8 @@ std::optional<tq::Image> Screenshot(const std::string& scene, const tq::test::Te
   const tq::test::Finished run = tq::test::RunProgram(
       // A fixed frame time: a scene without a frame-rate target runs hundreds of frames a second,
       // and the test ads take a second of that clock to load.
-      {xvfb->string(), "-a", "-s", "-screen 0 1280x720x24", TORQWAY_BINARY, "--scene", scene, "--frames", "150",
-       "--dt", "0.0166667", "--data-dir", (temp.Path() / "data").string(), "--screenshot", shot.string()},
+      {xvfb->string(), "-a", "-s", "-screen 0 1280x720x24", TORQWAY_BINARY, "--scene", scene, "--frames", "150", "--dt",
+       "0.0166667", "--data-dir", (temp.Path() / "data").string(), "--screenshot", shot.string()},
       temp.Path());
   EXPECT_EQ(run.exitCode, 0) << run.errors;
   auto image = tq::Image::LoadPng(shot);

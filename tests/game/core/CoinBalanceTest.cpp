@@ -1,6 +1,6 @@
-#include "engine/core/World.h"
 #include "game/core/CoinBalance.h"
 
+#include "engine/core/World.h"
 #include "engine/io/PlayerPrefs.h"
 #include "engine/io/PreferenceStore.h"
 #include "tests/support/WorldFixture.h"

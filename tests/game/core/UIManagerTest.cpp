@@ -1,9 +1,9 @@
 #include "game/core/UIManager.h"
 
-#include "engine/localization/Localization.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/io/PlayerPrefs.h"
+#include "engine/localization/Localization.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Slider.h"

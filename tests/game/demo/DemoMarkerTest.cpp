@@ -1,9 +1,10 @@
 // The demo's marker follows two input axes over the floor and stays within its bounds.
 
+#include "game/demo/DemoMarker.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/input/VirtualInput.h"
-#include "game/demo/DemoMarker.h"
 #include "tests/support/WorldFixture.h"
 
 namespace {
@@ -18,7 +19,7 @@ TEST_F(DemoMarkerTest, FollowsTheAxesWithinItsBoundsAndGoesBackWhereItStarted) {
   demo.bounds = {1.0f, 1.0f};
   Step();
   tq::VirtualInput::SetAxis("Horizontal", 1.0f); // full right
-  Step(10);                                       // 0.2 s of game time
+  Step(10);                                      // 0.2 s of game time
   EXPECT_NEAR(marker.GetTransform().Position().x, 1.4f, 1e-4);
   EXPECT_NEAR(marker.GetTransform().Position().z, 2.0f, 1e-5);
   Step(100);

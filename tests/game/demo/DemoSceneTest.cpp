@@ -1,13 +1,13 @@
 #include "engine/io/SceneLoader.h"
-#include "engine/render/OutlineEffect.h"
 #include "engine/localization/LocalizationTypes.h"
+#include "engine/render/OutlineEffect.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/ui/Button.h"
-#include "game/demo/DemoMarker.h"
-#include "game/demo/DemoTypes.h"
 #include "engine/ui/OnScreenJoystick.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
+#include "game/demo/DemoMarker.h"
+#include "game/demo/DemoTypes.h"
 #include "tests/engine/ui/UiFixture.h"
 
 namespace tq::test {

@@ -3,8 +3,8 @@
 // puts it (the layout is worked out here, headless, from the same scene file).
 
 #include "engine/io/SceneLoader.h"
-#include "engine/render/Image.h"
 #include "engine/localization/LocalizationTypes.h"
+#include "engine/render/Image.h"
 #include "engine/render/RenderTypes.h"
 #include "engine/ui/UiImage.h"
 #include "game/demo/DemoTypes.h"

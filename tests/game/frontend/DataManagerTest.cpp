@@ -15,9 +15,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
-#include <vector>
-
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -242,8 +241,10 @@ TEST_F(DataManagerTest, AnUnreadableSaveStaysWhereItIsAndIsNeverOverwritten) {
     tq::World run;
     ShareFiles(run);
     fs::remove_all(SaveFile());
-    if (std::string(kind) == "folder") fs::create_directory(SaveFile());
-    else fs::create_symlink(SaveFile(), SaveFile());
+    if (std::string(kind) == "folder")
+      fs::create_directory(SaveFile());
+    else
+      fs::create_symlink(SaveFile(), SaveFile());
     log.Clear();
 
     DataManager& manager = run.ActiveScene().CreateObject("DataManager").AddComponent<DataManager>();

@@ -9,9 +9,8 @@
 #include "game/missions/Activity.h"
 #include "tests/game/LevelFixture.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 
 namespace game_test {
 namespace {

@@ -42,8 +42,8 @@ protected:
   }
   // Within `tolerance` metres on each axis (a car settles a little on its springs).
   static bool Near(const Seen& s, float x, float y, float z, float tolerance) {
-    return std::abs(s.position[0].get<float>() - x) < tolerance && std::abs(s.position[1].get<float>() - y) < tolerance &&
-           std::abs(s.position[2].get<float>() - z) < tolerance;
+    return std::abs(s.position[0].get<float>() - x) < tolerance &&
+           std::abs(s.position[1].get<float>() - y) < tolerance && std::abs(s.position[2].get<float>() - z) < tolerance;
   }
   static bool At(const Seen& s, float x, float y, float z) {
     return std::abs(s.position[0].get<float>() - x) < 1e-3f && std::abs(s.position[1].get<float>() - y) < 1e-3f &&
@@ -77,7 +77,8 @@ TEST_F(StoryPlaythroughTest, TheScriptSkipsTheIntroAndReadsThroughBothConversati
     if (row.frames < 160) {
       EXPECT_LT(seen["CustomerCar"].position[2].get<float>(), -3.0f) << "still rolling in";
     } else {
-      EXPECT_TRUE(Near(seen["CustomerCar"], 0.0f, -0.07f, 1.0f, 0.05f)) << row.frames << ": parked where the intro ends";
+      EXPECT_TRUE(Near(seen["CustomerCar"], 0.0f, -0.07f, 1.0f, 0.05f))
+          << row.frames << ": parked where the intro ends";
       EXPECT_TRUE(At(seen["Story/Boss"], 1.9f, 0.0f, 0.4f)) << row.frames << ": the boss walked up to it";
       EXPECT_TRUE(seen["Story/Customer"].active);
     }
