@@ -9,7 +9,7 @@ TORQWAY_RUNTIME_PACKAGES=(
   libpng-dev libfmt-dev libcli11-dev libdbus-1-dev
 )
 TORQWAY_TEST_PACKAGES=(
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth mono-mcs mono-runtime libssl-dev dbus-daemon
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth mono-mcs mono-runtime libssl-dev dbus-daemon clang-format
 )
 # Only fuzz/run.sh (the fuzz preset) needs these: clang with libFuzzer and the sanitizer runtimes,
 # and llvm-symbolizer for readable reports.
