@@ -7,13 +7,13 @@ if ! command -v clang-format >/dev/null 2>&1; then
   echo "clang-format is not installed (Debian package clang-format); ./test installs it"
   exit 1
 fi
-off=()
-while IFS= read -r -d '' file; do
-  clang-format --dry-run --Werror "$file" >/dev/null 2>&1 || off+=("$file")
-done < <(git ls-files -z -- '*.cpp' '*.h' 2>/dev/null)
-if [ ${#off[@]} -gt 0 ]; then
-  echo "${#off[@]} file(s) off the committed format (clang-format -i them):"
-  printf '  %s\n' "${off[@]}"
+# In parallel, a few files per call; each finding is "file:line:col: error: ...".
+off=$(git ls-files -z -- '*.cpp' '*.h' |
+  xargs -0 -r -P "$(nproc)" -n 16 clang-format --dry-run --Werror 2>&1 |
+  sed -n 's/^\([^:]*\):[0-9]*:[0-9]*: error:.*/\1/p' | sort -u)
+if [ -n "$off" ]; then
+  echo "$(printf '%s\n' "$off" | wc -l) file(s) off the committed format (clang-format -i them):"
+  printf '  %s\n' $off
   exit 1
 fi
 echo "every C++ source matches .clang-format"
