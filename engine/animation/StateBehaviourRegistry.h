@@ -32,7 +32,7 @@ public:
   }
 
   /// A new behaviour from `spec` ({"type": name, fields...}); the error names the JSON path
-  /// below the spec ("/type: ...", "/BoolString: ...").
+  /// below that object ("/type: ...", "/BoolString: ...").
   static Result<std::unique_ptr<StateMachineBehaviour>> Create(const nlohmann::json& spec);
   /// True when a type of this name is registered.
   static bool Has(const std::string& name) { return Factories().count(name) != 0; }
