@@ -46,9 +46,11 @@ run_one() {
   local target=$1
   local corpus="$out/corpus/$target" artifacts="$out/artifacts/$target/" log="$out/logs/$target.log"
   mkdir -p "$corpus" "$artifacts" "$(dirname "$log")"
+  # System libraries keep some allocations for the whole process (fontconfig's font cache).
   # shellcheck disable=SC2046
-  "$out/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-    -artifact_prefix="$artifacts" "$corpus" $(seeds_of "$target") >"$log" 2>&1
+  LSAN_OPTIONS="suppressions=$root/tests/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}" \
+    "$out/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+      -artifact_prefix="$artifacts" "$corpus" $(seeds_of "$target") >"$log" 2>&1
 }
 
 started="$out/logs/.started"

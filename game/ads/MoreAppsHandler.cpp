@@ -21,6 +21,7 @@
 #include "game/analytics/GoogleAnalytics_Android.h"
 
 #include <charconv>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 
 const WorldSlot<MoreAppsHandler> MoreAppsHandler::instance;
@@ -112,6 +113,12 @@ std::optional<MoreAppsDescriptor> MoreAppsHandler::parseResponse(const std::stri
           return tq::Error{std::string(kSource) + ": /Version: not a whole number"};
         d.Version = value;
       } else {
+        // A downloaded number may be a fraction or far beyond an int: converting it blindly is undefined.
+        const bool whole = version.is_number_integer() &&
+                           (version.is_number_unsigned()
+                                ? version.get<std::uint64_t>() <= INT32_MAX
+                                : version.get<std::int64_t>() >= INT32_MIN && version.get<std::int64_t>() <= INT32_MAX);
+        if (!whole) return tq::Error{std::string(kSource) + ": /Version: not a whole number"};
         d.Version = version.get<std::int32_t>();
       }
       const nlohmann::json& list = root.at(std::string(KEY_APPLIST) + KEY_ANDROID);

@@ -315,8 +315,12 @@ TEST_F(MoreAppsHandlerTest, ANetworkErrorIsLoggedAndNothingShown) {
 }
 
 TEST_F(MoreAppsHandlerTest, AnUnparseableDescriptorChangesNothing) {
-  for (const std::string body : {"not json", "{\"Version\": 1}", "{\"Version\": \"x\", \"AppsList-Android\": []}",
-                                 "{\"Version\": 1, \"AppsList-Android\": [{\"AppTitle\": 3}]}"}) {
+  for (const std::string body :
+       {"not json", "{\"Version\": 1}", "{\"Version\": \"x\", \"AppsList-Android\": []}",
+        "{\"Version\": 1, \"AppsList-Android\": [{\"AppTitle\": 3}]}",
+        // Found by fuzzing: numbers no int holds, and fractions.
+        "{\"Version\": 2.2e64, \"AppsList-Android\": []}", "{\"Version\": 1.5, \"AppsList-Android\": []}",
+        "{\"Version\": 4294967296, \"AppsList-Android\": []}"}) {
     log.Clear();
     Serve(body);
     StartPage();
