@@ -5,6 +5,7 @@
 // through the GL backend, when a display is available (run the bench under xvfb-run).
 
 #include "bench/AllocationCounter.h"
+#include "bench/BenchSupport.h"
 #include "engine/animation/AnimationSystem.h"
 #include "engine/animation/AnimationTypes.h"
 #include "engine/animation/Animator.h"
@@ -36,7 +37,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
-#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -122,16 +122,6 @@ void BM_SixCharactersAnimatedFrame(benchmark::State& state) {
 // Arg 0: animation and IK only; arg 1: also the poses for the GPU skin; arg 2: CPU skinning.
 BENCHMARK(BM_SixCharactersAnimatedFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
-// CPU seconds of every thread of the process: the software rasteriser's whole work.
-double ProcessCpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  const auto seconds = [](const timeval& t) {
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
-  };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
 // The six, animated, drawn whole at 1280x720 on a lit floor with soft shadows, finished on the
 // GPU (llvmpipe under Xvfb). Arg: 1 with the bodies' distant level of detail (as shipped), 0
 // with the full bodies everywhere, shadows included.
@@ -170,7 +160,7 @@ void BM_GlSixCharactersFrame(benchmark::State& state) {
     int frame = 0;
     for (; frame < 60; ++frame) stage.Frame(frame, 0);
     glFinish();
-    const double cpuBefore = ProcessCpuSeconds();
+    const double cpuBefore = tq::bench::ProcessCpuSeconds();
     const std::uint64_t allocations = tq::bench::AllocationCount();
     for (auto _ : state) {
       stage.Frame(frame++, 0);
@@ -179,7 +169,7 @@ void BM_GlSixCharactersFrame(benchmark::State& state) {
     const auto iterations = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["allocs/frame"] = static_cast<double>(tq::bench::AllocationCount() - allocations) / iterations;
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["cpu_ms/frame"] = (ProcessCpuSeconds() - cpuBefore) * 1000.0 / iterations;
+    state.counters["cpu_ms/frame"] = (tq::bench::ProcessCpuSeconds() - cpuBefore) * 1000.0 / iterations;
     state.counters["uploads"] = host.Value()->Backend().MeshUploads();
     stage.world.RemoveSystem(render);
   }

@@ -3,6 +3,7 @@
 // Both report heap allocations; the step is meant to make none.
 
 #include "bench/AllocationCounter.h"
+#include "bench/BenchSupport.h"
 #include "engine/app/App.h"
 #include "engine/app/Engine.h"
 #include "engine/core/GameObject.h"
@@ -25,42 +26,17 @@ namespace {
 
 // Runs `body` with the Garage started and the player running; skips when it cannot start.
 void WithRunningPlayer(benchmark::State& state, const std::function<void(tq::Engine&, GroundMechanics&)>& body) {
-  tq::Log::SetConsoleEnabled(false);
-  static const bool registered = [] {
-    tq::RegisterEngineTypes();
-    RegisterGameTypes();
-    return true;
-  }();
-  (void)registered;
-  std::string folder = (std::filesystem::temp_directory_path() / "torqway-bench-XXXXXX").string();
-  if (!::mkdtemp(folder.data())) {
-    state.SkipWithError("no temporary folder");
-    return;
-  }
-  {
-    tq::EngineSetup setup;
-    setup.content = TORQWAY_CONTENT_DIR;
-    setup.dataFolder = folder;
-    setup.seed = 1;
-    auto engine = tq::Engine::Create(std::move(setup));
-    if (!engine || !engine.Value()->Start(engine.Value()->Scenes().Build().IndexOf("Garage"))) {
-      state.SkipWithError(engine ? "the Garage did not start" : engine.ErrorMessage().c_str());
-    } else {
-      tq::Engine& e = *engine.Value();
-      e.Run(120); // past start-up and the fade
-      GameManager* hub = GameManager::Instance();
-      GroundMechanics* locomotion = hub && hub->Player ? hub->Player->GetComponent<GroundMechanics>() : nullptr;
-      if (!locomotion) {
-        state.SkipWithError("the Garage has no player with GroundMechanics");
-      } else {
-        e.Input().InjectAxis("Vertical", 0.6f, 1'000'000);
-        e.Run(30); // up to speed
-        body(e, *locomotion);
-      }
+  tq::bench::WithGarage(state, [&](tq::Engine& e) {
+    GameManager* hub = GameManager::Instance();
+    GroundMechanics* locomotion = hub && hub->Player ? hub->Player->GetComponent<GroundMechanics>() : nullptr;
+    if (!locomotion) {
+      state.SkipWithError("the Garage has no player with GroundMechanics");
+      return;
     }
-  }
-  std::filesystem::remove_all(folder);
-  tq::Log::SetConsoleEnabled(true);
+    e.Input().InjectAxis("Vertical", 0.6f, 1'000'000);
+    e.Run(30); // up to speed
+    body(e, *locomotion);
+  });
 }
 
 void BM_PlayerLocomotionStep(benchmark::State& state) {

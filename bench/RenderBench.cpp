@@ -3,6 +3,7 @@
 // under xvfb-run to measure the software renderer).
 
 #include "bench/AllocationCounter.h"
+#include "bench/BenchSupport.h"
 #include "engine/app/WindowHost.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
@@ -25,7 +26,6 @@
 #include <benchmark/benchmark.h>
 #include <cstdlib>
 #include <memory>
-#include <sys/resource.h>
 
 namespace {
 
@@ -33,15 +33,6 @@ using namespace tq;
 
 // CPU seconds of every thread of the process: the software rasteriser's whole work, which (unlike
 // wall time) does not depend on what else the machine is doing.
-double ProcessCpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  const auto seconds = [](const timeval& t) {
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
-  };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
 std::shared_ptr<Material> Paint(Color c, float gloss, float metallic, const char* shader = "Lit") {
   auto m = std::make_shared<Material>(shader);
   m->SetColor("_Color", c);
@@ -201,7 +192,7 @@ void BM_GlWorkshopFrame(benchmark::State& state) {
     world.RunScene(std::move(scene));
     for (int i = 0; i < 30; ++i) world.RunFrame(1.0f / 60.0f);
     glFinish();
-    const double cpuBefore = ProcessCpuSeconds();
+    const double cpuBefore = tq::bench::ProcessCpuSeconds();
     const auto allocations = bench::AllocationCount();
     for (auto _ : state) {
       world.RunFrame(1.0f / 60.0f);
@@ -210,7 +201,7 @@ void BM_GlWorkshopFrame(benchmark::State& state) {
     const auto iterations = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["allocs/frame"] = static_cast<double>(bench::AllocationCount() - allocations) / iterations;
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["cpu_ms/frame"] = (ProcessCpuSeconds() - cpuBefore) * 1000.0 / iterations;
+    state.counters["cpu_ms/frame"] = (tq::bench::ProcessCpuSeconds() - cpuBefore) * 1000.0 / iterations;
     state.counters["draws"] = backend.DrawCalls();
     world.RemoveSystem(render);
     world.DestroyAll();
