@@ -21,7 +21,4 @@ public:
 
   void Awake() override;
   void Update() override;
-
-private:
-  void TakeSettings();
 };

@@ -1,9 +1,7 @@
 #include "game/analytics/GoogleAnalytics_Android.h"
 
-#include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/io/PlayerPrefs.h"
-#include "engine/reflect/TypeRegistry.h"
 #include "game/ads/AddIds.h"
 
 #include <string>
@@ -11,24 +9,8 @@
 const WorldSlot<GoogleAnalytics_Android> GoogleAnalytics_Android::instance;
 
 void GoogleAnalytics_Android::Awake() {
-  tq::World* world = GetWorld();
-  if (!world) return;
-  if (instance.Get()) {
-    world->DestroyImmediate(GetGameObject());
-    return;
-  }
-  SurviveSceneLoads();
-  WorldSlot<GoogleAnalytics_Android>::Set(*world, this);
-  TakeSettings(); // at creation, so that no hit of the level's start steps goes out empty
-}
-
-void GoogleAnalytics_Android::TakeSettings() {
-  // Fields left empty on the scene object come from this store's settings.
-  if (propertyID.empty()) propertyID = AddIds::propertyID();
-  if (bundleID.empty()) bundleID = AddIds::Package();
-  if (appName.empty()) appName = AddIds::AppName();
-  if (appVersion.empty()) appVersion = std::to_string(AddIds::Bundle());
-  TakeScreenAndClient();
+  ClaimAsStoreSender(
+      instance, StoreIds{AddIds::propertyID(), AddIds::Package(), AddIds::AppName(), std::to_string(AddIds::Bundle())});
 }
 
 void GoogleAnalytics_Android::Update() {
@@ -38,10 +20,5 @@ void GoogleAnalytics_Android::Update() {
 }
 
 void GoogleAnalytics_Android::Reflect(tq::TypeRegistry& r) {
-  r.Register<GoogleAnalytics_Android, tq::Behaviour>("GoogleAnalytics_Android")
-      .Field("propertyID", &GoogleAnalytics_Android::propertyID)
-      .Field("bundleID", &GoogleAnalytics_Android::bundleID)
-      .Field("appName", &GoogleAnalytics_Android::appName)
-      .Field("appVersion", &GoogleAnalytics_Android::appVersion)
-      .Op("LogScreen", &GoogleAnalytics_Android::LogScreen);
+  ReflectStoreSender<GoogleAnalytics_Android>(r, "GoogleAnalytics_Android");
 }

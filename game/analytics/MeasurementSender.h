@@ -7,7 +7,11 @@
 // The collection endpoint is the setting "AnalyticsEndpoint" (TORQWAY_ANALYTICS_ENDPOINT).
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
+#include "engine/core/World.h"
+#include "engine/reflect/TypeRegistry.h"
+#include "game/core/WorldSlot.h"
 
 #include <memory>
 #include <string>
@@ -37,6 +41,40 @@ public:
                           const std::string& titleAction) const;
 
 protected:
+  /// What a store's sender reports as, where its scene object leaves a field empty.
+  struct StoreIds {
+    std::string propertyID, bundleID, appName, appVersion;
+  };
+
+  /// Creation step of a sender of type T: the first in its world keeps `slot`, survives scene
+  /// loads and fills its empty fields from `ids` (at creation, so no hit of the level's start
+  /// steps goes out empty); a later one destroys itself.
+  template <typename T> void ClaimAsStoreSender(const WorldSlot<T>& slot, const StoreIds& ids) {
+    tq::World* world = GetWorld();
+    if (!world) return;
+    if (slot.Get()) {
+      world->DestroyImmediate(GetGameObject());
+      return;
+    }
+    SurviveSceneLoads();
+    WorldSlot<T>::Set(*world, static_cast<T*>(this));
+    if (propertyID.empty()) propertyID = ids.propertyID;
+    if (bundleID.empty()) bundleID = ids.bundleID;
+    if (appName.empty()) appName = ids.appName;
+    if (appVersion.empty()) appVersion = ids.appVersion;
+    TakeScreenAndClient();
+  }
+
+  /// Registers a store sender of type T under `name`: its four configurable fields and LogScreen.
+  template <typename T> static void ReflectStoreSender(tq::TypeRegistry& r, const char* name) {
+    r.Register<T, tq::Behaviour>(name)
+        .Field("propertyID", &T::propertyID)
+        .Field("bundleID", &T::bundleID)
+        .Field("appName", &T::appName)
+        .Field("appVersion", &T::appVersion)
+        .Op("LogScreen", &T::LogScreen);
+  }
+
   /// Start steps every sender takes: the screen size and the client id.
   void TakeScreenAndClient();
   /// Makes this the survivor of the run: moved out of scene loads (a root only).
