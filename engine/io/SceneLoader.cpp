@@ -37,20 +37,6 @@ struct PendingFields {
   std::string pointer;
 };
 
-std::string Escape(const std::string& key) {
-  // JSON pointer escaping of one reference token.
-  std::string out;
-  for (char c : key) {
-    if (c == '~')
-      out += "~0";
-    else if (c == '/')
-      out += "~1";
-    else
-      out += c;
-  }
-  return out;
-}
-
 const std::set<std::string> kObjectKeys = {"name",     "tag",   "layer",      "active",  "position",
                                            "rotation", "scale", "components", "children"};
 const std::set<std::string> kTemplateKeys = {"template", "name",  "tag",        "layer",    "active",  "position",
@@ -185,7 +171,8 @@ struct SceneLoader::Build {
     }
     if (spec.contains("template")) return BuildTemplateInstance(spec, parent, scope, pointer);
     for (const auto& [key, _] : spec.items())
-      if (!kObjectKeys.count(key)) Fail(scope->file, pointer + "/" + Escape(key), fmt::format("unknown key '{}'", key));
+      if (!kObjectKeys.count(key))
+        Fail(scope->file, pointer + "/" + JsonFile::EscapeKey(key), fmt::format("unknown key '{}'", key));
     GameObject* o = CreateObject(parent, "GameObject");
     ApplyObjectProps(spec, *o, *scope, pointer);
     if (spec.contains("components")) AddComponents(spec["components"], *o, scope, pointer + "/components");
@@ -206,7 +193,7 @@ struct SceneLoader::Build {
                                     const std::string& pointer) {
     for (const auto& [key, _] : spec.items())
       if (!kTemplateKeys.count(key))
-        Fail(scope->file, pointer + "/" + Escape(key), fmt::format("unknown key '{}'", key));
+        Fail(scope->file, pointer + "/" + JsonFile::EscapeKey(key), fmt::format("unknown key '{}'", key));
     if (!spec["template"].is_string()) {
       Fail(scope->file, pointer + "/template", "expected a template name");
       return nullptr;
@@ -253,7 +240,7 @@ struct SceneLoader::Build {
       return;
     }
     for (const auto& [key, value] : overrides.items()) {
-      const std::string at = pointer + "/" + Escape(key);
+      const std::string at = pointer + "/" + JsonFile::EscapeKey(key);
       const auto hash = key.find('#');
       const std::string path = key.substr(0, hash);
       GameObject* target = &root;
@@ -272,7 +259,7 @@ struct SceneLoader::Build {
       if (hash == std::string::npos) {
         for (const auto& [k, _] : value.items())
           if (!kOverrideObjectKeys.count(k))
-            Fail(scope->file, at + "/" + Escape(k), fmt::format("unknown key '{}'", k));
+            Fail(scope->file, at + "/" + JsonFile::EscapeKey(k), fmt::format("unknown key '{}'", k));
         ApplyObjectProps(value, *target, *scope, at);
         // A scene can give an object inside a template its own parts (the game's components on
         // a car part) without copying the template.
@@ -382,7 +369,7 @@ void SceneLoader::Build::ApplyFields() {
     FileContext ctx(*p.scope);
     for (const auto& [key, value] : p.fields->items()) {
       if (key == "type") continue;
-      const std::string at = p.pointer + "/" + Escape(key);
+      const std::string at = p.pointer + "/" + JsonFile::EscapeKey(key);
       const FieldInfo* field = p.type->FindField(key);
       if (!field) {
         Fail(p.scope->file, at, fmt::format("{} has no field '{}'", p.type->name, key));
@@ -424,7 +411,7 @@ Result<std::unique_ptr<Scene>> SceneLoader::Load(const json& doc, const std::str
   } else {
     for (const auto& [key, _] : doc.items())
       if (key != "name" && key != "objects")
-        build.Fail(file, fmt::format("/{}", Escape(key)), fmt::format("unknown key '{}'", key));
+        build.Fail(file, fmt::format("/{}", JsonFile::EscapeKey(key)), fmt::format("unknown key '{}'", key));
     build.Guarded(file, [&] {
       build.BuildChildren(doc["objects"], nullptr, scope, "/objects");
       build.ApplyFields();
