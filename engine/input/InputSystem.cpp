@@ -533,7 +533,7 @@ void InputSystem::OnInput(World& world) {
   if (m_recorder) {
     for (const Event& e : m_toRecord) {
       RecordedEvent r;
-      r.kind = static_cast<RecordedEvent::Kind>(static_cast<int>(e.kind));
+      r.kind = e.kind;
       r.id = e.id;
       r.position = e.position;
       r.down = e.down;

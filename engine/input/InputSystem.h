@@ -190,22 +190,8 @@ public:
   void SetRecorder(Recorder recorder) { m_recorder = std::move(recorder); }
 
 private:
-  enum class EventKind {
-    TouchBegin,
-    TouchMove,
-    TouchEnd,
-    TouchCancel,
-    MouseMove,
-    MouseButton,
-    Scroll,
-    Key,
-    Axis,
-    Button,
-    PadAxis,
-    PadButton,
-    PadRemoved,
-    FocusLost
-  };
+  // The queue holds the kinds a recording reports, so one list serves both.
+  using EventKind = RecordedEvent::Kind;
   struct Event {
     EventKind kind = EventKind::MouseMove;
     int id = 0;           // finger, mouse button, key, pad axis or pad button
