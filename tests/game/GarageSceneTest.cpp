@@ -17,6 +17,7 @@
 #include "game/frontend/DataManager.h"
 #include "game/missions/Activity.h"
 #include "game/missions/ActivityManager.h"
+#include "game/missions/ButtonEventsAssign.h"
 #include "tests/game/LevelFixture.h"
 
 #include <gtest/gtest.h>
@@ -84,12 +85,15 @@ TEST_F(GarageSceneTest, TheFrontEndComesFirstAndTheLevelAfterIt) {
   for (int i = 0; i < 5; ++i) EXPECT_EQ(scenes->Build().IndexOf(order[i]), i) << order[i];
 }
 
-TEST_F(GarageSceneTest, TenMissionsEachWithATranslatedBriefARewardAndTheirOwnSkipAndFailButtons) {
+TEST_F(GarageSceneTest, TenMissionsEachWithATranslatedBriefARewardAndAGiveUpThatFailsOnlyItself) {
   LoadGarage();
   Step(); // the init broadcast collects the missions
   ActivityManager* manager = ActivityManager::Instance();
   ASSERT_NE(manager, nullptr);
   ASSERT_EQ(manager->Activity.size(), 10u);
+  const auto& skip = Object("HUD/MissionBar/Skip").GetComponent<tq::Button>()->onClick;
+  EXPECT_EQ(Operations(skip), std::vector<std::string>{"CurrentActivityComplete"}) << "one skip serves every mission";
+  tq::Button* giveUp = Object("HUD/MissionBar/GiveUp").GetComponent<tq::Button>();
   for (const auto& mission : manager->Activity) {
     ASSERT_TRUE(mission);
     const std::string& name = mission->Name();
@@ -100,11 +104,12 @@ TEST_F(GarageSceneTest, TenMissionsEachWithATranslatedBriefARewardAndTheirOwnSki
     EXPECT_TRUE(a->PlayerInitPosition) << name;
     EXPECT_FALSE(a->OnInit.Entries().empty()) << name;
 
-    const auto& skip = Object("HUD/Steps/" + name + "/Skip").GetComponent<tq::Button>()->onClick;
-    EXPECT_EQ(Operations(skip), std::vector<std::string>{"CurrentActivityComplete"}) << name;
-    const auto& fail = Object("HUD/Steps/" + name + "/Fail").GetComponent<tq::Button>()->onClick;
-    ASSERT_EQ(Operations(fail), std::vector<std::string>{"ActivityFailed"}) << name;
-    EXPECT_EQ(fail.Entries()[0].target.Get(), a) << name << ": its own mission fails";
+    // A mission's give-up relay fails that mission and no other, through the one HUD button.
+    const auto* relay = mission->GetComponent<ButtonEventsAssign>();
+    ASSERT_NE(relay, nullptr) << name;
+    EXPECT_EQ(relay->Button.Get(), giveUp) << name;
+    ASSERT_EQ(Operations(relay->OnButtonClick), std::vector<std::string>{"ActivityFailed"}) << name;
+    EXPECT_EQ(relay->OnButtonClick.Entries()[0].target.Get(), a) << name;
   }
 }
 
@@ -116,8 +121,7 @@ TEST_F(GarageSceneTest, ALevelStartShowsTheBriefAndRevealsTheScene) {
   EXPECT_EQ(Object("HUD/BriefPanel/BriefText").GetComponent<tq::Text>()->GetText(),
             tq::Localization::Translate("Brief_FirstDay"));
   EXPECT_TRUE(Shown("HUD/Fader"));
-  ASSERT_TRUE(StepUntil([&] { return Shown("HUD/Steps/FirstDay"); }));
-  EXPECT_FALSE(Shown("HUD/Steps/OilChange"));
+  ASSERT_TRUE(StepUntil([&] { return Shown("HUD/MissionBar/GiveUp"); })) << "the mission has begun";
   ASSERT_TRUE(StepUntil([&] { return !Object("HUD/Fader").GetComponent<tq::CanvasGroup>()->blocksRaycasts; }));
   EXPECT_EQ(Object("HUD/Fader").GetComponent<tq::CanvasGroup>()->alpha, 0.0f);
   Click("HUD/BriefPanel/Close");
@@ -126,10 +130,10 @@ TEST_F(GarageSceneTest, ALevelStartShowsTheBriefAndRevealsTheScene) {
 
 TEST_F(GarageSceneTest, SkipThenNextPlaysTheNextMissionAfterTheReload) {
   LoadGarage();
-  ASSERT_TRUE(StepUntil([&] { return Shown("HUD/Steps/FirstDay"); }));
-  Click("HUD/Steps/FirstDay/Skip");
+  ASSERT_TRUE(StepUntil([&] { return Shown("HUD/MissionBar/GiveUp"); }));
+  Click("HUD/MissionBar/Skip");
   EXPECT_TRUE(Shown("HUD/CompletePanel"));
-  EXPECT_FALSE(Shown("HUD/Steps/FirstDay"));
+  EXPECT_FALSE(Shown("HUD/MissionBar")) << "no skip or give-up over the complete panel";
   EXPECT_EQ(tq::PlayerPrefs::GetInt("coins"), 100);
   EXPECT_EQ(Object("HUD/CompletePanel/RewardText").GetComponent<tq::Text>()->GetText(), "100 $");
   EXPECT_EQ(LogCount("FirstDay Skip"), 1); // once: the Garage carries both analytics senders
@@ -146,8 +150,8 @@ TEST_F(GarageSceneTest, SkipThenNextPlaysTheNextMissionAfterTheReload) {
 
 TEST_F(GarageSceneTest, ASecondPressOfNextWhileTheLoadIsPendingUnlocksNothing) {
   LoadGarage();
-  ASSERT_TRUE(StepUntil([&] { return Shown("HUD/Steps/FirstDay"); }));
-  Click("HUD/Steps/FirstDay/Skip");
+  ASSERT_TRUE(StepUntil([&] { return Shown("HUD/MissionBar/GiveUp"); }));
+  Click("HUD/MissionBar/Skip");
   Click("HUD/CompletePanel/Next");
   Click("HUD/CompletePanel/Next");
   EXPECT_EQ(tq::PlayerPrefs::GetInt("Activity"), 1);
@@ -162,8 +166,8 @@ TEST_F(GarageSceneTest, ASecondPressOfNextWhileTheLoadIsPendingUnlocksNothing) {
 
 TEST_F(GarageSceneTest, TheDoubleRewardButtonPaysOnceAndHidesItself) {
   LoadGarage();
-  ASSERT_TRUE(StepUntil([&] { return Shown("HUD/Steps/FirstDay"); }));
-  Click("HUD/Steps/FirstDay/Skip");
+  ASSERT_TRUE(StepUntil([&] { return Shown("HUD/MissionBar/GiveUp"); }));
+  Click("HUD/MissionBar/Skip");
   Click("HUD/CompletePanel/DoubleReward");
   EXPECT_EQ(tq::PlayerPrefs::GetInt("coins"), 300);
   EXPECT_EQ(Object("HUD/CompletePanel/RewardText").GetComponent<tq::Text>()->GetText(), "300 $");
@@ -173,10 +177,10 @@ TEST_F(GarageSceneTest, TheDoubleRewardButtonPaysOnceAndHidesItself) {
 TEST_F(GarageSceneTest, GivingUpOpensTheFailedPanelAndTryAgainReloadsTheSameMission) {
   tq::PlayerPrefs::SetInt("Activity", 3);
   LoadGarage();
-  ASSERT_TRUE(StepUntil([&] { return Shown("HUD/Steps/DentRepair"); }));
-  Click("HUD/Steps/DentRepair/Fail");
+  ASSERT_TRUE(StepUntil([&] { return Shown("HUD/MissionBar/GiveUp"); }));
+  Click("HUD/MissionBar/GiveUp");
   EXPECT_TRUE(Shown("HUD/FailedPanel"));
-  EXPECT_FALSE(Shown("HUD/Steps/DentRepair"));
+  EXPECT_FALSE(Shown("HUD/MissionBar/GiveUp")) << "the relay works once";
   EXPECT_EQ(tq::PlayerPrefs::GetInt("coins"), 0);
   Click("HUD/FailedPanel/Restart");
   EXPECT_TRUE(Shown("HUD/Loading"));
@@ -215,8 +219,8 @@ TEST_F(GarageSceneTest, TheSaveKeeperSurvivesTheReloadAndIsNotDuplicated) {
   DataManager* keeper = DataManager::Instance();
   ASSERT_NE(keeper, nullptr);
   ASSERT_TRUE(std::filesystem::exists(folder.Path() / "Gearloft.Data"));
-  ASSERT_TRUE(StepUntil([&] { return Shown("HUD/Steps/FirstDay"); }));
-  Click("HUD/Steps/FirstDay/Skip");
+  ASSERT_TRUE(StepUntil([&] { return Shown("HUD/MissionBar/GiveUp"); }));
+  Click("HUD/MissionBar/Skip");
   Click("HUD/CompletePanel/Next");
   ASSERT_TRUE(StepUntil([&] { return LogCount("OilChange Activity Start") > 0; }, 30));
   Step(2);

@@ -51,7 +51,7 @@ TEST_F(LevelSelectionTest, TheCardsShowTheGaragesMissionsAndRewards) {
   std::vector<int> cash;
   for (const auto& o : garage["objects"])
     if (o["name"] == "Activities")
-      for (const auto& mission : o["children"]) cash.push_back(mission["components"][0]["Cash"].get<int>());
+      for (const auto& mission : o["children"]) cash.push_back(mission["override"]["#Activity"]["Cash"].get<int>());
   ASSERT_EQ(cash.size(), 10u);
   Start("LevelSelection");
   for (int i = 0; i < 10; ++i) {
