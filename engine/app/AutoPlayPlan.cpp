@@ -13,7 +13,7 @@ namespace {
 
 using nlohmann::json;
 
-constexpr const char* kActions[] = {"press", "waitFor", "walk", "tap", "key", "wait", "note"};
+constexpr const char* kActions[] = {"press", "waitFor", "walk", "tap", "key", "wait", "note", "click", "touch"};
 constexpr double kLongest = 3600.0; // seconds: no step of a playthrough takes an hour
 
 struct StageParser {
@@ -42,6 +42,35 @@ struct StageParser {
       return fallback;
     }
     return v.get<float>();
+  }
+
+  std::optional<AutoPlayCondition> Until(const json& step, const std::string& at) {
+    if (!step.contains("until")) return std::nullopt;
+    const json& u = step["until"];
+    const std::string here = at + "/until";
+    constexpr const char* kKinds[] = {"shown", "hidden", "near", "reads"};
+    std::vector<std::string> found;
+    if (u.is_object())
+      for (const char* kind : kKinds)
+        if (u.contains(kind)) found.emplace_back(kind);
+    if (found.size() != 1) {
+      Fail(here, fmt::format("needs exactly one of {}", fmt::join(kKinds, ", ")));
+      return std::nullopt;
+    }
+    AutoPlayCondition c;
+    const std::string& kind = found.front();
+    c.path = Text(u, kind.c_str(), here);
+    if (kind == "hidden") {
+      c.kind = AutoPlayCondition::Kind::Hidden;
+    } else if (kind == "near") {
+      c.kind = AutoPlayCondition::Kind::Near;
+      c.other = Text(u, "to", here);
+      c.within = Seconds(u, "within", here, 0.5f, false); // metres, with the same bounds
+    } else if (kind == "reads") {
+      c.kind = AutoPlayCondition::Kind::Reads;
+      c.text = Text(u, "text", here);
+    }
+    return c;
   }
 
   AutoPlayStep Step(const json& step, const std::string& at) {
@@ -83,6 +112,7 @@ struct StageParser {
       s.kind = AutoPlayStep::Kind::Tap;
       s.target = Text(step, "tap", at);
       s.seconds = Seconds(step, "hold", at, 0.0f, true);
+      s.until = Until(step, at);
     } else if (action == "key") {
       s.kind = AutoPlayStep::Kind::Key;
       s.target = Text(step, "key", at);
@@ -91,6 +121,16 @@ struct StageParser {
       else if (!s.target.empty())
         Fail(at + "/key", fmt::format("'{}' is not a key name", s.target));
       s.seconds = Seconds(step, "hold", at, 0.1f, false);
+      s.until = Until(step, at);
+    } else if (action == "click") {
+      s.kind = AutoPlayStep::Kind::Click;
+      s.target = Text(step, "click", at);
+    } else if (action == "touch") {
+      s.kind = AutoPlayStep::Kind::Touch;
+      s.target = Text(step, "touch", at);
+      s.seconds = Seconds(step, "seconds", at, 0.0f, true);
+      s.until = Until(step, at);
+      if (!s.until && s.seconds <= 0.0f) Fail(at, "a touch needs \"seconds\" or \"until\"");
     } else if (action == "wait") {
       s.kind = AutoPlayStep::Kind::Wait;
       s.seconds = Seconds(step, "wait", at, 0.0f, true);
@@ -107,7 +147,22 @@ struct StageParser {
 
 } // namespace
 
+std::string AutoPlayCondition::Describe() const {
+  switch (kind) {
+  case Kind::Shown:
+    return fmt::format("{} is shown", path);
+  case Kind::Hidden:
+    return fmt::format("{} is hidden", path);
+  case Kind::Near:
+    return fmt::format("{} is within {:g} m of {}", path, within, other);
+  case Kind::Reads:
+    return fmt::format("{} reads \"{}\"", path, text);
+  }
+  return "?";
+}
+
 std::string AutoPlayStep::Describe() const {
+  const std::string till = until ? " until " + until->Describe() : "";
   switch (kind) {
   case Kind::Press:
     return other.empty() ? fmt::format("press \"{}\"", target) : fmt::format("press \"{}\" under {}", target, other);
@@ -117,9 +172,14 @@ std::string AutoPlayStep::Describe() const {
     return fmt::format("walk {} to {} (within {:g} m{})", target, other, within,
                        stick.empty() ? "" : fmt::format(", by {}", stick));
   case Kind::Tap:
+    if (until) return fmt::format("hold {}{}", target, till);
     return seconds > 0.0f ? fmt::format("hold {} for {:g} s", target, seconds) : fmt::format("tap {}", target);
   case Kind::Key:
-    return fmt::format("hold key {} for {:g} s", target, seconds);
+    return until ? fmt::format("hold key {}{}", target, till) : fmt::format("hold key {} for {:g} s", target, seconds);
+  case Kind::Click:
+    return fmt::format("click {}", target);
+  case Kind::Touch:
+    return until ? fmt::format("touch {}{}", target, till) : fmt::format("touch {} for {:g} s", target, seconds);
   case Kind::Wait:
     return fmt::format("wait {:g} s", seconds);
   case Kind::Note:

@@ -31,10 +31,22 @@
 //   {"tap": "CustomerCar/WheelFL", "hold": 0.5} tap (or hold, seconds) the object where the
 //                                                camera shows it; refused while behind or off screen
 //   {"key": "Space", "hold": 1.5}               hold a key (names as in Key.h), seconds
+//   {"click": "JobPanels/SpeedPanel/GearButton"} press and release a shown, pressable UI element
+//                                                by its path (a control without a label term)
+//   {"touch": "JobPanels/DentPanel/PullButton", "until": {"hidden": "JobPanels/DentPanel"}}
+//                                                keep the pointer down on a shown UI element for
+//                                                "seconds", or until the condition holds
 //   {"wait": 2}                                  let seconds of game time pass
 //   {"note": "coins", "text": "UI/Balance/Amount"}
 //                                                remember the number a shown text reads; the
 //                                                summary prints every note by its name
+//
+// "until" (on touch, key and a held tap) ends the hold when what the player sees says so, instead
+// of after a fixed time; the step's timeout still bounds it:
+//
+//   {"shown": "HUD/CompletePanel"}  {"hidden": "JobPanels/DentPanel"}
+//   {"near": "Crane/Hook", "to": "CustomerCar/Body/EngineBay/Engine", "within": 0.3}   metres
+//   {"reads": "JobPanels/SpeedPanel/GearText", "text": "5 x"}                           a shown text
 
 #include "engine/core/Result.h"
 #include "engine/input/Key.h"
@@ -47,19 +59,32 @@
 
 namespace tq {
 
+/// What a player watches for to end a hold.
+struct AutoPlayCondition {
+  enum class Kind { Shown, Hidden, Near, Reads };
+  Kind kind = Kind::Shown;
+  std::string path;    ///< the element or object watched
+  std::string other;   ///< "to" (near)
+  std::string text;    ///< the text it must read (reads)
+  float within = 0.0f; ///< metres (near)
+
+  std::string Describe() const;
+};
+
 struct AutoPlayStep {
-  enum class Kind { Press, WaitFor, Walk, Tap, Key, Wait, Note };
+  enum class Kind { Press, WaitFor, Walk, Tap, Key, Wait, Note, Click, Touch };
   static constexpr float kDefaultTimeout = 30.0f; ///< seconds
 
   Kind kind = Kind::Wait;
-  std::string target;   ///< term (press), element (waitFor), walker (walk), object (tap), note name
+  std::string target;   ///< term (press), element (waitFor, click, hold), walker (walk), object (tap), note name
   std::string other;    ///< "under" (press), "to" (walk), "text" (note)
   std::string stick;    ///< the on-screen stick a walk drags (empty: the axes are pushed directly)
   float within = 1.0f;  ///< metres (walk)
   float seconds = 0.0f; ///< hold (tap, key) or wait length
   Key key = Key::None;
-  float timeout = kDefaultTimeout; ///< seconds of unscaled game time
-  bool optional = false;           ///< not done in time: skipped instead of failing the run
+  float timeout = kDefaultTimeout;        ///< seconds of unscaled game time
+  bool optional = false;                  ///< not done in time: skipped instead of failing the run
+  std::optional<AutoPlayCondition> until; ///< ends a hold (hold, key, tap) when it holds
 
   /// How the step reads in the player's lines, e.g. `press "FE_Play"`.
   std::string Describe() const;

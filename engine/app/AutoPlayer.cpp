@@ -8,6 +8,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 
 #include <algorithm>
@@ -128,7 +129,11 @@ AutoPlayer::Progress AutoPlayer::Work(World& world, InputSystem& input, const Au
   case AutoPlayStep::Kind::Walk:
     return Walk(world, input, step);
   case AutoPlayStep::Kind::Key:
-    return HoldKey(input, step);
+    return HoldKey(world, input, step);
+  case AutoPlayStep::Kind::Click:
+    return Click(world, input, step);
+  case AutoPlayStep::Kind::Touch:
+    return Touch(world, input, step);
   case AutoPlayStep::Kind::Note:
     return Note(world, step);
   case AutoPlayStep::Kind::WaitFor: {
@@ -172,9 +177,101 @@ AutoPlayer::Progress AutoPlayer::Press(World& world, InputSystem& input, const A
   return Progress::Working;
 }
 
+std::optional<glm::vec2> AutoPlayer::Reachable(World& world, const std::string& path) {
+  const GameObject* object = world.Find(path);
+  if (!object || !PlayerView::IsShown(*object)) {
+    m_why = fmt::format("{} is not shown", path);
+    return std::nullopt;
+  }
+  const auto centre = PlayerView::ScreenCentre(*object);
+  const UiSystem* ui = world.TryGet<UiSystem>();
+  const GameObject* hit = ui && centre ? ui->Raycast(*centre) : nullptr;
+  bool reached = false;
+  for (const GameObject* o = hit; o && !reached; o = o->Parent()) reached = o == object;
+  if (!reached) {
+    m_why = fmt::format("{} cannot be touched{}", path, hit ? " under " + PathOf(*hit) : "");
+    return std::nullopt;
+  }
+  return centre;
+}
+
+bool AutoPlayer::Holds(World& world, const AutoPlayCondition& condition) {
+  const GameObject* object = world.Find(condition.path);
+  switch (condition.kind) {
+  case AutoPlayCondition::Kind::Shown:
+    return object && PlayerView::IsShown(*object);
+  case AutoPlayCondition::Kind::Hidden:
+    return !object || !PlayerView::IsShown(*object);
+  case AutoPlayCondition::Kind::Near: {
+    const GameObject* to = world.Find(condition.other);
+    if (!object || !to) return false;
+    return glm::length(object->GetTransform().Position() - to->GetTransform().Position()) <= condition.within;
+  }
+  case AutoPlayCondition::Kind::Reads: {
+    if (!object || !PlayerView::IsShown(*object)) return false;
+    const auto* text = object->GetComponent<Text>();
+    return text && text->GetText() == condition.text;
+  }
+  }
+  return false;
+}
+
+bool AutoPlayer::HoldOver(World& world, const AutoPlayStep& step) {
+  if (!step.until) return m_now >= m_holdUntil;
+  if (Holds(world, *step.until)) return true;
+  m_why = fmt::format("not yet: {}", step.until->Describe());
+  return false;
+}
+
+AutoPlayer::Progress AutoPlayer::Click(World& world, InputSystem& input, const AutoPlayStep& step) {
+  if (m_phase == 1) {
+    input.InjectMouseMove(m_pointer);
+    input.InjectMouseButton(kPointer, false);
+    return Progress::Done;
+  }
+  const auto centre = Reachable(world, step.target);
+  if (!centre) return Progress::Working;
+  const GameObject* object = world.Find(step.target);
+  const auto* button = object->GetComponent<Button>();
+  if (!button || !button->IsInteractable()) {
+    m_why = fmt::format("{} is no button that can be pressed now", step.target);
+    return Progress::Working;
+  }
+  // A path must not get round the terms a player of this plan never presses.
+  for (const std::string& term : m_plan.neverPress) {
+    for (const Button* b : PlayerView::PressableButtons(world, term))
+      if (b == button) {
+        m_why = fmt::format("{} shows \"{}\", which this plan never presses", step.target, term);
+        return Progress::Working;
+      }
+  }
+  m_pointer = *centre;
+  input.InjectMouseMove(m_pointer);
+  input.InjectMouseButton(kPointer, true);
+  m_phase = 1;
+  return Progress::Working;
+}
+
+AutoPlayer::Progress AutoPlayer::Touch(World& world, InputSystem& input, const AutoPlayStep& step) {
+  if (m_phase == 1) {
+    input.InjectMouseMove(m_pointer);
+    if (!HoldOver(world, step)) return Progress::Working;
+    ReleasePointer(input);
+    return Progress::Done;
+  }
+  const auto centre = Reachable(world, step.target);
+  if (!centre) return Progress::Working;
+  m_pointer = *centre;
+  m_holdUntil = m_now + static_cast<double>(step.seconds);
+  input.InjectMouseMove(m_pointer);
+  input.InjectMouseButton(kPointer, true);
+  m_phase = 1;
+  return Progress::Working;
+}
+
 AutoPlayer::Progress AutoPlayer::Tap(World& world, InputSystem& input, const AutoPlayStep& step) {
   if (m_phase == 1) {
-    if (m_now < m_holdUntil) return Progress::Working;
+    if (!HoldOver(world, step)) return Progress::Working;
     input.InjectMouseMove(m_pointer);
     input.InjectMouseButton(kPointer, false);
     return Progress::Done;
@@ -286,14 +383,14 @@ void AutoPlayer::ReleasePointer(InputSystem& input) {
   m_phase = 0;
 }
 
-AutoPlayer::Progress AutoPlayer::HoldKey(InputSystem& input, const AutoPlayStep& step) {
+AutoPlayer::Progress AutoPlayer::HoldKey(World& world, InputSystem& input, const AutoPlayStep& step) {
   if (m_phase == 0) {
     input.InjectKey(step.key, true);
     m_holdUntil = m_now + static_cast<double>(step.seconds);
     m_phase = 1;
     return Progress::Working;
   }
-  if (m_now < m_holdUntil) return Progress::Working;
+  if (!HoldOver(world, step)) return Progress::Working;
   input.InjectKey(step.key, false);
   return Progress::Done;
 }

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <glm/vec2.hpp>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -60,7 +61,14 @@ private:
   Progress Tap(World& world, InputSystem& input, const AutoPlayStep& step);
   Progress Walk(World& world, InputSystem& input, const AutoPlayStep& step);
   Progress DragStick(World& world, InputSystem& input, const AutoPlayStep& step, glm::vec2 push);
-  Progress HoldKey(InputSystem& input, const AutoPlayStep& step);
+  Progress HoldKey(World& world, InputSystem& input, const AutoPlayStep& step);
+  Progress Click(World& world, InputSystem& input, const AutoPlayStep& step);
+  Progress Touch(World& world, InputSystem& input, const AutoPlayStep& step);
+  /// A UI element's centre where a finger would reach it, or none (m_why says why).
+  std::optional<glm::vec2> Reachable(World& world, const std::string& path);
+  /// Whether a hold may end now: its condition holds, or (without one) its time is up.
+  bool HoldOver(World& world, const AutoPlayStep& step);
+  bool Holds(World& world, const AutoPlayCondition& condition);
   void ReleasePointer(InputSystem& input);
   /// Lets go of whatever a step in progress holds (a key, the pointer), so nothing stays pressed.
   void LetGo(InputSystem& input, const AutoPlayStep& step);

@@ -99,6 +99,47 @@ Result<Localization::Language> Localization::LoadLanguageFile(const std::filesys
   return ParseLanguage(doc.Value(), file.stem().string(), file.string());
 }
 
+namespace {
+
+// Every *.json directly in `folder` (sorted), or an error naming the folder.
+Result<std::vector<std::filesystem::path>> JsonFilesIn(const std::filesystem::path& folder,
+                                                       std::vector<std::filesystem::path>* subfolders = nullptr) {
+  std::vector<std::filesystem::path> files;
+  std::error_code ec;
+  // The error_code forms throughout: a folder that cannot be listed is an error, not an abort.
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code typeError;
+    if (it->is_regular_file(typeError) && it->path().extension() == ".json") files.push_back(it->path());
+    if (subfolders && it->is_directory(typeError)) subfolders->push_back(it->path());
+  }
+  if (ec) return Error{folder.string() + ": the language folder cannot be listed: " + ec.message()};
+  std::sort(files.begin(), files.end());
+  if (subfolders) std::sort(subfolders->begin(), subfolders->end());
+  return files;
+}
+
+// A part file (<area>/<code>.json: {"terms": {...}}) adds an area's texts to a language; the
+// areas stay apart so each can be edited on its own, and a term given twice is refused.
+std::string MergePart(const std::filesystem::path& file, std::vector<Localization::Language>& languages) {
+  const std::string source = file.string();
+  const std::string code = file.stem().string();
+  auto language = std::find_if(languages.begin(), languages.end(), [&](const auto& l) { return l.code == code; });
+  if (language == languages.end()) return source + ": there is no language '" + code + "' to add these terms to";
+  auto doc = JsonFile::Read(file);
+  if (!doc) return doc.ErrorMessage();
+  const auto terms = doc.Value().is_object() ? doc.Value().find("terms") : doc.Value().end();
+  if (terms == doc.Value().end() || !terms->is_object())
+    return source + ": /terms: expected an object of term: translation";
+  for (const auto& [term, text] : terms->items()) {
+    if (!text.is_string()) return source + ": /terms/" + term + ": expected a string";
+    if (language->terms.count(term)) return source + ": /terms/" + term + ": the term is already given elsewhere";
+  }
+  for (const auto& [term, text] : terms->items()) language->terms.emplace(term, text.get<std::string>());
+  return {};
+}
+
+} // namespace
+
 Result<void> Localization::LoadFolder(const std::filesystem::path& folder) {
   State& s = S();
   s.languages.clear();
@@ -109,23 +150,28 @@ Result<void> Localization::LoadFolder(const std::filesystem::path& folder) {
   if (!std::filesystem::is_directory(folder, ec))
     return Error{folder.string() + ": the language folder does not exist"};
 
-  std::vector<std::filesystem::path> files;
-  // The error_code forms throughout: a folder that cannot be listed is an error, not an abort.
-  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    std::error_code typeError;
-    if (it->is_regular_file(typeError) && it->path().extension() == ".json") files.push_back(it->path());
-  }
-  if (ec) return Error{folder.string() + ": the language folder cannot be listed: " + ec.message()};
-  std::sort(files.begin(), files.end());
+  std::vector<std::filesystem::path> areas;
+  auto files = JsonFilesIn(folder, &areas);
+  if (!files) return Error{files.ErrorMessage()};
 
   std::string errors;
-  for (const auto& file : files) {
+  const auto note = [&errors](const std::string& error) { errors += (errors.empty() ? "" : "\n") + error; };
+  for (const auto& file : files.Value()) {
     auto language = LoadLanguageFile(file);
     if (!language) {
-      errors += (errors.empty() ? "" : "\n") + language.ErrorMessage();
+      note(language.ErrorMessage());
       continue;
     }
     s.languages.push_back(std::move(language.Value()));
+  }
+  for (const auto& area : areas) {
+    auto parts = JsonFilesIn(area);
+    if (!parts) {
+      note(parts.ErrorMessage());
+      continue;
+    }
+    for (const auto& part : parts.Value())
+      if (std::string error = MergePart(part, s.languages); !error.empty()) note(error);
   }
   ChooseStartLanguage();
   if (!errors.empty()) return Error{errors};

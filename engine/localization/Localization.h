@@ -68,8 +68,9 @@ public:
   /// Reads content/languages/<code>.json style files; the code is the file's stem.
   static Result<Language> LoadLanguageFile(const std::filesystem::path& file);
   /// Replaces every language with the *.json files of `folder` and applies the remembered
-  /// language. Broken files are left out and all their errors returned together; the good ones
-  /// stay loaded. A missing folder is an error and leaves no language.
+  /// language. Each subfolder holds one area's texts as <code>.json files of {"terms": {...}},
+  /// added to that language; a term given twice is an error. Broken files are left out and all their errors returned
+  /// together; the good ones stay loaded. A missing folder is an error and leaves no language.
   static Result<void> LoadFolder(const std::filesystem::path& folder);
   /// Adds a language, or replaces the one with the same code (tests, tools).
   static void AddLanguage(Language language);

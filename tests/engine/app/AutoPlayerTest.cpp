@@ -83,6 +83,7 @@ protected:
       ASSERT_TRUE(stage) << stage.ErrorMessage();
       plan.stages.push_back(std::move(stage.Value()));
     }
+    if (player) world.RemoveSystem(*player); // a second run in one test replaces the first
     player = std::make_unique<AutoPlayer>(std::move(plan), [](std::string_view) {});
     world.AddSystem(*player, SystemRank::ScriptedInput);
     Step(frames);
@@ -368,6 +369,72 @@ TEST_F(AutoPlayerTest, AKeyIsHeldForItsTimeAndThenLetGo) {
   EXPECT_EQ(player->GetState(), AutoPlayer::State::Finished);
 }
 
+TEST_F(AutoPlayerTest, AClickByPathPressesThatControlButNeverOneThePlanForbids) {
+  GameObject& gear = MakeBox(*canvas, "Gear", {300, 300}, {120, 120});
+  int gears = 0;
+  gear.AddComponent<Button>().onClick.AddListener([&] { ++gears; });
+  AddButton("Skip", "UI_Skip", {100, 100});
+  AutoPlayPlan plan;
+  plan.neverPress = {"UI_Skip"};
+  for (const char* doc :
+       {R"({"name": "a", "steps": [{"click": "Canvas/Gear"}, {"click": "Canvas/Skip", "timeout": 0.5}]})"}) {
+    auto stage = AutoPlayPlan::ParseStage(nlohmann::json::parse(doc), "test.json");
+    ASSERT_TRUE(stage) << stage.ErrorMessage();
+    plan.stages.push_back(std::move(stage.Value()));
+  }
+  player = std::make_unique<AutoPlayer>(std::move(plan), [](std::string_view) {});
+  world.AddSystem(*player, SystemRank::ScriptedInput);
+  Step(60);
+  player->EndRun(world);
+  EXPECT_EQ(gears, 1);
+  EXPECT_TRUE(clicks.empty()) << "the skip shows a forbidden term";
+  EXPECT_TRUE(Printed("click Canvas/Skip: failed")) << AllLines();
+  EXPECT_TRUE(Printed("which this plan never presses")) << AllLines();
+}
+
+TEST_F(AutoPlayerTest, ATouchKeepsThePointerDownUntilWhatItWatchesForHolds) {
+  GameObject& pedal = MakeBox(*canvas, "Pedal", {300, 300}, {120, 120});
+  GameObject& done = MakeRect(*canvas, "Done", {});
+  done.SetActive(false);
+  struct Watch : Behaviour {
+    GameObject* done = nullptr;
+    int held = 0;
+    bool released = false;
+    void Update() override {
+      if (Input::GetMouseButton(0)) ++held;
+      if (held == 20) done->SetActive(true); // shown after 20 held frames
+      released = released || Input::GetMouseButtonUp(0);
+    }
+  };
+  auto& watch = ActiveScene().CreateObject("Watch").AddComponent<Watch>();
+  watch.done = &done;
+  (void)pedal;
+  PlaySteps(R"([{"touch": "Canvas/Pedal", "until": {"shown": "Canvas/Done"}}])", 60);
+  EXPECT_GE(watch.held, 20);
+  EXPECT_LE(watch.held, 22) << "let go as soon as it showed";
+  EXPECT_TRUE(watch.released);
+  EXPECT_EQ(player->GetState(), AutoPlayer::State::Finished) << AllLines();
+  EXPECT_TRUE(Printed("touch Canvas/Pedal until Canvas/Done is shown: done")) << AllLines();
+}
+
+TEST_F(AutoPlayerTest, AKeyHeldUntilTwoObjectsMeetIsLetGoThereOrFailsWithWhatItWaitedFor) {
+  struct Mover : Behaviour {
+    void Update() override {
+      if (Input::GetKey(Key::W)) GetTransform().SetPosition(GetTransform().Position() + glm::vec3(0, 0, 0.1f));
+    }
+  };
+  GameObject& hook = ActiveScene().CreateObject("Hook");
+  hook.AddComponent<Mover>();
+  ActiveScene().CreateObject("Engine").GetTransform().SetPosition({0, 0, 2});
+  PlaySteps(R"([{"key": "W", "until": {"near": "Hook", "to": "Engine", "within": 0.25}}])", 60);
+  EXPECT_NEAR(hook.GetTransform().Position().z, 1.8f, 0.11f);
+  EXPECT_EQ(player->GetState(), AutoPlayer::State::Finished) << AllLines();
+
+  PlaySteps(R"([{"key": "S", "until": {"reads": "Hook", "text": "never"}, "timeout": 0.3}])", 60);
+  EXPECT_EQ(player->GetState(), AutoPlayer::State::Failed);
+  EXPECT_TRUE(Printed("not yet: Hook reads \"never\"")) << AllLines();
+}
+
 TEST(AutoPlayPlanTest, BadStagesAreRefusedNamingTheFileAndPath) {
   const std::pair<const char*, const char*> cases[] = {
       {R"({"name": "a", "steps": [{"press": "X", "tap": "Y"}]})", "test.json: /steps/0: needs exactly one action"},
@@ -380,6 +447,13 @@ TEST(AutoPlayPlanTest, BadStagesAreRefusedNamingTheFileAndPath) {
       {R"({"steps": [{"wait": 1}]})", "test.json: /name: must be a non-empty text"},
       {R"({"name": "a", "steps": [{"wait": 1, "optional": 1}]})",
        "test.json: /steps/0/optional: must be true or false"},
+      {R"({"name": "a", "steps": [{"touch": "P"}]})", "test.json: /steps/0: a touch needs \"seconds\" or \"until\""},
+      {R"({"name": "a", "steps": [{"touch": "P", "until": {"shown": "A", "hidden": "B"}}]})",
+       "test.json: /steps/0/until: needs exactly one of shown, hidden, near, reads"},
+      {R"({"name": "a", "steps": [{"key": "W", "until": {"near": "A"}}]})",
+       "test.json: /steps/0/until/to: must be a non-empty text"},
+      {R"({"name": "a", "steps": [{"tap": "P", "until": {"reads": "A"}}]})",
+       "test.json: /steps/0/until/text: must be a non-empty text"},
   };
   for (const auto& [doc, error] : cases) {
     SCOPED_TRACE(doc);

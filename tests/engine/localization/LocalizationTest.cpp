@@ -136,6 +136,29 @@ TEST_F(LocalizationTest, BrokenFilesAreReportedByNameAndTheGoodOnesStay) {
   EXPECT_EQ(Localization::Translate("Owned"), "Owned");
 }
 
+TEST_F(LocalizationTest, AreaFoldersAddTheirTermsAndRefuseATermGivenTwice) {
+  WriteStandardTables();
+  std::filesystem::create_directories(Languages() / "oil");
+  std::filesystem::create_directories(Languages() / "tyres");
+  WriteFile("oil/en.json", R"({"terms": {"Hint_Cap": "Take the cap off"}})");
+  WriteFile("oil/de.json", R"({"terms": {"Hint_Cap": "Nimm den Deckel ab"}})");
+  WriteFile("tyres/en.json", R"({"terms": {"Hint_Screws": "Undo the screws", "Owned": "again"}})");
+  WriteFile("tyres/xx.json", R"({"terms": {"Hint_Screws": "?"}})");
+  WriteFile("tyres/fr.json", R"({"terms": {"Hint_Screws": 5}})");
+
+  auto r = Localization::LoadFolder(Languages());
+  ASSERT_FALSE(r);
+  const std::string& errors = r.ErrorMessage();
+  EXPECT_NE(errors.find("tyres/en.json: /terms/Owned: the term is already given"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("tyres/xx.json: there is no language 'xx'"), std::string::npos) << errors;
+  EXPECT_NE(errors.find("tyres/fr.json: /terms/Hint_Screws"), std::string::npos) << errors;
+  EXPECT_EQ(Localization::LanguageCount(), 3) << "an area file is no language of its own";
+  ASSERT_TRUE(Localization::SetCurrentLanguage("de"));
+  EXPECT_EQ(Localization::Translate("Hint_Cap"), "Nimm den Deckel ab");
+  EXPECT_EQ(Localization::Translate("Owned"), "Owned") << "a refused file adds none of its terms";
+  EXPECT_EQ(Localization::Translate("Hint_Screws"), "Hint_Screws");
+}
+
 TEST_F(LocalizationTest, MissingFolderLeavesNoLanguageAndTermsPassThrough) {
   auto r = Localization::LoadFolder(folder.Path() / "nowhere");
   ASSERT_FALSE(r);
