@@ -200,6 +200,8 @@ Result<AutoPlayStage> AutoPlayPlan::ParseStage(const nlohmann::json& doc, const 
     else
       stage.mission = m.get<int>();
   }
+  for (const auto& [key, field] : {std::pair{"card", &stage.card}, {"startScene", &stage.startScene}})
+    if (doc.contains(key)) *field = p.Text(doc, key, "");
   if (doc.contains("playable")) {
     if (!doc["playable"].is_boolean())
       p.Fail("/playable", "must be true or false");
@@ -218,6 +220,26 @@ Result<AutoPlayStage> AutoPlayPlan::ParseStage(const nlohmann::json& doc, const 
   return stage;
 }
 
+AutoPlayPlan AutoPlayPlan::ForRun(const std::string& startScene, int firstMission) const {
+  AutoPlayPlan run = *this;
+  run.stages.clear();
+  for (const AutoPlayStage& stage : stages) {
+    if (!stage.startScene.empty() && stage.startScene != startScene) continue;
+    if (stage.mission && *stage.mission < firstMission) continue;
+    run.stages.push_back(stage);
+  }
+  std::string card;
+  for (const AutoPlayStage& stage : run.stages)
+    if (stage.mission) {
+      card = stage.card;
+      break;
+    }
+  for (AutoPlayStage& stage : run.stages)
+    for (AutoPlayStep& step : stage.steps)
+      if (step.kind == AutoPlayStep::Kind::Press && step.target == "{card}") step.target = card;
+  return run;
+}
+
 Result<AutoPlayPlan> AutoPlayPlan::Load(const std::filesystem::path& file) {
   auto doc = JsonFile::Read(file);
   if (!doc) return Error{doc.ErrorMessage()};
@@ -234,6 +256,12 @@ Result<AutoPlayPlan> AutoPlayPlan::Load(const std::filesystem::path& file) {
       continue;
     }
     for (const json& e : v) list->push_back(e.get<std::string>());
+  }
+  if (root.contains("resume")) {
+    if (root["resume"].is_string() && !root["resume"].get<std::string>().empty())
+      plan.resume = root["resume"].get<std::string>();
+    else
+      errors.push_back(fmt::format("{}: /resume: must be a preference key", file.string()));
   }
   const json& stages = root["stages"];
   for (std::size_t i = 0; i < stages.size(); ++i) {

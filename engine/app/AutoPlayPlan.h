@@ -6,13 +6,21 @@
 //
 //   {"stages": ["FrontEnd.json", "FirstDay.json"],
 //    "neverPress": ["UI_SkipMission"],     terms no step may press (a plan that does is refused)
-//    "failWhenShown": ["HUD/FailedPanel"]} UI elements that, once shown, fail the step at once
+//    "failWhenShown": ["HUD/FailedPanel"], UI elements that, once shown, fail the step at once
+//    "resume": "Activity"}                 the preference key that holds the mission to go on from:
+//                                          mission stages before it are left out, as a player who
+//                                          comes back goes on where they stopped
 //
 // A stage file names the stage and its steps; a mission stage also has its index, and
 // "playable": false while the game offers nothing more to play in it than the steps listed (the
 // player then stops there, saying so):
 //
-//   {"name": "FirstDay", "mission": 0, "playable": false, "steps": [ ... ]}
+//   {"name": "FirstDay", "mission": 0, "card": "Mission_FirstDay", "playable": false, "steps": [ ... ]}
+//
+// "card" is the term a mission's entry in the level list shows: a step that presses "{card}" (the
+// front end's level choice) presses the card of the first mission the run will play. A stage with
+// "startScene" is played only when the run starts in that scene (the front end, which a run
+// started with --scene Garage never sees).
 //
 // Each step has exactly one action; "timeout" (seconds, default 30) limits it, "optional": true
 // lets the run go on when the game does not offer it within that time (a panel only a first start
@@ -94,6 +102,8 @@ struct AutoPlayStage {
   std::string name;           ///< "front end", or the mission's object name
   std::optional<int> mission; ///< the mission's index; none for the front end
   bool playable = true;       ///< false: stop after these steps, the rest is not in the game yet
+  std::string card;           ///< the level-list term of a mission stage
+  std::string startScene;     ///< played only when the run starts in this scene (empty: always)
   std::vector<AutoPlayStep> steps;
 };
 
@@ -104,6 +114,11 @@ struct AutoPlayPlan {
   std::vector<AutoPlayStage> stages;
   std::vector<std::string> neverPress;    ///< terms the plan must not press
   std::vector<std::string> failWhenShown; ///< UI paths whose showing fails the current step
+  std::string resume;                     ///< preference key of the mission to go on from
+
+  /// The stages a run plays: those for `startScene`, missions from `firstMission` on, with "{card}"
+  /// in press steps replaced by the first mission's card.
+  AutoPlayPlan ForRun(const std::string& startScene, int firstMission) const;
 
   /// Reads a plan file and its stage files; every error names the file and the JSON path.
   static Result<AutoPlayPlan> Load(const std::filesystem::path& file);

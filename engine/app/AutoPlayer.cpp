@@ -5,6 +5,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
+#include "engine/io/PlayerPrefs.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
@@ -57,6 +58,11 @@ void AutoPlayer::OnInput(World& world) {
   if (!m_started) {
     m_started = true;
     m_wallStart = std::chrono::steady_clock::now();
+    // A player who comes back goes on where they stopped, from the screen the game opens on.
+    const int from = m_plan.resume.empty() ? 0 : std::max(0, PlayerPrefs::GetInt(m_plan.resume));
+    const std::string& scene = world.ActiveScene().Name();
+    m_plan = m_plan.ForRun(scene, from);
+    if (!m_plan.resume.empty()) Print(fmt::format("autoplay: going on from mission {}, starting in {}", from, scene));
   }
   if (Done()) return;
   m_now = world.GetClock().unscaledTime;

@@ -53,6 +53,7 @@ TEST_F(AutoplayTest, FromAFreshDataFolderItReachesTheGarageAndPlaysWhatTheFirstM
   const auto lines = AutoplayLines(run.output);
   ASSERT_FALSE(lines.empty()) << run.output;
   const std::vector<std::string> expected{
+      "autoplay: going on from mission 0, starting in Splash",
       "autoplay: front end: wait for UI/Menu/Play: done",
       "autoplay: front end: press \"Lang_English\": done",
       "autoplay: front end: press \"FE_Close\": done",
@@ -93,11 +94,11 @@ TEST_F(AutoplayTest, TheCompletePanelStepsCarryTheRunIntoTheNextMissionWithTheRe
   const fs::path plan = content.Path() / "autoplay";
   std::ofstream(plan / "Playthrough.json")
       << R"({"stages": ["FrontEnd.json", "FirstDay.json", "OilChange.json"], "failWhenShown": ["HUD/FailedPanel"]})";
-  std::ofstream(plan / "FirstDay.json") << R"({"name": "FirstDay", "mission": 0, "steps": [
+  std::ofstream(plan / "FirstDay.json") << R"({"name": "FirstDay", "mission": 0, "card": "Mission_FirstDay", "steps": [
       {"waitFor": "HUD/BriefPanel", "timeout": 60}, {"press": "UI_GotIt"}, {"press": "UI_SkipMission"},
       {"waitFor": "HUD/CompletePanel"}, {"note": "coins", "text": "HUD/CompletePanel/RewardText"},
       {"press": "UI_NextMission", "under": "HUD/CompletePanel"}]})";
-  std::ofstream(plan / "OilChange.json") << R"({"name": "OilChange", "mission": 1, "playable": false, "steps": [
+  std::ofstream(plan / "OilChange.json") << R"({"name": "OilChange", "mission": 1, "card": "Mission_OilChange", "playable": false, "steps": [
       {"waitFor": "HUD/BriefPanel", "timeout": 60}, {"press": "UI_GotIt"}]})";
   const Finished run = Autoplay({"--content", content.Path().string()});
   EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
@@ -118,7 +119,7 @@ TEST_F(AutoplayTest, AMissionThatFailsEndsTheRunAsSoonAsTheFailedPanelShows) {
   const fs::path plan = content.Path() / "autoplay";
   std::ofstream(plan / "Playthrough.json")
       << R"({"stages": ["FrontEnd.json", "FirstDay.json"], "failWhenShown": ["HUD/FailedPanel"]})";
-  std::ofstream(plan / "FirstDay.json") << R"({"name": "FirstDay", "mission": 0, "steps": [
+  std::ofstream(plan / "FirstDay.json") << R"({"name": "FirstDay", "mission": 0, "card": "Mission_FirstDay", "steps": [
       {"waitFor": "HUD/BriefPanel", "timeout": 60}, {"press": "UI_GotIt"}, {"press": "UI_GiveUp"}, {"wait": 20}]})";
   const Finished run = Autoplay({"--content", content.Path().string()});
   EXPECT_EQ(run.exitCode, 1) << run.output << run.errors;
@@ -132,7 +133,7 @@ TEST_F(AutoplayTest, AStepTheGameNeverAllowsFailsTheRunNamingTheStepAndWhy) {
   tq::test::TempFolder content;
   fs::copy(fs::path(TORQWAY_SOURCE_DIR) / "content", content.Path(), fs::copy_options::recursive);
   std::ofstream(content.Path() / "autoplay" / "FirstDay.json")
-      << R"({"name": "FirstDay", "mission": 0, "steps": [{"waitFor": "HUD/CompletePanel", "timeout": 2}]})";
+      << R"({"name": "FirstDay", "mission": 0, "card": "Mission_FirstDay", "steps": [{"waitFor": "HUD/CompletePanel", "timeout": 2}]})";
   const Finished run = Autoplay({"--content", content.Path().string()});
   EXPECT_EQ(run.exitCode, 1) << run.output << run.errors;
   const auto lines = AutoplayLines(run.output);
@@ -156,7 +157,7 @@ TEST_F(AutoplayTest, TheCheckCommandNamesATermThePlanPressesThatNoTableHas) {
   tq::test::TempFolder content;
   fs::copy(fs::path(TORQWAY_SOURCE_DIR) / "content", content.Path(), fs::copy_options::recursive);
   std::ofstream(content.Path() / "autoplay" / "FirstDay.json")
-      << R"({"name": "FirstDay", "mission": 0, "steps": [{"press": "UI_NoSuchTerm"}]})";
+      << R"({"name": "FirstDay", "mission": 0, "card": "Mission_FirstDay", "steps": [{"press": "UI_NoSuchTerm"}]})";
   const Finished run =
       tq::test::RunProgram({TORQWAY_BINARY, "--check", "--content", content.Path().string()}, scratch.Path());
   EXPECT_EQ(run.exitCode, 1);

@@ -484,6 +484,42 @@ TEST(AutoPlayPlanTest, APlanThatPressesAForbiddenTermOrListsBadlyIsRefused) {
   }
 }
 
+TEST(AutoPlayPlanTest, ARunGoesOnFromTheStoredMissionAndPlaysTheFrontEndOnlyWhenItStartsThere) {
+  AutoPlayPlan plan;
+  for (const char* doc :
+       {R"({"name": "front end", "startScene": "Splash", "steps": [{"press": "FE_Play"}, {"press": "{card}"}]})",
+        R"({"name": "A", "mission": 0, "card": "Mission_A", "steps": [{"wait": 1}]})",
+        R"({"name": "B", "mission": 1, "card": "Mission_B", "steps": [{"wait": 1}]})",
+        R"({"name": "C", "mission": 2, "card": "Mission_C", "steps": [{"wait": 1}]})"}) {
+    auto stage = AutoPlayPlan::ParseStage(nlohmann::json::parse(doc), "test.json");
+    ASSERT_TRUE(stage) << stage.ErrorMessage();
+    plan.stages.push_back(std::move(stage.Value()));
+  }
+  struct Case {
+    const char* scene;
+    int from;
+    std::vector<std::string> stages;
+    const char* card; // what the front end's level choice presses
+  };
+  const Case cases[] = {
+      {"Splash", 0, {"front end", "A", "B", "C"}, "Mission_A"},
+      {"Splash", 2, {"front end", "C"}, "Mission_C"},
+      {"Garage", 1, {"B", "C"}, nullptr},
+      {"Splash", 7, {"front end"}, ""}, // nothing left to play: the choice has no card to press
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.scene) + " from " + std::to_string(c.from));
+    const AutoPlayPlan run = plan.ForRun(c.scene, c.from);
+    std::vector<std::string> names;
+    for (const auto& stage : run.stages) names.push_back(stage.name);
+    EXPECT_EQ(names, c.stages);
+    if (c.card) {
+      EXPECT_EQ(run.stages.front().steps[1].target, c.card);
+    }
+  }
+  EXPECT_EQ(plan.stages.front().steps[1].target, "{card}") << "the plan itself is left as it was";
+}
+
 TEST(AutoPlayPlanTest, TheShippedPlaythroughLoads) {
   auto plan = AutoPlayPlan::Load(std::filesystem::path(TORQWAY_SOURCE_DIR) / "content" / AutoPlayPlan::kFile);
   ASSERT_TRUE(plan) << plan.ErrorMessage();
