@@ -98,7 +98,8 @@ TEST_F(AutoplayTest, TheCompletePanelStepsCarryTheRunIntoTheNextMissionWithTheRe
       {"waitFor": "HUD/BriefPanel", "timeout": 60}, {"press": "UI_GotIt"}, {"press": "UI_SkipMission"},
       {"waitFor": "HUD/CompletePanel"}, {"note": "coins", "text": "HUD/CompletePanel/RewardText"},
       {"press": "UI_NextMission", "under": "HUD/CompletePanel"}]})";
-  std::ofstream(plan / "OilChange.json") << R"({"name": "OilChange", "mission": 1, "card": "Mission_OilChange", "playable": false, "steps": [
+  std::ofstream(plan / "OilChange.json")
+      << R"({"name": "OilChange", "mission": 1, "card": "Mission_OilChange", "playable": false, "steps": [
       {"waitFor": "HUD/BriefPanel", "timeout": 60}, {"press": "UI_GotIt"}]})";
   const Finished run = Autoplay({"--content", content.Path().string()});
   EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
@@ -164,6 +165,24 @@ TEST_F(AutoplayTest, TheCheckCommandNamesATermThePlanPressesThatNoTableHas) {
   EXPECT_NE(run.output.find("stage 'FirstDay': press \"UI_NoSuchTerm\": the term is in no language table"),
             std::string::npos)
       << run.output;
+}
+
+TEST_F(AutoplayTest, TheCheckCommandTakesTheCardPlaceholderAndNamesAMistypedCard) {
+  tq::test::TempFolder content;
+  fs::copy(fs::path(TORQWAY_SOURCE_DIR) / "content", content.Path(), fs::copy_options::recursive);
+  const auto check = [&] {
+    return tq::test::RunProgram({TORQWAY_BINARY, "--check", "--content", content.Path().string()}, scratch.Path());
+  };
+  const Finished shipped = check();
+  EXPECT_EQ(shipped.exitCode, 0) << shipped.output;
+  EXPECT_EQ(shipped.output.find("{card}"), std::string::npos) << shipped.output;
+  std::ofstream(content.Path() / "autoplay" / "FirstDay.json")
+      << R"({"name": "FirstDay", "mission": 0, "card": "Mission_NoSuchCard", "steps": [{"wait": 1}]})";
+  const Finished mistyped = check();
+  EXPECT_EQ(mistyped.exitCode, 1);
+  EXPECT_NE(mistyped.output.find("stage 'FirstDay': card \"Mission_NoSuchCard\": the term is in no language table"),
+            std::string::npos)
+      << mistyped.output;
 }
 
 } // namespace
