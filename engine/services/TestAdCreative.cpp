@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
+#include "engine/localization/LocalizedLabel.h"
 #include "engine/platform/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -243,7 +244,13 @@ void TestAdCreative::BuildFullScreen() {
   close.GetGameObject().AddComponent<Button>().onClick.AddListener([this] {
     if (m_countdownDone) m_closeRequested = true;
   });
-  Label(close.GetGameObject(), "Label", Fill(), closeText, 36, Color::White(), TextAnchor::MiddleCenter);
+  Text& closeLabel =
+      Label(close.GetGameObject(), "Label", Fill(), closeText, 36, Color::White(), TextAnchor::MiddleCenter);
+  // The close control reads in the player's language when the game's tables have its term; the
+  // term is also how a player who only reads labels (the automatic player) finds it.
+  const char* closeTerm = kind == TestAdKind::AppOpen ? kContinueTerm : kCloseTerm;
+  if (Localization::TryTranslate(closeTerm))
+    closeLabel.GetGameObject().AddComponent<LocalizedLabel>().SetTerm(closeTerm);
   m_close = close.GetGameObject();
 }
 

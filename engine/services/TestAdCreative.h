@@ -26,6 +26,11 @@ enum class TestAdKind { Banner, Interstitial, Rewarded, AppOpen, Inspector };
 
 class TestAdCreative {
 public:
+  /// Label terms of the close control of full-screen creatives (the app-open ad's reads
+  /// "Continue"); used only when the loaded language tables have them.
+  static constexpr const char* kCloseTerm = "TestAd_Close";
+  static constexpr const char* kContinueTerm = "TestAd_Continue";
+
   struct Spec {
     TestAdKind kind = TestAdKind::Interstitial;
     std::string adUnitId;

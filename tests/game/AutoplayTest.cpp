@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -35,11 +36,23 @@ std::vector<std::string> Steps(const std::vector<std::string>& lines) {
   return steps;
 }
 
+// The test-ad network's timing decides whether an ad is up when the player presses on: these
+// pin it either way. Nothing loads within a run, or everything loads at once and stays on screen
+// until someone closes it (as with a window, where nobody closes it for the player).
+const std::vector<std::string> kNoAdLoads{"TORQWAY_TEST_ADS_LOAD_SECONDS=600"};
+const std::vector<std::string> kAdsStayUp{"TORQWAY_TEST_ADS_LOAD_SECONDS=0.1",
+                                          "TORQWAY_TEST_ADS_HEADLESS_CLOSE_SECONDS=600"};
+
 class AutoplayTest : public ::testing::Test {
 protected:
-  Finished Autoplay(const std::vector<std::string>& extra = {}) {
-    std::vector<std::string> argv{TORQWAY_BINARY, "--headless",        "--autoplay", "--seed", "7",
-                                  "--data-dir",   data.Path().string()};
+  Finished Autoplay(const std::vector<std::string>& extra = {}, const std::vector<std::string>& env = kNoAdLoads) {
+    const auto envProgram = tq::test::FindOnPath("env");
+    EXPECT_TRUE(envProgram) << "env is missing";
+    std::vector<std::string> argv{envProgram ? envProgram->string() : "env"};
+    argv.insert(argv.end(), env.begin(), env.end());
+    for (const std::string a : {TORQWAY_BINARY, "--headless", "--autoplay", "--seed", "7", "--data-dir"})
+      argv.push_back(a);
+    argv.push_back(data.Path().string());
     argv.insert(argv.end(), extra.begin(), extra.end());
     return tq::test::RunProgram(argv, scratch.Path());
   }
@@ -58,11 +71,22 @@ TEST_F(AutoplayTest, FromAFreshDataFolderItReachesTheGarageAndPlaysWhatTheFirstM
       "autoplay: front end: press \"Lang_English\": done",
       "autoplay: front end: press \"FE_Close\": done",
       "autoplay: front end: press \"FE_Play\": done",
+      "autoplay: front end: press \"TestAd_Continue\": skipped, not offered within 3.0 s (no button showing "
+      "\"TestAd_Continue\" can be pressed)",
+      "autoplay: front end: press \"TestAd_Close\": skipped, not offered within 8.0 s (no button showing "
+      "\"TestAd_Close\" can be pressed)",
       "autoplay: front end: press \"Mission_FirstDay\": done",
       "autoplay: front end: note coins from UI/Balance/Amount: done",
       "autoplay: front end: press \"FE_Select\": done",
+      "autoplay: front end: press \"TestAd_Close\": skipped, not offered within 8.0 s (no button showing "
+      "\"TestAd_Close\" can be pressed)",
       "autoplay: mission 0 (FirstDay): wait for HUD/BriefPanel: done",
       "autoplay: mission 0 (FirstDay): press \"UI_GotIt\": done",
+      "autoplay: mission 0 (FirstDay): press \"UI_Continue\" under StoryHUD/DialogueBox/Panel/Continue: done",
+      "autoplay: mission 0 (FirstDay): press \"UI_Continue\" under StoryHUD/DialogueBox/Panel/Continue: done",
+      "autoplay: mission 0 (FirstDay): press \"UI_Continue\" under StoryHUD/DialogueBox/Panel/Continue: done",
+      "autoplay: mission 0 (FirstDay): press \"UI_Continue\" under StoryHUD/DialogueBox/Panel/Continue: done",
+      "autoplay: mission 0 (FirstDay): press \"UI_Continue\" under StoryHUD/DialogueBox/Panel/Continue: done",
       "autoplay: mission 0 (FirstDay): walk Player to CustomerCar/WheelFL (within 0.9 m, by HUD/Controls/Joystick): "
       "done",
       "autoplay: mission 0 (FirstDay): no playable steps yet",
@@ -84,6 +108,26 @@ TEST_F(AutoplayTest, ASecondRunOnTheSameFolderSkipsTheFirstStartLanguagePanel) {
   };
   EXPECT_TRUE(has("autoplay: front end: press \"Lang_English\": skipped, not offered within 2.0 s")) << again.output;
   EXPECT_TRUE(has("autoplay: mission 0 (FirstDay): no playable steps yet")) << again.output;
+}
+
+TEST_F(AutoplayTest, AdsThatCoverTheButtonsAreClosedAsAPlayerWouldAndTheRunGoesOn) {
+  // A returning player lingers on the skipped language panel steps, so the menu's first ads have
+  // loaded when play is pressed: play's interstitial (the app-open ad cannot show over it) and
+  // the choice's interstitial over the workshop's start each wait for their close.
+  ASSERT_EQ(Autoplay().exitCode, 0);
+  const Finished run = Autoplay({}, kAdsStayUp);
+  EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
+  const auto steps = Steps(AutoplayLines(run.output));
+  const std::vector<std::string> ads{
+      "autoplay: front end: press \"TestAd_Close\": done",
+      "autoplay: front end: press \"TestAd_Close\": done",
+  };
+  std::vector<std::string> closes;
+  std::copy_if(steps.begin(), steps.end(), std::back_inserter(closes),
+               [](const std::string& s) { return s.find("TestAd_Close") != std::string::npos; });
+  EXPECT_EQ(closes, ads) << run.output;
+  EXPECT_NE(std::find(steps.begin(), steps.end(), "autoplay: mission 0 (FirstDay): no playable steps yet"), steps.end())
+      << run.output;
 }
 
 TEST_F(AutoplayTest, TheCompletePanelStepsCarryTheRunIntoTheNextMissionWithTheRewardCounted) {

@@ -1,6 +1,7 @@
 // The built program from a fresh data folder, driven by a committed input script through the real
 // pointer and key path: splash, menu, level 1, character 0, the workshop's first mission, home to
-// the menu, and Escape then yes to quit with everything written.
+// the menu, and Escape then yes to quit with everything written. The script waits out the
+// interstitials and the app-open ad that the play, choose and pause presses bring up headless.
 
 #include "tests/support/Programs.h"
 #include "tests/support/WorldFixture.h"
@@ -55,11 +56,14 @@ TEST_F(FrontendFlowTest, AScriptGoesFromTheSplashToTheWorkshopAndBackAndQuits) {
     if (at < expected.size() && line == expected[at]) ++at;
   EXPECT_EQ(at, expected.size()) << "missing from here on: " << (at < expected.size() ? expected[at] : "") << "\n"
                                  << run.output;
+  // Leaving the menu the first time brought the top banner in (the menu's in-house set-up asks
+  // for it then), and it has stayed over the later screens.
+  EXPECT_NE(run.output.find("HandleAdLoaded event received"), std::string::npos) << run.output;
   // The quit came from the script's "yes", long before the frame limit.
   std::smatch frames;
   const std::string all = run.output + run.errors;
   ASSERT_TRUE(std::regex_search(all, frames, std::regex("frames ([0-9]+),"))) << all;
-  EXPECT_LT(std::stoi(frames[1]), 1600) << "the run ended at the script's yes (frame 1520)";
+  EXPECT_LT(std::stoi(frames[1]), 2080) << "the run ended at the script's yes (frame 2000)";
 
   std::ifstream in(dump);
   const auto world = nlohmann::json::parse(in);
