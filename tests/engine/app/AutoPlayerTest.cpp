@@ -525,10 +525,14 @@ TEST(AutoPlayPlanTest, TheShippedPlaythroughLoads) {
   ASSERT_TRUE(plan) << plan.ErrorMessage();
   ASSERT_GE(plan->stages.size(), 2u);
   EXPECT_FALSE(plan->stages.front().mission) << "the front end comes first";
+  // Missions in their order; the plan may not cover every mission yet.
   for (std::size_t i = 1; i < plan->stages.size(); ++i) {
     ASSERT_TRUE(plan->stages[i].mission);
-    EXPECT_EQ(*plan->stages[i].mission, static_cast<int>(i - 1)) << "missions in their order";
+    if (i > 1) {
+      EXPECT_GT(*plan->stages[i].mission, *plan->stages[i - 1].mission) << plan->stages[i].name;
+    }
   }
+  EXPECT_EQ(*plan->stages[1].mission, 0) << "a fresh start plays the first mission first";
 }
 
 } // namespace
