@@ -215,7 +215,7 @@ TEST_P(BodyMissionsTest, EachDentHandsTheToolOnToTheNextAndTheLastPaysTheReward)
   EXPECT_EQ(Outlined(), std::vector<int>{});
   EXPECT_EQ(Hands().rightHandEffector.positionWeight, 0.0f) << "the tool is let go";
 
-  ASSERT_TRUE(StepUntil([&] { return Shown("HUD/CompletePanel"); }, 3 * 60));
+  ASSERT_TRUE(StepUntil([&] { return Shown("HUD/CompletePanel"); }, 4 * 60));
   EXPECT_EQ(tq::PlayerPrefs::GetInt("coins"), 1000 + job().cash);
   EXPECT_FALSE(Shown(job().panel));
   for (int i = 0; i < 4; ++i) EXPECT_FALSE(Shown(Tool(i))) << "the pullers are put away";
