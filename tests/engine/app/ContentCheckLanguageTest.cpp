@@ -53,5 +53,36 @@ TEST(ContentCheckLanguageTest, ReportsMissingTermsUnknownLabelsLanguageButtonsAn
   Log::SetConsoleEnabled(true);
 }
 
+TEST(ContentCheckLanguageTest, TheLevelCardStepIsCheckedThroughEveryMissionsCard) {
+  RegisterEngineTypes();
+  Log::SetConsoleEnabled(false);
+  World world;
+  TempFolder temp;
+  const auto root = temp.Path();
+  const auto previous = Resources::ContentRoot();
+  for (const char* folder : {"scenes", "languages", "autoplay"}) std::filesystem::create_directories(root / folder);
+  std::ofstream(root / "build.json") << R"({ "scenes": ["Menu"] })";
+  std::ofstream(root / "languages/en.json")
+      << R"({ "language": "English", "terms": { "Play": "Play", "Mission_One": "One" } })";
+  std::ofstream(root / "scenes/Menu.json") << R"({ "name": "Menu", "objects": [] })";
+  std::ofstream(root / "autoplay/Playthrough.json") << R"({ "stages": ["FrontEnd.json", "One.json", "Two.json"] })";
+  std::ofstream(root / "autoplay/FrontEnd.json")
+      << R"({ "name": "front end", "steps": [ {"press": "Play"}, {"press": "{card}"} ] })";
+  std::ofstream(root / "autoplay/One.json")
+      << R"({ "name": "One", "mission": 0, "card": "Mission_One", "steps": [ {"wait": 1} ] })";
+  std::ofstream(root / "autoplay/Two.json")
+      << R"({ "name": "Two", "mission": 1, "card": "Mission_Too", "steps": [ {"wait": 1} ] })";
+
+  const ContentCheckReport report = CheckContent(root);
+  const std::string all = Joined(report.errors);
+  ASSERT_EQ(report.errors.size(), 1u) << all;
+  EXPECT_EQ(report.errors[0], (root / "autoplay/Playthrough.json").string() +
+                                  ": stage 'Two': card \"Mission_Too\": the term is in no language table");
+
+  Localization::Reset();
+  Resources::SetContentRoot(previous);
+  Log::SetConsoleEnabled(true);
+}
+
 } // namespace
 } // namespace tq::test
