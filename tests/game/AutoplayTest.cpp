@@ -1,6 +1,6 @@
 // The built program's automatic player on the shipped game: from a fresh data folder it goes
-// through the front end into the workshop and plays what the first mission offers, and a step
-// the game never lets it do ends the run with a non-zero exit naming the step.
+// through the front end into the workshop and finishes the first mission, and a step the game
+// never lets it do ends the run with a non-zero exit naming the step.
 
 #include "tests/support/Programs.h"
 #include "tests/support/WorldFixture.h"
@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -43,16 +44,34 @@ protected:
     argv.insert(argv.end(), extra.begin(), extra.end());
     return tq::test::RunProgram(argv, scratch.Path());
   }
+  /// A copy of the shipped content whose plan is the front end and the first mission only.
+  fs::path FrontEndAndFirstDay() {
+    fs::copy(fs::path(TORQWAY_SOURCE_DIR) / "content", copy.Path(), fs::copy_options::recursive);
+    std::ofstream(copy.Path() / "autoplay" / "Playthrough.json") << R"({"stages": ["FrontEnd.json", "FirstDay.json"],
+              "neverPress": ["UI_SkipMission", "UI_GiveUp", "UI_DoubleReward"],
+              "failWhenShown": ["HUD/FailedPanel"], "resume": "Activity"})";
+    return copy.Path();
+  }
+  int PrefInt(const std::string& key) {
+    const Finished prefs =
+        tq::test::RunProgram({TORQWAY_BINARY, "--print-prefs", "--data-dir", data.Path().string()}, scratch.Path());
+    const auto doc = nlohmann::json::parse(prefs.output);
+    if (!doc.contains("values") || !doc["values"].contains(key)) return 0;
+    return doc["values"][key]["int"].get<int>();
+  }
   tq::test::TempFolder data;
   tq::test::TempFolder scratch;
+  tq::test::TempFolder copy;
 };
 
-TEST_F(AutoplayTest, FromAFreshDataFolderItReachesTheGarageAndPlaysWhatTheFirstMissionOffers) {
-  const Finished run = Autoplay();
+TEST_F(AutoplayTest, FromAFreshDataFolderItGoesThroughTheFrontEndAndFinishesTheFirstDay) {
+  // The shipped front end and first mission; the plan ends with them so the run's end is known.
+  const fs::path content = FrontEndAndFirstDay();
+  const Finished run = Autoplay({"--content", content.string()});
   EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
   const auto lines = AutoplayLines(run.output);
-  ASSERT_FALSE(lines.empty()) << run.output;
-  const std::vector<std::string> expected{
+  ASSERT_GE(lines.size(), 12u) << run.output;
+  const std::vector<std::string> frontEnd{
       "autoplay: going on from mission 0, starting in Splash",
       "autoplay: front end: wait for UI/Menu/Play: done",
       "autoplay: front end: press \"Lang_English\": done",
@@ -63,20 +82,29 @@ TEST_F(AutoplayTest, FromAFreshDataFolderItReachesTheGarageAndPlaysWhatTheFirstM
       "autoplay: front end: press \"FE_Select\": done",
       "autoplay: mission 0 (FirstDay): wait for HUD/BriefPanel: done",
       "autoplay: mission 0 (FirstDay): press \"UI_GotIt\": done",
-      "autoplay: mission 0 (FirstDay): walk Player to CustomerCar/WheelFL (within 0.9 m, by HUD/Controls/Joystick): "
-      "done",
-      "autoplay: mission 0 (FirstDay): no playable steps yet",
   };
-  std::vector<std::string> steps = Steps(lines);
-  steps.pop_back(); // the summary
-  EXPECT_EQ(steps, expected) << run.output;
-  EXPECT_EQ(lines.back().rfind("autoplay: summary: missions completed 0, coins 500, frames ", 0), 0u) << lines.back();
+  const std::vector<std::string> steps = Steps(lines);
+  EXPECT_EQ(std::vector<std::string>(steps.begin(), steps.begin() + 10), frontEnd) << run.output;
+  const std::vector<std::string> tail{
+      "autoplay: mission 0 (FirstDay): press \"UI_NextMission\" under HUD/CompletePanel: done",
+      "autoplay: mission 0 (FirstDay): complete",
+  };
+  EXPECT_EQ(std::vector<std::string>(steps.end() - 3, steps.end() - 1), tail) << run.output;
+  EXPECT_EQ(lines.back().rfind("autoplay: summary: missions completed 1, coins 600, frames ", 0), 0u) << lines.back();
   EXPECT_NE(lines.back().find(" s, wall time "), std::string::npos) << lines.back();
+  EXPECT_EQ(PrefInt("Unlock_level"), 1);
+  EXPECT_EQ(PrefInt("Activity"), 1);
+  EXPECT_EQ(PrefInt("coins"), 600) << "the 500 of a fresh start and the first day's 100";
 }
 
 TEST_F(AutoplayTest, ASecondRunOnTheSameFolderSkipsTheFirstStartLanguagePanel) {
-  ASSERT_EQ(Autoplay().exitCode, 0);
-  const Finished again = Autoplay();
+  // The first mission cut short after its brief, so both runs go through the front end to it.
+  const fs::path content = FrontEndAndFirstDay();
+  std::ofstream(content / "autoplay" / "FirstDay.json")
+      << R"({"name": "FirstDay", "mission": 0, "card": "Mission_FirstDay", "playable": false, "steps": [
+      {"waitFor": "HUD/BriefPanel", "timeout": 60}, {"press": "UI_GotIt"}]})";
+  ASSERT_EQ(Autoplay({"--content", content.string()}).exitCode, 0);
+  const Finished again = Autoplay({"--content", content.string()});
   EXPECT_EQ(again.exitCode, 0) << again.output << again.errors;
   const auto lines = AutoplayLines(again.output);
   auto has = [&](const std::string& start) {
@@ -98,7 +126,8 @@ TEST_F(AutoplayTest, TheCompletePanelStepsCarryTheRunIntoTheNextMissionWithTheRe
       {"waitFor": "HUD/BriefPanel", "timeout": 60}, {"press": "UI_GotIt"}, {"press": "UI_SkipMission"},
       {"waitFor": "HUD/CompletePanel"}, {"note": "coins", "text": "HUD/CompletePanel/RewardText"},
       {"press": "UI_NextMission", "under": "HUD/CompletePanel"}]})";
-  std::ofstream(plan / "OilChange.json") << R"({"name": "OilChange", "mission": 1, "card": "Mission_OilChange", "playable": false, "steps": [
+  std::ofstream(plan / "OilChange.json")
+      << R"({"name": "OilChange", "mission": 1, "card": "Mission_OilChange", "playable": false, "steps": [
       {"waitFor": "HUD/BriefPanel", "timeout": 60}, {"press": "UI_GotIt"}]})";
   const Finished run = Autoplay({"--content", content.Path().string()});
   EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;

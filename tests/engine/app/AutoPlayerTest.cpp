@@ -525,9 +525,15 @@ TEST(AutoPlayPlanTest, TheShippedPlaythroughLoads) {
   ASSERT_TRUE(plan) << plan.ErrorMessage();
   ASSERT_GE(plan->stages.size(), 2u);
   EXPECT_FALSE(plan->stages.front().mission) << "the front end comes first";
+  // Missions in play order from the first; a branch that builds only some of them leaves gaps.
+  int previous = -1;
   for (std::size_t i = 1; i < plan->stages.size(); ++i) {
     ASSERT_TRUE(plan->stages[i].mission);
-    EXPECT_EQ(*plan->stages[i].mission, static_cast<int>(i - 1)) << "missions in their order";
+    if (i == 1) {
+      EXPECT_EQ(*plan->stages[i].mission, 0) << "the first mission first";
+    }
+    EXPECT_GT(*plan->stages[i].mission, previous) << "missions in their order";
+    previous = *plan->stages[i].mission;
   }
 }
 
