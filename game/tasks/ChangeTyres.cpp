@@ -3,7 +3,6 @@
 #include "engine/animation/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
-#include "engine/physics/Collider.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/ui/Button.h"
 #include "game/core/UIManager.h"
@@ -30,14 +29,8 @@ void ChangeTyres::Start() {
   SetScrewHighlighters(false);
 }
 
-void ChangeTyres::FireForTags(const tq::Collider& other, const tq::EventList& list) const {
-  const std::string& tag = other.GetGameObject().Tag();
-  for (const std::string& wanted : TriggerTags)
-    if (wanted == tag) list.Invoke();
-}
-
 void ChangeTyres::OnTriggerEnter(tq::Collider& other) {
-  FireForTags(other, OnTriggerEnterEvent);
+  TriggerEvents::OnTriggerEnter(other);
   tq::Button* button = ActionButton();
   if (!button) {
     tq::Log::Error("ChangeTyres on '{}': the HUD has no action button", GetGameObject().Name());
@@ -52,7 +45,7 @@ void ChangeTyres::OnTriggerEnter(tq::Collider& other) {
 }
 
 void ChangeTyres::OnTriggerExit(tq::Collider& other) {
-  FireForTags(other, OnTriggerExitEvent);
+  TriggerEvents::OnTriggerExit(other);
   if (tq::Button* button = ActionButton()) button->GetGameObject().SetActive(false);
 }
 
@@ -114,10 +107,7 @@ void ChangeTyres::SetScrewHighlighters(bool value) {
 }
 
 void ChangeTyres::Reflect(tq::TypeRegistry& r) {
-  r.Register<ChangeTyres, tq::Behaviour>("ChangeTyres")
-      .Field("TriggerTags", &ChangeTyres::TriggerTags)
-      .Field("OnTriggerEnterEvent", &ChangeTyres::OnTriggerEnterEvent)
-      .Field("OnTriggerExitEvent", &ChangeTyres::OnTriggerExitEvent)
+  r.Register<ChangeTyres, TriggerEvents>("ChangeTyres")
       .Field("Screws", &ChangeTyres::Screws)
       .Field("PhaseOneComplete", &ChangeTyres::PhaseOneComplete)
       .Field("TotalScrewCount", &ChangeTyres::TotalScrewCount)

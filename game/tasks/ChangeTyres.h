@@ -5,17 +5,16 @@
 // the next press, does them up again (Count back to 0). Each phase start and end fires an event
 // list for the mission wiring.
 //
-// The trigger side follows the scene's trigger components: the enter and exit lists fire once
-// for every entry of TriggerTags the collider's object carries as its tag; the action button is
-// bound for any collider.
+// A trigger volume first (TriggerTags, the enter and exit lists, hiding a ButtonEventsAssign's
+// button on leaving); on top of that the HUD action button is bound on entering and hidden on
+// leaving, for any collider.
 
-#include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Routine.h"
 #include "engine/reflect/EventList.h"
+#include "game/missions/TriggerEvents.h"
 #include "game/tasks/CameraFocusLink.h"
 
-#include <string>
 #include <string_view>
 #include <vector>
 
@@ -26,7 +25,7 @@ class TypeRegistry;
 
 class Screw;
 
-class ChangeTyres final : public tq::Behaviour {
+class ChangeTyres final : public TriggerEvents {
 public:
   /// Registers the type with its fields and operations; start-up, once.
   static void Reflect(tq::TypeRegistry& registry);
@@ -37,10 +36,6 @@ public:
   static constexpr std::string_view kPhaseTwoPlay = "Play2";
   static constexpr std::string_view kPhaseOneClip = "Screw";
   static constexpr std::string_view kPhaseTwoClip = "ScrewPhaseTwoPlay";
-
-  std::vector<std::string> TriggerTags{"Player"}; ///< tags whose colliders fire the enter and exit lists
-  tq::EventList OnTriggerEnterEvent;              ///< once per matching tag entry, on enter
-  tq::EventList OnTriggerExitEvent;               ///< once per matching tag entry, on leave
 
   std::vector<tq::Ref<Screw>> Screws; ///< the wheel's screws (scene)
   bool PhaseOneComplete = false;      ///< all screws undone; the next press starts phase two
@@ -67,7 +62,6 @@ public:
 
 private:
   void SetScrewHighlighters(bool value);
-  void FireForTags(const tq::Collider& other, const tq::EventList& list) const;
   tq::Routine AnimationRotine(float l);
 
   CameraFocusLink Focus;

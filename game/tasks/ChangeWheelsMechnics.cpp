@@ -4,13 +4,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "engine/input/Input.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/render/Camera.h"
 #include "engine/render/OutlineEffect.h"
-#include "engine/ui/EventSystem.h"
+#include "game/core/TapManager.h"
 #include "game/tasks/ChangeOil.h"
 #include "game/tasks/ChangeSparkPlug.h"
 #include "game/tasks/ChangeTyres.h"
@@ -38,19 +37,21 @@ void ChangeWheelsMechnics::Start() { Init(); }
 
 void ChangeWheelsMechnics::Init() {
   m_camera = GetGameObject().GetScene() ? SceneCamera(*GetGameObject().GetScene()) : tq::Camera::Main();
+  m_taps = TapManager::Instance();
 }
 
 void ChangeWheelsMechnics::Update() {
-  if (tq::Input::TouchIsPointer()) {
-    for (int i = 0; i < tq::Input::TouchCount(); ++i) {
-      const tq::Touch touch = tq::Input::GetTouch(i);
-      if (tq::EventSystem::IsPointerOverGameObject(touch.fingerId)) continue;
-      if (touch.phase != tq::TouchPhase::Began) continue;
-      Tap(glm::vec3(touch.position, 0.0f));
-    }
+  if (!m_taps) m_taps = TapManager::Instance();
+  TapManager* taps = m_taps.Get();
+  if (!taps) {
+    // A scene-building error; said once so a level without tap input does not flood the console.
+    if (!m_warnedNoTaps)
+      tq::Log::Error("ChangeWheelsMechnics on '{}': the scene has no TapManager, taps go nowhere",
+                     GetGameObject().Name());
+    m_warnedNoTaps = true;
     return;
   }
-  if (tq::Input::GetMouseButtonDown(0)) Tap(glm::vec3(tq::Input::MousePosition(), 0.0f));
+  taps->Tap([this](const glm::vec3& at) { Tap(at); });
 }
 
 void ChangeWheelsMechnics::Tap(glm::vec3 TapPosition) {

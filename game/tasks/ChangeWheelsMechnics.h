@@ -1,6 +1,7 @@
 #pragma once
-// The workshop's tap router: every new tap (a touch landing off the HUD on phones, a press of
-// the primary mouse button on the desktop) is cast into the scene against ScrewsLayerMask. A
+// The workshop's tap router: every new tap the scene's TapManager reports (a touch landing off
+// the HUD on phones, a press of the primary mouse button on the desktop) is cast into the scene
+// against ScrewsLayerMask. A
 // screw goes to its wheel; the engine-bay parts named "Cap", "Bottle", "Spark" and "Spark1" go
 // to the oil and spark-plug jobs. Both can apply to one object.
 
@@ -15,6 +16,8 @@ class Camera;
 class TypeRegistry;
 } // namespace tq
 
+class TapManager;
+
 class ChangeWheelsMechnics final : public tq::Behaviour {
 public:
   /// Registers the type with its fields and operations; start-up, once.
@@ -23,7 +26,8 @@ public:
   tq::LayerMask ScrewsLayerMask = tq::LayerMask::Everything(); ///< layers taps can hit (scene)
 
   /// Takes the camera that draws the scene (the one on the camera brain's object, else the main
-  /// camera). Runs at start; public so the scene can call it after switching cameras.
+  /// camera) and the scene's TapManager. Runs at start; public so the scene can call it after
+  /// switching cameras.
   void Init();
   /// Handles one tap at screen pixels (origin bottom-left). Each new tap of a frame; tests.
   void Tap(glm::vec3 TapPosition);
@@ -33,4 +37,6 @@ public:
 
 private:
   tq::Ref<tq::Camera> m_camera;
+  tq::Ref<TapManager> m_taps;
+  bool m_warnedNoTaps = false;
 };

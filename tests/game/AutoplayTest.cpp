@@ -1,6 +1,6 @@
 // The built program's automatic player on the shipped game: from a fresh data folder it goes
-// through the front end into the workshop and plays what the first mission offers, and a step
-// the game never lets it do ends the run with a non-zero exit naming the step.
+// through the front end into the workshop and finishes the first mission, and a step the game
+// never lets it do ends the run with a non-zero exit naming the step.
 
 #include "tests/support/Programs.h"
 #include "tests/support/WorldFixture.h"
@@ -9,6 +9,7 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -56,16 +57,42 @@ protected:
     argv.insert(argv.end(), extra.begin(), extra.end());
     return tq::test::RunProgram(argv, scratch.Path());
   }
+  /// A copy of the shipped content whose plan is the front end and the first mission only.
+  fs::path FrontEndAndFirstDay() {
+    fs::copy(fs::path(TORQWAY_SOURCE_DIR) / "content", copy.Path(), fs::copy_options::recursive);
+    std::ofstream(copy.Path() / "autoplay" / "Playthrough.json") << R"({"stages": ["FrontEnd.json", "FirstDay.json"],
+              "neverPress": ["UI_SkipMission", "UI_GiveUp", "UI_DoubleReward"],
+              "failWhenShown": ["HUD/FailedPanel"], "resume": "Activity"})";
+    return copy.Path();
+  }
+  /// The same, with the first mission cut short after its brief, so every run on one data folder
+  /// goes through the front end to it.
+  fs::path FrontEndToTheFirstBrief() {
+    const fs::path content = FrontEndAndFirstDay();
+    std::ofstream(content / "autoplay" / "FirstDay.json")
+        << R"({"name": "FirstDay", "mission": 0, "card": "Mission_FirstDay", "playable": false, "steps": [
+        {"waitFor": "HUD/BriefPanel", "timeout": 60}, {"press": "UI_GotIt"}]})";
+    return content;
+  }
+  int PrefInt(const std::string& key) {
+    const Finished prefs =
+        tq::test::RunProgram({TORQWAY_BINARY, "--print-prefs", "--data-dir", data.Path().string()}, scratch.Path());
+    const auto doc = nlohmann::json::parse(prefs.output);
+    if (!doc.contains("values") || !doc["values"].contains(key)) return 0;
+    return doc["values"][key]["int"].get<int>();
+  }
   tq::test::TempFolder data;
   tq::test::TempFolder scratch;
+  tq::test::TempFolder copy;
 };
 
-TEST_F(AutoplayTest, FromAFreshDataFolderItReachesTheGarageAndPlaysWhatTheFirstMissionOffers) {
-  const Finished run = Autoplay();
+TEST_F(AutoplayTest, FromAFreshDataFolderItGoesThroughTheFrontEndAndFinishesTheFirstDay) {
+  // The shipped front end and first mission; the plan ends with them so the run's end is known.
+  const fs::path content = FrontEndAndFirstDay();
+  const Finished run = Autoplay({"--content", content.string()});
   EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
   const auto lines = AutoplayLines(run.output);
-  ASSERT_FALSE(lines.empty()) << run.output;
-  const std::vector<std::string> expected{
+  const std::vector<std::string> frontEnd{
       "autoplay: going on from mission 0, starting in Splash",
       "autoplay: front end: wait for UI/Menu/Play: done",
       "autoplay: front end: press \"Lang_English\": done",
@@ -82,25 +109,26 @@ TEST_F(AutoplayTest, FromAFreshDataFolderItReachesTheGarageAndPlaysWhatTheFirstM
       "\"TestAd_Close\" can be pressed)",
       "autoplay: mission 0 (FirstDay): wait for HUD/BriefPanel: done",
       "autoplay: mission 0 (FirstDay): press \"UI_GotIt\": done",
-      "autoplay: mission 0 (FirstDay): press \"UI_Continue\" under StoryHUD/DialogueBox/Panel/Continue: done",
-      "autoplay: mission 0 (FirstDay): press \"UI_Continue\" under StoryHUD/DialogueBox/Panel/Continue: done",
-      "autoplay: mission 0 (FirstDay): press \"UI_Continue\" under StoryHUD/DialogueBox/Panel/Continue: done",
-      "autoplay: mission 0 (FirstDay): press \"UI_Continue\" under StoryHUD/DialogueBox/Panel/Continue: done",
-      "autoplay: mission 0 (FirstDay): press \"UI_Continue\" under StoryHUD/DialogueBox/Panel/Continue: done",
-      "autoplay: mission 0 (FirstDay): walk Player to CustomerCar/WheelFL (within 0.9 m, by HUD/Controls/Joystick): "
-      "done",
-      "autoplay: mission 0 (FirstDay): no playable steps yet",
   };
-  std::vector<std::string> steps = Steps(lines);
-  steps.pop_back(); // the summary
-  EXPECT_EQ(steps, expected) << run.output;
-  EXPECT_EQ(lines.back().rfind("autoplay: summary: missions completed 0, coins 500, frames ", 0), 0u) << lines.back();
+  const std::vector<std::string> steps = Steps(lines);
+  ASSERT_GE(steps.size(), frontEnd.size() + 3) << run.output;
+  EXPECT_EQ(std::vector<std::string>(steps.begin(), steps.begin() + std::ssize(frontEnd)), frontEnd) << run.output;
+  const std::vector<std::string> tail{
+      "autoplay: mission 0 (FirstDay): press \"UI_NextMission\" under HUD/CompletePanel: done",
+      "autoplay: mission 0 (FirstDay): complete",
+  };
+  EXPECT_EQ(std::vector<std::string>(steps.end() - 3, steps.end() - 1), tail) << run.output;
+  EXPECT_EQ(lines.back().rfind("autoplay: summary: missions completed 1, coins 600, frames ", 0), 0u) << lines.back();
   EXPECT_NE(lines.back().find(" s, wall time "), std::string::npos) << lines.back();
+  EXPECT_EQ(PrefInt("Unlock_level"), 1);
+  EXPECT_EQ(PrefInt("Activity"), 1);
+  EXPECT_EQ(PrefInt("coins"), 600) << "the 500 of a fresh start and the first day's 100";
 }
 
 TEST_F(AutoplayTest, ASecondRunOnTheSameFolderSkipsTheFirstStartLanguagePanel) {
-  ASSERT_EQ(Autoplay().exitCode, 0);
-  const Finished again = Autoplay();
+  const fs::path content = FrontEndToTheFirstBrief();
+  ASSERT_EQ(Autoplay({"--content", content.string()}).exitCode, 0);
+  const Finished again = Autoplay({"--content", content.string()});
   EXPECT_EQ(again.exitCode, 0) << again.output << again.errors;
   const auto lines = AutoplayLines(again.output);
   auto has = [&](const std::string& start) {
@@ -114,8 +142,9 @@ TEST_F(AutoplayTest, AdsThatCoverTheButtonsAreClosedAsAPlayerWouldAndTheRunGoesO
   // A returning player lingers on the skipped language panel steps, so the menu's first ads have
   // loaded when play is pressed: play's interstitial (the app-open ad cannot show over it) and
   // the choice's interstitial over the workshop's start each wait for their close.
-  ASSERT_EQ(Autoplay().exitCode, 0);
-  const Finished run = Autoplay({}, kAdsStayUp);
+  const fs::path content = FrontEndToTheFirstBrief();
+  ASSERT_EQ(Autoplay({"--content", content.string()}).exitCode, 0);
+  const Finished run = Autoplay({"--content", content.string()}, kAdsStayUp);
   EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
   const auto steps = Steps(AutoplayLines(run.output));
   const std::vector<std::string> ads{

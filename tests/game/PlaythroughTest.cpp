@@ -4,6 +4,7 @@
 
 #include "tests/support/WorldFixture.h"
 
+#include <cmath>
 #include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -130,7 +131,16 @@ const nlohmann::json* Dumped(const nlohmann::json& dump, const std::string& path
   return nullptr;
 }
 
-TEST_F(PlaythroughTest, AScriptedWalkReachesTheWheelTakesTheActionAndTheDumpShowsWhereThePlayerEnded) {
+float Distance(const nlohmann::json& a, const nlohmann::json& b) {
+  float sum = 0.0f;
+  for (int i = 0; i < 3; ++i) {
+    const float d = a["position"][i].get<float>() - b["position"][i].get<float>();
+    sum += d * d;
+  }
+  return std::sqrt(sum);
+}
+
+TEST_F(PlaythroughTest, AScriptedWalkTakesTheWrenchAndKneelsAtTheWheelWithItInHand) {
   const fs::path dump = scratch.Path() / "dump.json";
   const Finished run =
       Play({"--input", std::string(TORQWAY_TEST_DATA) + "/walk_to_wheel.json", "--dump", dump.string()}, "1040");
@@ -140,17 +150,25 @@ TEST_F(PlaythroughTest, AScriptedWalkReachesTheWheelTakesTheActionAndTheDumpShow
   const auto doc = nlohmann::json::parse(in);
   const nlohmann::json* player = Dumped(doc, "Player");
   ASSERT_NE(player, nullptr);
-  // Pinned by the action trigger at the kneeling spot beside the front-left wheel, facing it.
-  EXPECT_NEAR((*player)["position"][0].get<float>(), -1.45f, 0.02f);
+  // Pinned by the wheel step's action trigger at the kneeling spot beside the front-left wheel,
+  // facing it.
+  EXPECT_NEAR((*player)["position"][0].get<float>(), -1.5f, 0.02f);
   EXPECT_NEAR((*player)["position"][1].get<float>(), 0.0f, 0.02f);
-  EXPECT_NEAR((*player)["position"][2].get<float>(), 2.35f, 0.02f);
+  EXPECT_NEAR((*player)["position"][2].get<float>(), 2.05f, 0.02f);
   EXPECT_NEAR((*player)["rotation"][1].get<float>(), 90.0f, 0.5f);
-  const nlohmann::json* spot = Dumped(doc, "FirstDaySteps/WheelSpot");
-  ASSERT_NE(spot, nullptr);
-  EXPECT_FALSE((*spot)["activeSelf"].get<bool>()) << "the countdown ran out and closed the step";
-  const nlohmann::json* button = Dumped(doc, "HUD/Controls/ActionButton");
-  ASSERT_NE(button, nullptr);
-  EXPECT_FALSE((*button)["activeSelf"].get<bool>()) << "pressed once, then hidden";
+  const nlohmann::json* walk = Dumped(doc, "Activities/FirstDay/Steps/Walk");
+  ASSERT_NE(walk, nullptr);
+  EXPECT_FALSE((*walk)["activeSelf"].get<bool>()) << "the wrench was taken, the marker step is over";
+  const nlohmann::json* job = Dumped(doc, "CustomerCar/TyreJobFL");
+  ASSERT_NE(job, nullptr);
+  EXPECT_TRUE((*job)["activeSelf"].get<bool>()) << "the wheel's job was switched on";
+  // The hand IK pulls the right hand to the wheel and the wrench follows the hand there.
+  const nlohmann::json* wrench = Dumped(doc, "Activities/FirstDay/Steps/ToolStand/Wrench");
+  const nlohmann::json* target = Dumped(doc, "Activities/FirstDay/Steps/Wheel/Hands/Right");
+  const nlohmann::json* stand = Dumped(doc, "Activities/FirstDay/Steps/ToolStand");
+  ASSERT_TRUE(wrench && target && stand);
+  EXPECT_LT(Distance(*wrench, *target), 0.15f);
+  EXPECT_GT(Distance(*wrench, *stand), 1.0f) << "off the stand";
 }
 
 TEST_F(PlaythroughTest, ARecordedSessionReplaysHeadlessToTheSameEnd) {
@@ -171,7 +189,7 @@ TEST_F(PlaythroughTest, ARecordedSessionReplaysHeadlessToTheSameEnd) {
   std::ifstream a(first), b(second);
   const auto one = nlohmann::json::parse(a), two = nlohmann::json::parse(b);
   EXPECT_EQ(one["frame"], two["frame"]);
-  for (const char* path : {"Player", "CameraRig/Orbit", "FirstDaySteps/WheelSpot"}) {
+  for (const char* path : {"Player", "CameraRig/Orbit", "Activities/FirstDay/Steps/Walk/WheelSpot"}) {
     const nlohmann::json* x = Dumped(one, path);
     const nlohmann::json* y = Dumped(two, path);
     ASSERT_TRUE(x && y) << path;

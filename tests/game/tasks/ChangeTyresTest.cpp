@@ -5,6 +5,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Button.h"
 #include "game/core/GameManager.h"
+#include "game/missions/ButtonEventsAssign.h"
 #include "game/missions/HiglighterHandler.h"
 #include "game/tasks/ClipLength.h"
 #include "game/tasks/Screw.h"
@@ -178,6 +179,24 @@ TEST_F(ChangeTyresTest, TriggerListsFireOncePerMatchingTagEntry) {
   wheel->OnTriggerEnter(*walker);
   EXPECT_EQ(Fired("enter"), 2);
   EXPECT_TRUE(hud.action->GetGameObject().ActiveSelf()) << "the button is offered for any collider";
+}
+
+TEST_F(ChangeTyresTest, TheWheelIsATriggerVolumeAndLeavingTakesAnAssignedButtonAwayToo) {
+  // A volume that also offers a step through ButtonEventsAssign: the inherited trigger behaviour
+  // hides that button on leaving, besides the action button the wheel bound.
+  Build(1, 1);
+  tq::GameObject& other = ActiveScene().CreateObject("OtherButton");
+  auto& otherButton = other.AddComponent<tq::Button>();
+  auto& assign = wheelObject->AddComponent<ButtonEventsAssign>();
+  assign.Button = &otherButton;
+  EXPECT_EQ(wheelObject->GetComponent<TriggerEvents>(), wheel) << "found as the scene's trigger component";
+  Record(wheel->OnTriggerEnterEvent, "enter");
+  wheel->OnTriggerEnter(*walker);
+  EXPECT_EQ(journal.back(), "enter") << "the base reaction runs before the button is bound";
+  EXPECT_EQ(hud.action->onClick.ListenerCount(), 1u);
+  wheel->OnTriggerExit(*walker);
+  EXPECT_FALSE(other.ActiveSelf());
+  EXPECT_FALSE(hud.action->GetGameObject().ActiveSelf());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/OutlineEffect.h"
+#include "game/core/TapManager.h"
 #include "game/tasks/ChangeOil.h"
 #include "game/tasks/ChangeSparkPlug.h"
 #include "game/tasks/ChangeTyres.h"
@@ -22,6 +23,7 @@ protected:
   void SetUp() override {
     AddHub();
     AddHud();
+    if (WithTapInput()) taps = &NewSceneObject<TapManager>("TapInput");
     router = &NewSceneObject<ChangeWheelsMechnics>("TapRouter");
     tq::Scene& scene = *router->GetGameObject().GetScene();
     router->ScrewsLayerMask = tq::LayerMask{1u << kPartsLayer};
@@ -40,6 +42,7 @@ protected:
     plugs->SparksOne = &Animate(scene.CreateObject("PlugOne"), Controller({{"Spark", 0.3f}}, {"In"}));
     plugs->SparkTwo = &Animate(scene.CreateObject("PlugTwo"), Controller({{"Spark2", 0.3f}}, {"In"}));
   }
+  virtual bool WithTapInput() const { return true; }
   /// A 0.4 m box part at `x` on the parts layer (or `layer`).
   tq::GameObject& Part(const std::string& name, float x, int layer = kPartsLayer) {
     tq::GameObject& o = ActiveSceneBeingBuilt().CreateObject(name);
@@ -65,6 +68,7 @@ protected:
     router->Tap(camera->WorldToScreenPoint(o.GetTransform().Position()) * glm::vec3(1, 1, 0));
   }
 
+  TapManager* taps = nullptr;
   ChangeWheelsMechnics* router = nullptr;
   tq::Camera* camera = nullptr;
   ChangeTyres* wheel = nullptr;
@@ -129,6 +133,25 @@ TEST_F(ChangeWheelsMechnicsTest, AMouseClickIsATap) {
   oil->CapRemovedBool = false;
   Step(5); // held, not pressed again
   EXPECT_FALSE(oil->CapRemovedBool);
+}
+
+class ChangeWheelsMechnicsWithoutTapsTest : public ChangeWheelsMechnicsTest {
+protected:
+  bool WithTapInput() const override { return false; }
+};
+
+TEST_F(ChangeWheelsMechnicsWithoutTapsTest, ClicksGoNowhereAndTheFaultIsSaidOnce) {
+  tq::GameObject& cap = Part("Cap", 0.0f);
+  Start();
+  input->InjectMouseMove(glm::vec2(camera->WorldToScreenPoint(cap.GetTransform().Position())));
+  for (int i = 0; i < 3; ++i) {
+    input->InjectMouseButton(0, true);
+    Step();
+    input->InjectMouseButton(0, false);
+    Step();
+  }
+  EXPECT_FALSE(oil->CapRemovedBool);
+  EXPECT_EQ(LogCount("ChangeWheelsMechnics on 'TapRouter': the scene has no TapManager, taps go nowhere"), 1);
 }
 
 } // namespace
