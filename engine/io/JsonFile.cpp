@@ -1,5 +1,6 @@
 #include "engine/io/JsonFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -19,8 +20,9 @@ class PathTracker : public nlohmann::json_sax<Json> {
 public:
   std::string error;
   std::size_t byte = 0;
-  std::string token;     // the last token read when the error came
-  bool overflow = false; // the error is a number too large for a double
+  std::string token;      // the last token read when the error came
+  bool overflow = false;  // the error is a number too large for a double
+  bool duplicate = false; // the error is a key given twice
 
   bool null() override { return Value(); }
   bool boolean(bool) override { return Value(); }
@@ -31,8 +33,17 @@ public:
   bool binary(binary_t&) override { return Value(); }
   bool start_object(std::size_t) override { return Open(false); }
   bool key(string_t& key) override {
-    m_levels.back().key = key;
-    m_levels.back().hasKey = true;
+    Level& level = m_levels.back();
+    level.key = key;
+    level.hasKey = true;
+    // The plain parse keeps only the last of a repeated key: the earlier value would vanish unseen
+    // (two edits of one object merged into one file, for instance).
+    if (std::find(level.keys.begin(), level.keys.end(), key) != level.keys.end()) {
+      error = fmt::format("the key \"{}\" is given twice in one object", key);
+      duplicate = true;
+      return false;
+    }
+    level.keys.push_back(key);
     return true;
   }
   bool end_object() override { return Close(); }
@@ -70,6 +81,7 @@ private:
     std::size_t index = 0;
     bool hasKey = false;
     std::string key;
+    std::vector<std::string> keys; // of an object, so far
   };
 
   bool Value() {
@@ -119,6 +131,7 @@ Result<Json> JsonFile::Parse(std::string_view text, std::string_view source, Ove
     if (Json::sax_parse(input.begin(), input.end(), &tracker, Json::input_format_t::json, true, false)) break;
     const bool blankable = overflow == Overflow::Null && tracker.overflow && tracker.token.size() >= 4 &&
                            tracker.byte >= tracker.token.size();
+    if (tracker.duplicate) return Error{fmt::format("{}: {}: {}", source, tracker.Path(), tracker.error)};
     if (!blankable) {
       if (tracker.error.empty()) tracker.error = "not valid JSON";
       return Error{

@@ -37,8 +37,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, JsonFileBadTextTest,
                                            BadText{"KeyWithSlash", R"({"x/y~z": nul})", "/x~1y~0z: not valid JSON"},
                                            BadText{"InvalidUtf8", "[\"\xff\"]", "/0: not valid JSON"},
                                            BadText{"TrailingGarbage", "{} x", "not valid JSON at byte 4"},
-                                           BadText{"TooDeep", std::string(200, '['), "nested deeper than 128 levels"}),
+                                           BadText{"TooDeep", std::string(200, '['), "nested deeper than 128 levels"},
+                                           BadText{"KeyGivenTwice", R"({"a": [{"o": 1, "p": 2, "o": 3}]})",
+                                                   "/a/0/o: the key \"o\" is given twice in one object"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(JsonFile, TheSameKeyInSeparateObjectsIsFine) {
+  auto parsed = JsonFile::Parse(R"({"o": {"o": 1}, "p": [{"o": 2}, {"o": 3}]})", "doc.json");
+  ASSERT_TRUE(parsed) << parsed.ErrorMessage();
+  EXPECT_EQ(parsed.Value()["p"][1]["o"], 3);
+}
 
 TEST(JsonFile, DeepButAllowedNestingAndLargeIntegersParse) {
   const std::string deep = std::string(JsonFile::kMaxDepth, '[') + std::string(JsonFile::kMaxDepth, ']');
