@@ -57,11 +57,16 @@ void CheckAutoPlay(const std::filesystem::path& contentRoot, bool hasTables, std
     return;
   }
   if (!hasTables) return;
-  for (const AutoPlayStage& stage : plan->stages)
+  for (const AutoPlayStage& stage : plan->stages) {
+    // "{card}" stands for the card of the mission a run goes on from: each stage's own is checked.
+    if (!stage.card.empty() && !Localization::TryTranslate(stage.card))
+      errors.push_back(fmt::format("{}: stage '{}': card \"{}\": the term is in no language table", file.string(),
+                                   stage.name, stage.card));
     for (const AutoPlayStep& step : stage.steps)
-      if (step.kind == AutoPlayStep::Kind::Press && !Localization::TryTranslate(step.target))
+      if (step.kind == AutoPlayStep::Kind::Press && step.target != "{card}" && !Localization::TryTranslate(step.target))
         errors.push_back(fmt::format("{}: stage '{}': {}: the term is in no language table", file.string(), stage.name,
                                      step.Describe()));
+  }
 }
 
 } // namespace

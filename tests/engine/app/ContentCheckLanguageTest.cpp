@@ -53,5 +53,35 @@ TEST(ContentCheckLanguageTest, ReportsMissingTermsUnknownLabelsLanguageButtonsAn
   Log::SetConsoleEnabled(true);
 }
 
+TEST(ContentCheckLanguageTest, ThePlanCardPlaceholderPassesAndEachStagesOwnCardIsChecked) {
+  RegisterEngineTypes();
+  Log::SetConsoleEnabled(false);
+  World world;
+  TempFolder temp;
+  const auto root = temp.Path();
+  const auto previous = Resources::ContentRoot();
+  for (const char* folder : {"scenes", "languages", "autoplay"}) std::filesystem::create_directories(root / folder);
+  std::ofstream(root / "build.json") << R"({ "scenes": ["Menu"] })";
+  std::ofstream(root / "languages/en.json")
+      << R"({ "language": "English", "terms": { "FE_Play": "Play", "Mission_A": "A" } })";
+  std::ofstream(root / "scenes/Menu.json") << R"({ "name": "Menu", "objects": [] })";
+  std::ofstream(root / "autoplay/Playthrough.json") << R"({ "stages": ["Front.json", "A.json", "B.json"] })";
+  std::ofstream(root / "autoplay/Front.json")
+      << R"({ "name": "front end", "steps": [ { "press": "FE_Play" }, { "press": "{card}" } ] })";
+  std::ofstream(root / "autoplay/A.json")
+      << R"({ "name": "A", "mission": 0, "card": "Mission_A", "steps": [ { "wait": 1 } ] })";
+  std::ofstream(root / "autoplay/B.json")
+      << R"({ "name": "B", "mission": 1, "card": "Mission_Typo", "steps": [ { "wait": 1 } ] })";
+
+  const ContentCheckReport report = CheckContent(root);
+  const std::string all = Joined(report.errors);
+  ASSERT_EQ(report.errors.size(), 1u) << all;
+  EXPECT_NE(all.find("stage 'B': card \"Mission_Typo\": the term is in no language table"), std::string::npos) << all;
+
+  Localization::Reset();
+  Resources::SetContentRoot(previous);
+  Log::SetConsoleEnabled(true);
+}
+
 } // namespace
 } // namespace tq::test

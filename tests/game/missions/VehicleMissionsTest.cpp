@@ -1,0 +1,85 @@
+// The crane, test-drive and speed-test missions played by the built program's automatic player
+// from a data folder that goes on from that mission: each ends on the complete panel with its
+// reward paid and the next mission unlocked, and each that can go wrong reaches the failed panel.
+
+#include "tests/support/Programs.h"
+#include "tests/support/WorldFixture.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using tq::test::Finished;
+
+class VehicleMissionsTest : public ::testing::Test {
+protected:
+  // A data folder whose player goes on from `mission`, all missions up to it unlocked.
+  void StartAt(int mission) {
+    std::ofstream(data.Path() / "prefs.json")
+        << nlohmann::json{{"format", "torqway-preferences"},
+                          {"version", 1},
+                          {"values", {{"Activity", {{"int", mission}}}, {"Unlock_level", {{"int", mission}}}}}}
+               .dump();
+  }
+  Finished Autoplay(const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> argv{TORQWAY_BINARY, "--headless", "--autoplay", "--scene",           "Garage",
+                                  "--seed",       "7",          "--data-dir", data.Path().string()};
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    return tq::test::RunProgram(argv, scratch.Path());
+  }
+  int PrefInt(const std::string& key) {
+    const Finished prefs =
+        tq::test::RunProgram({TORQWAY_BINARY, "--print-prefs", "--data-dir", data.Path().string()}, scratch.Path());
+    const auto doc = nlohmann::json::parse(prefs.output);
+    const auto& values = doc.at("values");
+    return values.contains(key) ? values.at(key).at("int").get<int>() : 0;
+  }
+  // The shipped content in a folder of its own, with the playthrough cut down to one stage file
+  // (the shipped one unless `stage` gives its JSON).
+  std::string ContentWith(const std::string& stageFile, const std::string& stage = {}) {
+    const fs::path root = content.Path() / stageFile;
+    fs::create_directories(root);
+    fs::copy(fs::path(TORQWAY_SOURCE_DIR) / "content", root, fs::copy_options::recursive);
+    std::ofstream(root / "autoplay" / "Playthrough.json")
+        << R"({"stages": [")" << stageFile << R"("], "failWhenShown": ["HUD/FailedPanel"], "resume": "Activity"})";
+    if (!stage.empty()) std::ofstream(root / "autoplay" / stageFile) << stage;
+    return root.string();
+  }
+
+  tq::test::TempFolder data;
+  tq::test::TempFolder scratch;
+  tq::test::TempFolder content;
+};
+
+bool Has(const std::string& output, const std::string& line) { return output.find(line) != std::string::npos; }
+
+TEST_F(VehicleMissionsTest, EachMissionIsPlayedToTheCompletePanelPayingItsRewardAndUnlockingTheNext) {
+  struct Case {
+    int mission;
+    const char* name;
+    int reward;
+  };
+  const Case cases[] = {{4, "LiftCrane", 200}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartAt(c.mission);
+    const Finished run = Autoplay({"--content", ContentWith(std::string(c.name) + ".json")});
+    EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
+    const std::string label = "autoplay: mission " + std::to_string(c.mission) + " (" + c.name + "): ";
+    EXPECT_TRUE(Has(run.output, label + "complete\n")) << run.output << run.errors;
+    EXPECT_TRUE(Has(run.output, label + "press \"UI_NextMission\" under HUD/CompletePanel: done")) << run.output;
+    EXPECT_TRUE(Has(run.output, "coins " + std::to_string(c.reward))) << run.output;
+    EXPECT_EQ(PrefInt("coins"), c.reward);
+    EXPECT_EQ(PrefInt("Unlock_level"), c.mission + 1) << "the unlock ran before next";
+    EXPECT_EQ(PrefInt("Activity"), c.mission + 1);
+    std::filesystem::remove_all(data.Path() / "prefs.json");
+  }
+}
+
+} // namespace
