@@ -98,7 +98,8 @@ TEST_F(AutoplayTest, TheCompletePanelStepsCarryTheRunIntoTheNextMissionWithTheRe
       {"waitFor": "HUD/BriefPanel", "timeout": 60}, {"press": "UI_GotIt"}, {"press": "UI_SkipMission"},
       {"waitFor": "HUD/CompletePanel"}, {"note": "coins", "text": "HUD/CompletePanel/RewardText"},
       {"press": "UI_NextMission", "under": "HUD/CompletePanel"}]})";
-  std::ofstream(plan / "OilChange.json") << R"({"name": "OilChange", "mission": 1, "card": "Mission_OilChange", "playable": false, "steps": [
+  std::ofstream(plan / "OilChange.json")
+      << R"({"name": "OilChange", "mission": 1, "card": "Mission_OilChange", "playable": false, "steps": [
       {"waitFor": "HUD/BriefPanel", "timeout": 60}, {"press": "UI_GotIt"}]})";
   const Finished run = Autoplay({"--content", content.Path().string()});
   EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
