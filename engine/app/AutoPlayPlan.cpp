@@ -175,8 +175,9 @@ struct StageParser {
       s.kind = AutoPlayStep::Kind::Drive;
       s.target = Text(step, "drive", at);
       s.route = Texts(step, "through", at);
-      s.within = Seconds(step, "within", at, 2.0f, false); // metres, with the same bounds
-      s.speed = Seconds(step, "speed", at, 5.0f, false);   // metres per second
+      s.within = Seconds(step, "within", at, 2.0f, false);   // metres, with the same bounds
+      s.speed = Seconds(step, "speed", at, 5.0f, false);     // metres per second
+      s.turning = Seconds(step, "turning", at, 5.0f, false); // metres
     } else if (action == "keep") {
       s.kind = AutoPlayStep::Kind::Keep;
       s.target = Text(step, "keep", at);

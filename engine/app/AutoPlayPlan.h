@@ -48,15 +48,17 @@
 //                                                keep a finger on a shown on-screen stick, pushed to
 //                                                its edge in the direction `push` (x right, y up,
 //                                                each -1..1), for "seconds" or until the condition
-//   {"drive": "CustomerCar", "through": ["Route/A", "Route/B"], "within": 2, "speed": 5}
-//                                                drive `drive` to each shown marker in turn with the
+//   {"drive": "CustomerCar", "through": ["Route/A", "Route/B"], "within": 2, "speed": 5,
+//    "turning": 5}                               drive `drive` to each shown marker in turn with the
 //                                                "Horizontal" and "Vertical" axes (as a stick or the
 //                                                keys would): steering by where the marker lies from
-//                                                the car's nose, reversing towards one behind it,
-//                                                holding about "speed" m/s (default 5); a marker
-//                                                counts within "within" m (default 2) on the ground,
-//                                                or once the game takes it away after showing it
-//                                                (a checkpoint driven through)
+//                                                the car's nose at about "speed" m/s (default 5),
+//                                                backing up towards one behind it or closer than
+//                                                the car turns ("turning": its radius at full lock,
+//                                                default 5 m); a marker counts within "within" m
+//                                                (default 2) on the ground, or once the game takes
+//                                                it away after showing it (a checkpoint driven
+//                                                through)
 //   {"keep": "JobPanels/SpeedPanel/Needle", "between": [0.45, 0.55],
 //    "by": "JobPanels/SpeedPanel/Accelerator", "button": "JobPanels/SpeedPanel/GearButton",
 //    "until": {"reads": "JobPanels/SpeedPanel/GearText", "text": "5 x"}}
@@ -116,6 +118,7 @@ struct AutoPlayStep {
   glm::vec2 push{0.0f};           ///< stick deflection of a drag, x right and y up, -1..1
   float low = 0.0f, high = 1.0f;  ///< the window keep holds a slider in, 0..1 of its range
   float speed = 5.0f;             ///< metres per second a drive holds
+  float turning = 5.0f;           ///< metres: radius the driven car turns on at full lock
   std::string stick;              ///< the on-screen stick a walk drags (empty: the axes are pushed directly)
   float within = 1.0f;            ///< metres (walk, drive)
   float seconds = 0.0f;           ///< hold (tap, key) or wait length

@@ -483,27 +483,33 @@ AutoPlayer::Progress AutoPlayer::Drive(World& world, InputSystem& input, const A
   side = glm::normalize(side);
   m_why = fmt::format("{} is still {:.1f} m from marker {} of {} ({})", step.target, glm::length(to), m_marker + 1,
                       step.route.size(), step.route[m_marker]);
-  // Bearing of the marker from the nose, positive to the right; beyond a right angle a driver
-  // backs towards it rather than turning on the spot, with some slack so the choice does not flicker.
+  // Bearing of the marker from the nose, positive to the right. Well behind, or too tight a turn
+  // away, a driver backs up: straight at it when it lies right behind the tail, otherwise with the
+  // wheels turned so the nose swings round towards it (a three-point turn), and drives on once it
+  // is ahead enough.
   const float bearing = std::atan2(glm::dot(to, side), glm::dot(to, nose));
-  const float behind = glm::radians(110.0f);
-  const float ahead = glm::radians(70.0f);
-  if (!m_reversing && std::abs(bearing) > behind) m_reversing = true;
-  if (m_reversing && std::abs(bearing) < ahead) m_reversing = false;
+  // A marker inside the circle the car turns on at full lock cannot be reached going forward.
+  const glm::vec3 pivot = side * (bearing > 0.0f ? step.turning : -step.turning);
+  const bool insideTurn = glm::length(to - pivot) < 0.95f * step.turning;
+  if (!m_reversing && (std::abs(bearing) > glm::radians(120.0f) || insideTurn)) m_reversing = true;
+  if (m_reversing && std::abs(bearing) < glm::radians(60.0f) && !insideTurn) m_reversing = false;
   constexpr float kFullLock = glm::radians(30.0f); // bearing that takes the full steering
+  const bool last = m_marker + 1 == step.route.size();
+  const float distance = glm::length(to);
   float steer = 0.0f;
   float pedal = 0.0f;
   if (!m_reversing) {
     steer = std::clamp(bearing / kFullLock, -1.0f, 1.0f);
     float wanted = std::abs(bearing) > glm::radians(35.0f) ? 0.6f * step.speed : step.speed;
-    if (m_marker + 1 == step.route.size()) wanted = std::min(wanted, std::max(1.0f, 0.5f * glm::length(to))); // ease in
+    if (last) wanted = std::min(wanted, std::max(1.0f, 0.5f * distance)); // ease in
     pedal = speed < wanted - 0.5f ? 1.0f : speed > wanted + 0.5f ? -0.5f : 0.2f;
   } else {
-    // Backing up, the tail goes the other way to the wheels.
+    // Over the shoulder: wheels turned right swing the tail right and the nose left.
     const float fromTail = std::atan2(glm::dot(to, side), -glm::dot(to, nose));
-    steer = std::clamp(-fromTail / kFullLock, -1.0f, 1.0f);
-    float wanted = std::min(step.speed, 3.0f);
-    if (m_marker + 1 == step.route.size()) wanted = std::min(wanted, std::max(1.0f, 0.5f * glm::length(to)));
+    const bool straightBack = std::abs(fromTail) < glm::radians(30.0f) && distance > 4.0f;
+    steer = straightBack ? std::clamp(fromTail / kFullLock, -1.0f, 1.0f) : (bearing > 0.0f ? -1.0f : 1.0f);
+    float wanted = std::min(step.speed, straightBack ? 3.0f : 2.0f);
+    if (last) wanted = std::min(wanted, std::max(1.0f, 0.5f * distance));
     pedal = speed > -wanted + 0.5f ? -1.0f : speed < -wanted - 0.5f ? 0.5f : -0.2f;
   }
   input.InjectAxis("Horizontal", steer, 1);

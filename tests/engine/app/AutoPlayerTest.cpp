@@ -442,7 +442,7 @@ TEST(AutoPlayPlanTest, TheNewStepKindsReadTheirFieldsAndDefaults) {
   const char* doc = R"({"name": "a", "steps": [
       {"drag": "S", "push": [0.5, -1], "until": {"near": "Hook", "to": "Engine", "within": 0.3}},
       {"drive": "Car", "through": ["A", "B"]},
-      {"drive": "Car", "through": ["A"], "within": 3, "speed": 8},
+      {"drive": "Car", "through": ["A"], "within": 3, "speed": 8, "turning": 6},
       {"keep": "G", "by": "B", "between": [0.45, 0.55], "button": "Gear", "until": {"reads": "T", "text": "5 x"}}]})";
   auto stage = AutoPlayPlan::ParseStage(nlohmann::json::parse(doc), "test.json");
   ASSERT_TRUE(stage) << stage.ErrorMessage();
@@ -457,6 +457,8 @@ TEST(AutoPlayPlanTest, TheNewStepKindsReadTheirFieldsAndDefaults) {
   EXPECT_EQ(steps[1].Describe(), "drive Car through A, B (within 2 m)");
   EXPECT_FLOAT_EQ(steps[2].within, 3.0f);
   EXPECT_FLOAT_EQ(steps[2].speed, 8.0f);
+  EXPECT_FLOAT_EQ(steps[1].turning, 5.0f);
+  EXPECT_FLOAT_EQ(steps[2].turning, 6.0f);
   EXPECT_EQ(steps[3].kind, AutoPlayStep::Kind::Keep);
   EXPECT_EQ(steps[3].other, "B");
   EXPECT_EQ(steps[3].press, "Gear");
@@ -488,14 +490,16 @@ TEST_F(AutoPlayerTest, DriveSteersTheCarThroughEachMarkerBackingTowardsOneBehind
   GameObject& car = ActiveScene().CreateObject("Car");
   auto& axisCar = car.AddComponent<AxisCar>();
   GameObject& route = ActiveScene().CreateObject("Route");
-  const glm::vec3 markers[] = {{0, 0, -8}, {-6, 0, -14}, {4, 0, -4}};
+  const glm::vec3 markers[] = {{3, 0, -8}, {-6, 0, -14}, {4, 0, -4}};
   for (int i = 0; i < 3; ++i)
     tq::Scene::CreateChild(route, "M" + std::to_string(i)).GetTransform().SetPosition(markers[i]);
   struct Closest : Behaviour {
     const Transform* car = nullptr;
     std::vector<glm::vec3> points;
     std::vector<float> nearest = std::vector<float>(3, 1e9f);
+    float leftmost = 0.0f; // before the first marker is reached
     void Update() override {
+      if (nearest[0] > 1.5f) leftmost = std::min(leftmost, car->Position().x);
       for (std::size_t i = 0; i < points.size(); ++i)
         nearest[i] = std::min(nearest[i], glm::length(car->Position() - points[i]));
     }
@@ -508,6 +512,7 @@ TEST_F(AutoPlayerTest, DriveSteersTheCarThroughEachMarkerBackingTowardsOneBehind
   EXPECT_EQ(player->GetState(), AutoPlayer::State::Finished) << AllLines();
   for (int i = 0; i < 3; ++i) EXPECT_LE(closest.nearest[i], 1.5f) << "marker " << i;
   EXPECT_LT(axisCar.slowest, -1.0f) << "the first marker lies behind the nose: it backs there";
+  EXPECT_GT(closest.leftmost, -0.5f) << "backing to a marker behind on the right swings the tail right";
   EXPECT_LT(glm::length(car.GetTransform().Position() - markers[2]), 1.5f + 0.5f) << "it stops at the last one";
 }
 

@@ -65,7 +65,7 @@ TEST_F(VehicleMissionsTest, EachMissionIsPlayedToTheCompletePanelPayingItsReward
     const char* name;
     int reward;
   };
-  const Case cases[] = {{4, "LiftCrane", 200}};
+  const Case cases[] = {{4, "LiftCrane", 200}, {5, "TestDrive", 250}, {6, "SpeedTest", 250}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     StartAt(c.mission);
@@ -80,6 +80,44 @@ TEST_F(VehicleMissionsTest, EachMissionIsPlayedToTheCompletePanelPayingItsReward
     EXPECT_EQ(PrefInt("Activity"), c.mission + 1);
     std::filesystem::remove_all(data.Path() / "prefs.json");
   }
+}
+
+// The steps up to the job itself, as the shipped stages take them.
+std::string Opening(const std::string& spot) {
+  return R"({"waitFor": "HUD/BriefPanel", "timeout": 60}, {"press": "UI_GotIt"},
+      {"walk": "Player", "to": ")" +
+         spot + R"(", "within": 0.4, "stick": "HUD/Controls/Joystick"}, {"press": "UI_Action"})";
+}
+
+TEST_F(VehicleMissionsTest, DrivingOffTheYardFailsTheTestDrive) {
+  StartAt(5);
+  const std::string stage = R"({"name": "TestDrive", "mission": 5, "card": "Mission_TestDrive", "steps": [)" +
+                            Opening("Activities/TestDrive/Steps/Door") + R"(,
+      {"drive": "CustomerCar", "through": ["Activities/TestDrive/Steps/Route/R0",
+                                           "Activities/TestDrive/Steps/OffYard/Left"], "timeout": 90}]})";
+  const Finished run = Autoplay({"--content", ContentWith("TestDrive.json", stage)});
+  EXPECT_EQ(run.exitCode, 1) << run.output << run.errors;
+  EXPECT_TRUE(Has(run.output, "autoplay: mission 5 (TestDrive): drive CustomerCar through ")) << run.output;
+  EXPECT_TRUE(Has(run.output, "(within 2 m): failed: HUD/FailedPanel is shown\n")) << run.output;
+  EXPECT_EQ(PrefInt("coins"), 0);
+  EXPECT_EQ(PrefInt("Unlock_level"), 5);
+}
+
+TEST_F(VehicleMissionsTest, TheSpeedTestFailsWhenItsTimeRunsOut) {
+  StartAt(6);
+  const std::string stage = R"({"name": "SpeedTest", "mission": 6, "card": "Mission_SpeedTest", "steps": [)" +
+                            Opening("Activities/SpeedTest/Steps/Spot") + R"(,
+      {"waitFor": "JobPanels/SpeedPanel/Timer", "comment": "the countdown shows"},
+      {"wait": 59, "comment": "still running just before the limit"},
+      {"waitFor": "JobPanels/SpeedPanel"},
+      {"wait": 5}]})";
+  const Finished run = Autoplay({"--content", ContentWith("SpeedTest.json", stage)});
+  EXPECT_EQ(run.exitCode, 1) << run.output << run.errors;
+  EXPECT_TRUE(Has(run.output, "autoplay: mission 6 (SpeedTest): wait for JobPanels/SpeedPanel: done")) << run.output;
+  EXPECT_TRUE(Has(run.output, "autoplay: mission 6 (SpeedTest): wait 5 s: failed: HUD/FailedPanel is shown\n"))
+      << run.output;
+  EXPECT_EQ(PrefInt("coins"), 0);
+  EXPECT_EQ(PrefInt("Unlock_level"), 6);
 }
 
 } // namespace
