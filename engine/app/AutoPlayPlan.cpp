@@ -182,7 +182,7 @@ struct StageParser {
       s.kind = AutoPlayStep::Kind::Keep;
       s.target = Text(step, "keep", at);
       s.other = Text(step, "by", at);
-      if (step.contains("button")) s.press = Text(step, "button", at);
+      if (step.contains("button")) s.button = Text(step, "button", at);
       if (auto window = Pair(step, "between", at, 0.0f, 1.0f)) {
         s.low = window->x;
         s.high = window->y;
@@ -248,7 +248,7 @@ std::string AutoPlayStep::Describe() const {
     return fmt::format("drive {} through {} (within {:g} m)", target, fmt::join(route, ", "), within);
   case Kind::Keep:
     return fmt::format("keep {} between {:g} and {:g} by {}{}{}", target, low, high, other,
-                       press.empty() ? "" : ", pressing " + press, till);
+                       button.empty() ? "" : ", pressing " + button, till);
   case Kind::Wait:
     return fmt::format("wait {:g} s", seconds);
   case Kind::Note:

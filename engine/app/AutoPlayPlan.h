@@ -113,7 +113,7 @@ struct AutoPlayStep {
   std::string target;             ///< term (press), element (waitFor, click, hold, drag), walker (walk), object (tap),
                                   ///< car (drive), slider (keep), note name
   std::string other;              ///< "under" (press), "to" (walk), "text" (note), "by" (keep)
-  std::string press;              ///< the button keep clicks whenever it is shown (empty: none)
+  std::string button;             ///< the button keep clicks whenever it is shown (empty: none)
   std::vector<std::string> route; ///< the markers a drive goes through, in order
   glm::vec2 push{0.0f};           ///< stick deflection of a drag, x right and y up, -1..1
   float low = 0.0f, high = 1.0f;  ///< the window keep holds a slider in, 0..1 of its range

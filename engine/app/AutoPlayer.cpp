@@ -529,15 +529,15 @@ AutoPlayer::Progress AutoPlayer::Keep(World& world, InputSystem& input, const Au
     m_holding = false;
     return Progress::Done;
   }
-  if (!step.press.empty()) {
-    const GameObject* button = world.Find(step.press);
+  if (!step.button.empty()) {
+    const GameObject* button = world.Find(step.button);
     if (button && PlayerView::IsShown(*button)) {
       if (m_holding) {
         ReleasePointer(input); // one finger: off the control before it goes to the button
         m_holding = false;
         return Progress::Working;
       }
-      if (PutPointerOn(world, input, step.press)) {
+      if (PutPointerOn(world, input, step.button)) {
         m_clicking = true;
         return Progress::Working;
       }

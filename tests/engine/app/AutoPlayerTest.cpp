@@ -461,7 +461,7 @@ TEST(AutoPlayPlanTest, TheNewStepKindsReadTheirFieldsAndDefaults) {
   EXPECT_FLOAT_EQ(steps[2].turning, 6.0f);
   EXPECT_EQ(steps[3].kind, AutoPlayStep::Kind::Keep);
   EXPECT_EQ(steps[3].other, "B");
-  EXPECT_EQ(steps[3].press, "Gear");
+  EXPECT_EQ(steps[3].button, "Gear");
   EXPECT_FLOAT_EQ(steps[3].low, 0.45f);
   EXPECT_FLOAT_EQ(steps[3].high, 0.55f);
   EXPECT_EQ(steps[3].Describe(), "keep G between 0.45 and 0.55 by B, pressing Gear until T reads \"5 x\"");
