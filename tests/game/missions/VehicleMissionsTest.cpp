@@ -82,9 +82,31 @@ TEST_F(VehicleMissionsTest, EachMissionIsPlayedToTheCompletePanelPayingItsReward
   }
 }
 
+// Seconds a step took, from its "...: done in 12.3 s" line.
+double StepSeconds(const std::string& output, const std::string& step) {
+  const auto at = output.find(step + ": done in ");
+  if (at == std::string::npos) return -1.0;
+  return std::stod(output.substr(at + step.size() + 10));
+}
+
+TEST_F(VehicleMissionsTest, EachOfTheFiveGearChangesWaitsForItsOwnFullHoldGauge) {
+  StartAt(6);
+  const Finished run = Autoplay({"--content", ContentWith("SpeedTest.json")});
+  ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
+  const double seconds =
+      StepSeconds(run.output, "keep JobPanels/SpeedPanel/Needle between 0.45 and 0.55 by "
+                              "JobPanels/SpeedPanel/Accelerator, pressing "
+                              "JobPanels/SpeedPanel/GearButton until JobPanels/SpeedPanel is hidden");
+  // 1 / 0.3 s inside the window for each gear: a gear button left up after its press would let
+  // the five go by in a moment once the first gauge filled.
+  EXPECT_GT(seconds, 5 * (1.0 / 0.3) - 0.5) << run.output;
+  EXPECT_LT(seconds, 40.0) << run.output;
+}
+
 // The steps up to the job itself, as the shipped stages take them.
 std::string Opening(const std::string& spot) {
   return R"({"waitFor": "HUD/BriefPanel", "timeout": 60}, {"press": "UI_GotIt"},
+      {"press": "UI_GiveUp", "optional": true, "timeout": 1},
       {"walk": "Player", "to": ")" +
          spot + R"(", "within": 0.4, "stick": "HUD/Controls/Joystick"}, {"press": "UI_Action"})";
 }
@@ -97,6 +119,9 @@ TEST_F(VehicleMissionsTest, DrivingOffTheYardFailsTheTestDrive) {
                                            "Activities/TestDrive/Steps/OffYard/Left"], "timeout": 90}]})";
   const Finished run = Autoplay({"--content", ContentWith("TestDrive.json", stage)});
   EXPECT_EQ(run.exitCode, 1) << run.output << run.errors;
+  EXPECT_TRUE(Has(run.output, "autoplay: mission 5 (TestDrive): press \"UI_GiveUp\": skipped, not offered"))
+      << "a mission with a real failure offers no give-up\n"
+      << run.output;
   EXPECT_TRUE(Has(run.output, "autoplay: mission 5 (TestDrive): drive CustomerCar through ")) << run.output;
   EXPECT_TRUE(Has(run.output, "(within 2 m): failed: HUD/FailedPanel is shown\n")) << run.output;
   EXPECT_EQ(PrefInt("coins"), 0);
@@ -113,6 +138,8 @@ TEST_F(VehicleMissionsTest, TheSpeedTestFailsWhenItsTimeRunsOut) {
       {"wait": 5}]})";
   const Finished run = Autoplay({"--content", ContentWith("SpeedTest.json", stage)});
   EXPECT_EQ(run.exitCode, 1) << run.output << run.errors;
+  EXPECT_TRUE(Has(run.output, "autoplay: mission 6 (SpeedTest): press \"UI_GiveUp\": skipped, not offered"))
+      << run.output;
   EXPECT_TRUE(Has(run.output, "autoplay: mission 6 (SpeedTest): wait for JobPanels/SpeedPanel: done")) << run.output;
   EXPECT_TRUE(Has(run.output, "autoplay: mission 6 (SpeedTest): wait 5 s: failed: HUD/FailedPanel is shown\n"))
       << run.output;
