@@ -13,7 +13,8 @@ namespace {
 
 using nlohmann::json;
 
-constexpr const char* kActions[] = {"press", "waitFor", "walk", "tap", "key", "wait", "note", "click", "touch"};
+constexpr const char* kActions[] = {"press", "waitFor", "walk",  "tap",  "key",   "wait",
+                                    "note",  "click",   "touch", "drag", "drive", "keep"};
 constexpr double kLongest = 3600.0; // seconds: no step of a playthrough takes an hour
 
 struct StageParser {
@@ -44,11 +45,37 @@ struct StageParser {
     return v.get<float>();
   }
 
+  // Two numbers, each within [low, high].
+  std::optional<glm::vec2> Pair(const json& step, const char* name, const std::string& at, float low, float high) {
+    const json* v = step.contains(name) ? &step[name] : nullptr;
+    const auto fits = [&](const json& e) {
+      return e.is_number() && std::isfinite(e.get<double>()) && e.get<double>() >= low && e.get<double>() <= high;
+    };
+    if (!v || !v->is_array() || v->size() != 2 || !fits((*v)[0]) || !fits((*v)[1])) {
+      Fail(at + "/" + name, fmt::format("must be two numbers from {:g} to {:g}", low, high));
+      return std::nullopt;
+    }
+    return glm::vec2((*v)[0].get<float>(), (*v)[1].get<float>());
+  }
+
+  std::vector<std::string> Texts(const json& step, const char* name, const std::string& at) {
+    const json* v = step.contains(name) ? &step[name] : nullptr;
+    if (!v || !v->is_array() || v->empty() || !std::all_of(v->begin(), v->end(), [](const json& e) {
+          return e.is_string() && !e.get<std::string>().empty();
+        })) {
+      Fail(at + "/" + name, "must be a list of non-empty texts");
+      return {};
+    }
+    std::vector<std::string> texts;
+    for (const json& e : *v) texts.push_back(e.get<std::string>());
+    return texts;
+  }
+
   std::optional<AutoPlayCondition> Until(const json& step, const std::string& at) {
     if (!step.contains("until")) return std::nullopt;
     const json& u = step["until"];
     const std::string here = at + "/until";
-    constexpr const char* kKinds[] = {"shown", "hidden", "near", "reads"};
+    constexpr const char* kKinds[] = {"shown", "hidden", "near", "reads", "says"};
     std::vector<std::string> found;
     if (u.is_object())
       for (const char* kind : kKinds)
@@ -69,6 +96,9 @@ struct StageParser {
     } else if (kind == "reads") {
       c.kind = AutoPlayCondition::Kind::Reads;
       c.text = Text(u, "text", here);
+    } else if (kind == "says") {
+      c.kind = AutoPlayCondition::Kind::Says;
+      c.text = Text(u, "term", here);
     }
     return c;
   }
@@ -131,6 +161,35 @@ struct StageParser {
       s.seconds = Seconds(step, "seconds", at, 0.0f, true);
       s.until = Until(step, at);
       if (!s.until && s.seconds <= 0.0f) Fail(at, "a touch needs \"seconds\" or \"until\"");
+    } else if (action == "drag") {
+      s.kind = AutoPlayStep::Kind::Drag;
+      s.target = Text(step, "drag", at);
+      if (auto push = Pair(step, "push", at, -1.0f, 1.0f)) {
+        s.push = *push;
+        if (s.push == glm::vec2(0.0f)) Fail(at + "/push", "must push the stick some way");
+      }
+      s.seconds = Seconds(step, "seconds", at, 0.0f, true);
+      s.until = Until(step, at);
+      if (!s.until && s.seconds <= 0.0f) Fail(at, "a drag needs \"seconds\" or \"until\"");
+    } else if (action == "drive") {
+      s.kind = AutoPlayStep::Kind::Drive;
+      s.target = Text(step, "drive", at);
+      s.route = Texts(step, "through", at);
+      s.within = Seconds(step, "within", at, 2.0f, false);   // metres, with the same bounds
+      s.speed = Seconds(step, "speed", at, 5.0f, false);     // metres per second
+      s.turning = Seconds(step, "turning", at, 5.0f, false); // metres
+    } else if (action == "keep") {
+      s.kind = AutoPlayStep::Kind::Keep;
+      s.target = Text(step, "keep", at);
+      s.other = Text(step, "by", at);
+      if (step.contains("button")) s.button = Text(step, "button", at);
+      if (auto window = Pair(step, "between", at, 0.0f, 1.0f)) {
+        s.low = window->x;
+        s.high = window->y;
+        if (s.low >= s.high) Fail(at + "/between", "the low end must be below the high end");
+      }
+      s.until = Until(step, at);
+      if (!s.until) Fail(at, "a keep needs \"until\" (what says it is done)");
     } else if (action == "wait") {
       s.kind = AutoPlayStep::Kind::Wait;
       s.seconds = Seconds(step, "wait", at, 0.0f, true);
@@ -157,6 +216,8 @@ std::string AutoPlayCondition::Describe() const {
     return fmt::format("{} is within {:g} m of {}", path, within, other);
   case Kind::Reads:
     return fmt::format("{} reads \"{}\"", path, text);
+  case Kind::Says:
+    return fmt::format("{} says {}", path, text);
   }
   return "?";
 }
@@ -180,6 +241,14 @@ std::string AutoPlayStep::Describe() const {
     return fmt::format("click {}", target);
   case Kind::Touch:
     return until ? fmt::format("touch {}{}", target, till) : fmt::format("touch {} for {:g} s", target, seconds);
+  case Kind::Drag:
+    return until ? fmt::format("drag {} to ({:g}, {:g}){}", target, push.x, push.y, till)
+                 : fmt::format("drag {} to ({:g}, {:g}) for {:g} s", target, push.x, push.y, seconds);
+  case Kind::Drive:
+    return fmt::format("drive {} through {} (within {:g} m)", target, fmt::join(route, ", "), within);
+  case Kind::Keep:
+    return fmt::format("keep {} between {:g} and {:g} by {}{}{}", target, low, high, other,
+                       button.empty() ? "" : ", pressing " + button, till);
   case Kind::Wait:
     return fmt::format("wait {:g} s", seconds);
   case Kind::Note:

@@ -44,22 +44,48 @@
 //   {"touch": "JobPanels/DentPanel/PullButton", "until": {"hidden": "JobPanels/DentPanel"}}
 //                                                keep the pointer down on a shown UI element for
 //                                                "seconds", or until the condition holds
+//   {"drag": "JobPanels/CranePanel/CraneStick", "push": [1, 0], "until": {...}}
+//                                                keep a finger on a shown on-screen stick, pushed to
+//                                                its edge in the direction `push` (x right, y up,
+//                                                each -1..1), for "seconds" or until the condition
+//   {"drive": "CustomerCar", "through": ["Route/A", "Route/B"], "within": 2, "speed": 5,
+//    "turning": 5}                               drive `drive` to each shown marker in turn with the
+//                                                "Horizontal" and "Vertical" axes (as a stick or the
+//                                                keys would): steering by where the marker lies from
+//                                                the car's nose at about "speed" m/s (default 5),
+//                                                backing up towards one behind it or closer than
+//                                                the car turns ("turning": its radius at full lock,
+//                                                default 5 m); a marker counts within "within" m
+//                                                (default 2) on the ground, or once the game takes
+//                                                it away after showing it (a checkpoint driven
+//                                                through)
+//   {"keep": "JobPanels/SpeedPanel/Needle", "between": [0.45, 0.55],
+//    "by": "JobPanels/SpeedPanel/Accelerator", "button": "JobPanels/SpeedPanel/GearButton",
+//    "until": {"reads": "JobPanels/SpeedPanel/GearText", "text": "5 x"}}
+//                                                keep a shown slider's value (as its fill shows it,
+//                                                0..1 of its range) inside the window by holding the
+//                                                control "by" while it is below and letting go once
+//                                                it is above; whenever "button" (optional) is shown
+//                                                it is clicked; ends when "until" holds
 //   {"wait": 2}                                  let seconds of game time pass
 //   {"note": "coins", "text": "UI/Balance/Amount"}
 //                                                remember the number a shown text reads; the
 //                                                summary prints every note by its name
 //
-// "until" (on touch, key and a held tap) ends the hold when what the player sees says so, instead
-// of after a fixed time; the step's timeout still bounds it:
+// "until" (on touch, key, drag and a held tap; keep needs one) ends the hold when what the player
+// sees says so, instead of after a fixed time; the step's timeout still bounds it:
 //
 //   {"shown": "HUD/CompletePanel"}  {"hidden": "JobPanels/DentPanel"}
 //   {"near": "Crane/Hook", "to": "CustomerCar/Body/EngineBay/Engine", "within": 0.3}   metres
 //   {"reads": "JobPanels/SpeedPanel/GearText", "text": "5 x"}                           a shown text
+//   {"says": "HUD/Hint/Text", "term": "Hint_CraneLift"}      a shown label showing this term, in
+//                                                            whatever language is chosen
 
 #include "engine/core/Result.h"
 #include "engine/input/Key.h"
 
 #include <filesystem>
+#include <glm/vec2.hpp>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
@@ -69,30 +95,37 @@ namespace tq {
 
 /// What a player watches for to end a hold.
 struct AutoPlayCondition {
-  enum class Kind { Shown, Hidden, Near, Reads };
+  enum class Kind { Shown, Hidden, Near, Reads, Says };
   Kind kind = Kind::Shown;
   std::string path;    ///< the element or object watched
   std::string other;   ///< "to" (near)
-  std::string text;    ///< the text it must read (reads)
+  std::string text;    ///< the text it must read (reads), the term it must show (says)
   float within = 0.0f; ///< metres (near)
 
   std::string Describe() const;
 };
 
 struct AutoPlayStep {
-  enum class Kind { Press, WaitFor, Walk, Tap, Key, Wait, Note, Click, Touch };
+  enum class Kind { Press, WaitFor, Walk, Tap, Key, Wait, Note, Click, Touch, Drag, Drive, Keep };
   static constexpr float kDefaultTimeout = 30.0f; ///< seconds
 
   Kind kind = Kind::Wait;
-  std::string target;   ///< term (press), element (waitFor, click, hold), walker (walk), object (tap), note name
-  std::string other;    ///< "under" (press), "to" (walk), "text" (note)
-  std::string stick;    ///< the on-screen stick a walk drags (empty: the axes are pushed directly)
-  float within = 1.0f;  ///< metres (walk)
-  float seconds = 0.0f; ///< hold (tap, key) or wait length
+  std::string target;             ///< term (press), element (waitFor, click, hold, drag), walker (walk), object (tap),
+                                  ///< car (drive), slider (keep), note name
+  std::string other;              ///< "under" (press), "to" (walk), "text" (note), "by" (keep)
+  std::string button;             ///< the button keep clicks whenever it is shown (empty: none)
+  std::vector<std::string> route; ///< the markers a drive goes through, in order
+  glm::vec2 push{0.0f};           ///< stick deflection of a drag, x right and y up, -1..1
+  float low = 0.0f, high = 1.0f;  ///< the window keep holds a slider in, 0..1 of its range
+  float speed = 5.0f;             ///< metres per second a drive holds
+  float turning = 5.0f;           ///< metres: radius the driven car turns on at full lock
+  std::string stick;              ///< the on-screen stick a walk drags (empty: the axes are pushed directly)
+  float within = 1.0f;            ///< metres (walk, drive)
+  float seconds = 0.0f;           ///< hold (tap, key) or wait length
   Key key = Key::None;
   float timeout = kDefaultTimeout;        ///< seconds of unscaled game time
   bool optional = false;                  ///< not done in time: skipped instead of failing the run
-  std::optional<AutoPlayCondition> until; ///< ends a hold (hold, key, tap) when it holds
+  std::optional<AutoPlayCondition> until; ///< ends a hold (hold, key, tap, drag) or a keep when it holds
 
   /// How the step reads in the player's lines, e.g. `press "FE_Play"`.
   std::string Describe() const;

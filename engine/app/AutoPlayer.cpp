@@ -6,13 +6,16 @@
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
 #include "engine/io/PlayerPrefs.h"
+#include "engine/localization/LocalizedLabel.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiSystem.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fmt/format.h>
 #include <glm/geometric.hpp>
@@ -89,6 +92,12 @@ void AutoPlayer::OnInput(World& world) {
     m_gameStart = world.GetClock().time;
     m_phase = 0;
     m_why.clear();
+    m_marker = 0;
+    m_markerSeen = false;
+    m_reversing = false;
+    m_lastCar.reset();
+    m_holding = false;
+    m_clicking = false;
   }
   if (SeesFailure(world, *input, step)) return;
   if (Work(world, *input, step) == Progress::Done) {
@@ -140,6 +149,12 @@ AutoPlayer::Progress AutoPlayer::Work(World& world, InputSystem& input, const Au
     return Click(world, input, step);
   case AutoPlayStep::Kind::Touch:
     return Touch(world, input, step);
+  case AutoPlayStep::Kind::Drag:
+    return Drag(world, input, step);
+  case AutoPlayStep::Kind::Drive:
+    return Drive(world, input, step);
+  case AutoPlayStep::Kind::Keep:
+    return Keep(world, input, step);
   case AutoPlayStep::Kind::Note:
     return Note(world, step);
   case AutoPlayStep::Kind::WaitFor: {
@@ -217,6 +232,11 @@ bool AutoPlayer::Holds(World& world, const AutoPlayCondition& condition) {
     if (!object || !PlayerView::IsShown(*object)) return false;
     const auto* text = object->GetComponent<Text>();
     return text && text->GetText() == condition.text;
+  }
+  case AutoPlayCondition::Kind::Says: {
+    if (!object || !PlayerView::IsShown(*object)) return false;
+    const auto* label = object->GetComponent<LocalizedLabel>();
+    return label && label->Term == condition.text;
   }
   }
   return false;
@@ -376,7 +396,181 @@ AutoPlayer::Progress AutoPlayer::DragStick(World& world, InputSystem& input, con
   return Progress::Working;
 }
 
+bool AutoPlayer::PutPointerOn(World& world, InputSystem& input, const std::string& path) {
+  const auto centre = Reachable(world, path);
+  if (!centre) return false;
+  m_pointer = *centre;
+  input.InjectMouseMove(m_pointer);
+  input.InjectMouseButton(kPointer, true);
+  m_phase = 1;
+  return true;
+}
+
+AutoPlayer::Progress AutoPlayer::Drag(World& world, InputSystem& input, const AutoPlayStep& step) {
+  const GameObject* stick = world.Find(step.target);
+  if (m_phase == 0) {
+    if (!PutPointerOn(world, input, step.target)) return Progress::Working;
+    m_holdUntil = m_now + static_cast<double>(step.seconds);
+    return Progress::Working;
+  }
+  if (HoldOver(world, step)) {
+    ReleasePointer(input);
+    return Progress::Done;
+  }
+  if (!stick || !PlayerView::IsShown(*stick)) {
+    ReleasePointer(input); // the stick went away under the finger: start again once it is back
+    m_why = fmt::format("{} is not shown", step.target);
+    return Progress::Working;
+  }
+  const auto* rect = stick->GetComponent<RectTransform>();
+  const Rect area = rect ? rect->ScreenRect() : Rect{};
+  input.InjectMouseMove(area.Center() + step.push * (0.5f * std::min(area.width, area.height)));
+  return Progress::Working;
+}
+
+AutoPlayer::Progress AutoPlayer::Drive(World& world, InputSystem& input, const AutoPlayStep& step) {
+  const GameObject* car = world.Find(step.target);
+  if (!car) {
+    m_why = fmt::format("no active object at {}", step.target);
+    return Progress::Working;
+  }
+  const Transform& body = car->GetTransform();
+  const glm::vec3 at = body.Position();
+  const float dt = world.GetClock().deltaTime;
+  // Speed along the nose, from how far the car moved since the last frame.
+  float speed = 0.0f;
+  if (m_lastCar && dt > 0.0f) speed = glm::dot(at - *m_lastCar, Flat(body.Forward())) / dt;
+  m_lastCar = at;
+  // With nothing to head for a driver brakes against the way the car rolls.
+  const auto stop = [&] {
+    input.InjectAxis("Horizontal", 0.0f, 1);
+    input.InjectAxis("Vertical", speed > 0.3f ? -1.0f : speed < -0.3f ? 1.0f : 0.0f, 1);
+  };
+  while (m_marker < step.route.size()) {
+    const GameObject* marker = world.Find(step.route[m_marker]);
+    const bool shown = marker && PlayerView::IsShown(*marker);
+    if (!shown && m_markerSeen) {
+      // A checkpoint the game took away as the car came through it counts as passed.
+      m_markerSeen = false;
+      ++m_marker;
+      continue;
+    }
+    if (!shown) {
+      m_why = fmt::format("marker {} of {} ({}) is not shown", m_marker + 1, step.route.size(), step.route[m_marker]);
+      stop();
+      return Progress::Working;
+    }
+    m_markerSeen = true;
+    const glm::vec3 to = Flat(marker->GetTransform().Position() - at);
+    if (glm::length(to) > step.within) break;
+    m_markerSeen = false;
+    ++m_marker;
+  }
+  if (m_marker >= step.route.size()) {
+    input.InjectAxis("Horizontal", 0.0f, 1);
+    input.InjectAxis("Vertical", 0.0f, 1);
+    return Progress::Done;
+  }
+  const glm::vec3 to = Flat(world.Find(step.route[m_marker])->GetTransform().Position() - at);
+  glm::vec3 nose = Flat(body.Forward());
+  glm::vec3 side = Flat(body.Right());
+  if (glm::length(nose) < 1e-4f || glm::length(side) < 1e-4f) {
+    m_why = fmt::format("{} is on its side", step.target);
+    stop();
+    return Progress::Working;
+  }
+  nose = glm::normalize(nose);
+  side = glm::normalize(side);
+  m_why = fmt::format("{} is still {:.1f} m from marker {} of {} ({})", step.target, glm::length(to), m_marker + 1,
+                      step.route.size(), step.route[m_marker]);
+  // Bearing of the marker from the nose, positive to the right. Well behind, or too tight a turn
+  // away, a driver backs up: straight at it when it lies right behind the tail, otherwise with the
+  // wheels turned so the nose swings round towards it (a three-point turn), and drives on once it
+  // is ahead enough.
+  const float bearing = std::atan2(glm::dot(to, side), glm::dot(to, nose));
+  // A marker inside the circle the car turns on at full lock cannot be reached going forward.
+  const glm::vec3 pivot = side * (bearing > 0.0f ? step.turning : -step.turning);
+  const bool insideTurn = glm::length(to - pivot) < 0.95f * step.turning;
+  if (!m_reversing && (std::abs(bearing) > glm::radians(120.0f) || insideTurn)) m_reversing = true;
+  if (m_reversing && std::abs(bearing) < glm::radians(60.0f) && !insideTurn) m_reversing = false;
+  constexpr float kFullLock = glm::radians(30.0f); // bearing that takes the full steering
+  const bool last = m_marker + 1 == step.route.size();
+  const float distance = glm::length(to);
+  float steer = 0.0f;
+  float pedal = 0.0f;
+  if (!m_reversing) {
+    steer = std::clamp(bearing / kFullLock, -1.0f, 1.0f);
+    float wanted = std::abs(bearing) > glm::radians(35.0f) ? 0.6f * step.speed : step.speed;
+    if (last) wanted = std::min(wanted, std::max(1.0f, 0.5f * distance)); // ease in
+    pedal = speed < wanted - 0.5f ? 1.0f : speed > wanted + 0.5f ? -0.5f : 0.2f;
+  } else {
+    // Over the shoulder: wheels turned right swing the tail right and the nose left.
+    const float fromTail = std::atan2(glm::dot(to, side), -glm::dot(to, nose));
+    const bool straightBack = std::abs(fromTail) < glm::radians(30.0f) && distance > 4.0f;
+    steer = straightBack ? std::clamp(fromTail / kFullLock, -1.0f, 1.0f) : (bearing > 0.0f ? -1.0f : 1.0f);
+    float wanted = std::min(step.speed, straightBack ? 3.0f : 2.0f);
+    if (last) wanted = std::min(wanted, std::max(1.0f, 0.5f * distance));
+    pedal = speed > -wanted + 0.5f ? -1.0f : speed < -wanted - 0.5f ? 0.5f : -0.2f;
+  }
+  input.InjectAxis("Horizontal", steer, 1);
+  input.InjectAxis("Vertical", pedal, 1);
+  return Progress::Working;
+}
+
+AutoPlayer::Progress AutoPlayer::Keep(World& world, InputSystem& input, const AutoPlayStep& step) {
+  if (m_clicking) {
+    input.InjectMouseMove(m_pointer);
+    ReleasePointer(input); // the click's release
+    m_clicking = false;
+    return Progress::Working;
+  }
+  if (step.until && Holds(world, *step.until)) {
+    if (m_phase == 1) ReleasePointer(input);
+    m_holding = false;
+    return Progress::Done;
+  }
+  if (!step.button.empty()) {
+    const GameObject* button = world.Find(step.button);
+    if (button && PlayerView::IsShown(*button)) {
+      if (m_holding) {
+        ReleasePointer(input); // one finger: off the control before it goes to the button
+        m_holding = false;
+        return Progress::Working;
+      }
+      if (PutPointerOn(world, input, step.button)) {
+        m_clicking = true;
+        return Progress::Working;
+      }
+    }
+  }
+  const GameObject* gauge = world.Find(step.target);
+  const auto* slider = gauge ? gauge->GetComponent<Slider>() : nullptr;
+  if (!slider || !PlayerView::IsShown(*gauge)) {
+    m_why = fmt::format("{} is no shown slider", step.target);
+    if (m_holding) ReleasePointer(input);
+    m_holding = false;
+    return Progress::Working;
+  }
+  const float value = slider->NormalizedValue();
+  m_why = fmt::format("{} reads {:.2f}; not yet: {}", step.target, value, step.until->Describe());
+  if (m_holding) {
+    input.InjectMouseMove(m_pointer);
+    if (value > step.high) {
+      ReleasePointer(input);
+      m_holding = false;
+    }
+  } else if (value < step.low) {
+    m_holding = PutPointerOn(world, input, step.other);
+  }
+  return Progress::Working;
+}
+
 void AutoPlayer::LetGo(InputSystem& input, const AutoPlayStep& step) {
+  if (step.kind == AutoPlayStep::Kind::Drive) {
+    input.InjectAxis("Horizontal", 0.0f, 1);
+    input.InjectAxis("Vertical", 0.0f, 1);
+    return;
+  }
   if (m_phase != 1) return;
   if (step.kind == AutoPlayStep::Kind::Key)
     input.InjectKey(step.key, false);

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <functional>
 #include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -64,6 +65,11 @@ private:
   Progress HoldKey(World& world, InputSystem& input, const AutoPlayStep& step);
   Progress Click(World& world, InputSystem& input, const AutoPlayStep& step);
   Progress Touch(World& world, InputSystem& input, const AutoPlayStep& step);
+  Progress Drag(World& world, InputSystem& input, const AutoPlayStep& step);
+  Progress Drive(World& world, InputSystem& input, const AutoPlayStep& step);
+  Progress Keep(World& world, InputSystem& input, const AutoPlayStep& step);
+  /// Puts the pointer down on a shown, reachable UI element; false (m_why says why) when it cannot.
+  bool PutPointerOn(World& world, InputSystem& input, const std::string& path);
   /// A UI element's centre where a finger would reach it, or none (m_why says why).
   std::optional<glm::vec2> Reachable(World& world, const std::string& path);
   /// Whether a hold may end now: its condition holds, or (without one) its time is up.
@@ -93,6 +99,15 @@ private:
   double m_holdUntil = 0.0;  // unscaled time a hold lets go
   glm::vec2 m_pointer{0.0f}; // where a press or tap went down
   std::string m_why;         // what the step is still waiting for, for the failure line
+  // A drive: the marker it heads for, whether it backs towards it, and where the car was a frame
+  // ago (its speed as a player judges it from the motion).
+  std::size_t m_marker = 0;
+  bool m_markerSeen = false; // the marker headed for has been shown
+  bool m_reversing = false;
+  std::optional<glm::vec3> m_lastCar;
+  // A keep: whether the pointer holds the control down, or is halfway through a click.
+  bool m_holding = false;
+  bool m_clicking = false;
   double m_now = 0.0;
   int m_missionsCompleted = 0;
   std::vector<std::pair<std::string, long long>> m_notes;

@@ -2,7 +2,9 @@
 
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputSystem.h"
 #include "engine/reflect/TypeRegistry.h"
 
 #include <glm/gtc/quaternion.hpp>
@@ -15,6 +17,15 @@ void TurnTowards(tq::Transform& part, const glm::vec3& eulerDegrees) {
 }
 
 } // namespace
+
+void CraneCont::Awake() {
+  if (tq::World* world = GetWorld())
+    if (auto* input = world->TryGet<tq::InputSystem>()) {
+      // Binding again on a reload is harmless: an axis reads its strongest source.
+      input->BindAxisKeys(kHorizontalAxis, kTurnLeft, kTurnRight);
+      input->BindAxisKeys(kVerticalAxis, kLower, kRaise);
+    }
+}
 
 void CraneCont::Update() {
   Horizontal = tq::Input::GetAxis(kHorizontalAxis);

@@ -12,9 +12,12 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/OnScreenJoystick.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "tests/engine/ui/UiFixture.h"
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <glm/gtc/quaternion.hpp>
@@ -435,6 +438,246 @@ TEST_F(AutoPlayerTest, AKeyHeldUntilTwoObjectsMeetIsLetGoThereOrFailsWithWhatItW
   EXPECT_TRUE(Printed("not yet: Hook reads \"never\"")) << AllLines();
 }
 
+TEST(AutoPlayPlanTest, TheNewStepKindsReadTheirFieldsAndDefaults) {
+  const char* doc = R"({"name": "a", "steps": [
+      {"drag": "S", "push": [0.5, -1], "until": {"near": "Hook", "to": "Engine", "within": 0.3}},
+      {"drive": "Car", "through": ["A", "B"]},
+      {"drive": "Car", "through": ["A"], "within": 3, "speed": 8, "turning": 6},
+      {"keep": "G", "by": "B", "between": [0.45, 0.55], "button": "Gear", "until": {"reads": "T", "text": "5 x"}}]})";
+  auto stage = AutoPlayPlan::ParseStage(nlohmann::json::parse(doc), "test.json");
+  ASSERT_TRUE(stage) << stage.ErrorMessage();
+  const auto& steps = stage->steps;
+  ASSERT_EQ(steps.size(), 4u);
+  EXPECT_EQ(steps[0].kind, AutoPlayStep::Kind::Drag);
+  EXPECT_EQ(steps[0].push, glm::vec2(0.5f, -1.0f));
+  EXPECT_EQ(steps[0].Describe(), "drag S to (0.5, -1) until Hook is within 0.3 m of Engine");
+  EXPECT_EQ(steps[1].route, (std::vector<std::string>{"A", "B"}));
+  EXPECT_FLOAT_EQ(steps[1].within, 2.0f);
+  EXPECT_FLOAT_EQ(steps[1].speed, 5.0f);
+  EXPECT_EQ(steps[1].Describe(), "drive Car through A, B (within 2 m)");
+  EXPECT_FLOAT_EQ(steps[2].within, 3.0f);
+  EXPECT_FLOAT_EQ(steps[2].speed, 8.0f);
+  EXPECT_FLOAT_EQ(steps[1].turning, 5.0f);
+  EXPECT_FLOAT_EQ(steps[2].turning, 6.0f);
+  EXPECT_EQ(steps[3].kind, AutoPlayStep::Kind::Keep);
+  EXPECT_EQ(steps[3].other, "B");
+  EXPECT_EQ(steps[3].button, "Gear");
+  EXPECT_FLOAT_EQ(steps[3].low, 0.45f);
+  EXPECT_FLOAT_EQ(steps[3].high, 0.55f);
+  EXPECT_EQ(steps[3].Describe(), "keep G between 0.45 and 0.55 by B, pressing Gear until T reads \"5 x\"");
+}
+
+// A car as a player feels it: "Vertical" speeds it up (backwards below zero), released it rolls
+// out, "Horizontal" turns it like front wheels would, the tighter the faster it rolls.
+class AxisCar : public Behaviour {
+public:
+  float speed = 0.0f; // metres per second along the nose
+  float slowest = 0.0f;
+  void Update() override {
+    const float dt = Time::DeltaTime();
+    const float pedal = Input::GetAxis("Vertical");
+    speed = std::clamp(speed + pedal * 6.0f * dt, -4.0f, 10.0f);
+    if (pedal == 0.0f) speed -= std::clamp(speed, -1.0f * dt, 1.0f * dt); // rolls out
+    slowest = std::min(slowest, speed);
+    Transform& t = GetTransform();
+    const float yawRate = speed / 2.7f * std::tan(glm::radians(30.0f) * Input::GetAxis("Horizontal"));
+    t.SetRotation(glm::angleAxis(yawRate * dt, glm::vec3(0, 1, 0)) * t.Rotation());
+    t.SetPosition(t.Position() + t.Forward() * speed * dt);
+  }
+};
+
+TEST_F(AutoPlayerTest, DriveSteersTheCarThroughEachMarkerBackingTowardsOneBehindIt) {
+  GameObject& car = ActiveScene().CreateObject("Car");
+  auto& axisCar = car.AddComponent<AxisCar>();
+  GameObject& route = ActiveScene().CreateObject("Route");
+  const glm::vec3 markers[] = {{3, 0, -8}, {-6, 0, -14}, {4, 0, -4}};
+  for (int i = 0; i < 3; ++i)
+    tq::Scene::CreateChild(route, "M" + std::to_string(i)).GetTransform().SetPosition(markers[i]);
+  struct Closest : Behaviour {
+    const Transform* car = nullptr;
+    std::vector<glm::vec3> points;
+    std::vector<float> nearest = std::vector<float>(3, 1e9f);
+    float leftmost = 0.0f; // before the first marker is reached
+    void Update() override {
+      if (nearest[0] > 1.5f) leftmost = std::min(leftmost, car->Position().x);
+      for (std::size_t i = 0; i < points.size(); ++i)
+        nearest[i] = std::min(nearest[i], glm::length(car->Position() - points[i]));
+    }
+  };
+  auto& closest = ActiveScene().CreateObject("Closest").AddComponent<Closest>();
+  closest.car = &car.GetTransform();
+  closest.points.assign(std::begin(markers), std::end(markers));
+  PlaySteps(R"([{"drive": "Car", "through": ["Route/M0", "Route/M1", "Route/M2"], "within": 1.5, "timeout": 60}])",
+            3000);
+  EXPECT_EQ(player->GetState(), AutoPlayer::State::Finished) << AllLines();
+  for (int i = 0; i < 3; ++i) EXPECT_LE(closest.nearest[i], 1.5f) << "marker " << i;
+  EXPECT_LT(axisCar.slowest, -1.0f) << "the first marker lies behind the nose: it backs there";
+  EXPECT_GT(closest.leftmost, -0.5f) << "backing to a marker behind on the right swings the tail right";
+  EXPECT_LT(glm::length(car.GetTransform().Position() - markers[2]), 1.5f + 0.5f) << "it stops at the last one";
+}
+
+TEST_F(AutoPlayerTest, ADriveWaitsForAMarkerThatIsNotShownAndFailsNamingIt) {
+  GameObject& car = ActiveScene().CreateObject("Car");
+  car.AddComponent<AxisCar>();
+  ActiveScene().CreateObject("A").GetTransform().SetPosition({0, 0, 3});
+  GameObject& hidden = ActiveScene().CreateObject("B");
+  hidden.GetTransform().SetPosition({0, 0, 20});
+  hidden.SetActive(false);
+  PlaySteps(R"([{"drive": "Car", "through": ["A", "B"], "timeout": 3}])", 400);
+  EXPECT_EQ(player->GetState(), AutoPlayer::State::Failed);
+  EXPECT_TRUE(Printed("failed after 3.0 s: marker 2 of 2 (B) is not shown")) << AllLines();
+  EXPECT_LT(car.GetTransform().Position().z, 10.0f) << "it stopped instead of driving on blind";
+}
+
+TEST_F(AutoPlayerTest, ACheckpointTheGameTakesAwayAsTheCarComesThroughCountsAsPassed) {
+  GameObject& car = ActiveScene().CreateObject("Car");
+  car.AddComponent<AxisCar>();
+  struct Checkpoint : Behaviour {
+    const Transform* car = nullptr;
+    GameObject* next = nullptr;
+    void Update() override {
+      if (glm::length(car->Position() - GetTransform().Position()) < 3.0f) {
+        GetGameObject().SetActive(false);
+        if (next) next->SetActive(true);
+      }
+    }
+  };
+  GameObject& second = ActiveScene().CreateObject("B");
+  second.GetTransform().SetPosition({0, 0, 16});
+  second.AddComponent<Checkpoint>().car = &car.GetTransform();
+  second.SetActive(false);
+  GameObject& first = ActiveScene().CreateObject("A");
+  first.GetTransform().SetPosition({0, 0, 8});
+  auto& gate = first.AddComponent<Checkpoint>();
+  gate.car = &car.GetTransform();
+  gate.next = &second;
+  PlaySteps(R"([{"drive": "Car", "through": ["A", "B"], "within": 0.5, "timeout": 20}])", 1200);
+  EXPECT_EQ(player->GetState(), AutoPlayer::State::Finished) << AllLines();
+  EXPECT_GT(car.GetTransform().Position().z, 12.0f) << "it went on to the second once the first was gone";
+}
+
+TEST_F(AutoPlayerTest, ATouchUntilALabelSaysATermEndsWhateverTheLanguage) {
+  MakeBox(*canvas, "Pedal", {300, 300}, {120, 120});
+  GameObject& hint = MakeRect(*canvas, "Hint", {});
+  hint.AddComponent<Text>().text = "Haken dran!"; // not English: the term is what counts
+  auto& label = hint.AddComponent<LocalizedLabel>();
+  label.Term = "Hint_Lower";
+  struct Switch : Behaviour {
+    LocalizedLabel* label = nullptr;
+    int held = 0;
+    void Update() override {
+      if (Input::GetMouseButton(0) && ++held == 15) label->Term = "Hint_Lift";
+    }
+  };
+  auto& change = ActiveScene().CreateObject("Switch").AddComponent<Switch>();
+  change.label = &label;
+  PlaySteps(R"([{"touch": "Canvas/Pedal", "until": {"says": "Canvas/Hint", "term": "Hint_Lift"}}])", 60);
+  EXPECT_EQ(player->GetState(), AutoPlayer::State::Finished) << AllLines();
+  EXPECT_LE(change.held, 17);
+  EXPECT_TRUE(Printed("touch Canvas/Pedal until Canvas/Hint says Hint_Lift: done")) << AllLines();
+}
+
+TEST_F(AutoPlayerTest, DragKeepsAFingerOnTheStickPushedThatWayUntilTheConditionHolds) {
+  GameObject& stick = MakeBox(*canvas, "Stick", {100, 100}, {300, 300});
+  auto& joystick = stick.AddComponent<OnScreenJoystick>();
+  joystick.horizontalAxis = "CraneHorizontal";
+  joystick.verticalAxis = "CraneVertical";
+  struct Boom : Behaviour {
+    float highest = 0.0f, lowest = 0.0f;
+    void Update() override {
+      const float v = Input::GetAxis("CraneVertical");
+      highest = std::max(highest, v);
+      lowest = std::min(lowest, v);
+      GetTransform().SetPosition(GetTransform().Position() + glm::vec3(0, v * 0.05f, 0));
+    }
+  };
+  GameObject& hook = ActiveScene().CreateObject("Hook");
+  auto& boom = hook.AddComponent<Boom>();
+  ActiveScene().CreateObject("Engine").GetTransform().SetPosition({0, -1, 0});
+  PlaySteps(R"([{"drag": "Canvas/Stick", "push": [0, -1], "until": {"near": "Hook", "to": "Engine", "within": 0.1}}])",
+            200);
+  EXPECT_EQ(player->GetState(), AutoPlayer::State::Finished) << AllLines();
+  EXPECT_NEAR(boom.lowest, -1.0f, 0.02f) << "a full push down";
+  EXPECT_EQ(boom.highest, 0.0f);
+  EXPECT_NEAR(hook.GetTransform().Position().y, -1.0f, 0.11f) << "let go as soon as the hook got there";
+  ASSERT_EQ(presses.size(), 1u);
+  EXPECT_EQ(presses[0], glm::vec2(250, 250)) << "the finger lands on the stick's centre";
+  EXPECT_FALSE(joystick.IsHeld());
+  EXPECT_EQ(Input::GetAxis("CraneVertical"), 0.0f);
+}
+
+// A needle that rises while its control is held and falls when it is not; after a second inside
+// 0.4..0.6 a gear button shows, and its clicks count on a label.
+struct Needle : Behaviour {
+  Slider* needle = nullptr;
+  Button* pedal = nullptr;
+  GameObject* gear = nullptr;
+  Text* count = nullptr;
+  float inside = 0.0f;
+  float lowest = 1.0f, highest = 0.0f;
+  int gears = 0;
+  bool entered = false;
+  void Update() override {
+    const float dt = Time::DeltaTime();
+    needle->SetValue(needle->Value() + dt * (pedal->IsHeld() ? 0.4f : -0.3f));
+    const float v = needle->Value();
+    if (v >= 0.4f && v <= 0.6f) {
+      entered = true;
+      inside += dt;
+    } else {
+      inside = 0.0f;
+    }
+    if (entered && gears < 3) { // the third gear ends the step: after it nobody holds the control
+      lowest = std::min(lowest, v);
+      highest = std::max(highest, v);
+    }
+    if (inside >= 1.0f && !gear->ActiveSelf()) gear->SetActive(true);
+  }
+};
+
+TEST_F(AutoPlayerTest, KeepHoldsASliderInItsWindowAndPressesTheButtonWheneverItShows) {
+  GameObject& gauge = MakeBox(*canvas, "Needle", {100, 600}, {600, 40});
+  auto& slider = gauge.AddComponent<Slider>();
+  GameObject& pedalBox = MakeBox(*canvas, "Pedal", {900, 100}, {200, 200});
+  auto& pedal = pedalBox.AddComponent<Button>();
+  GameObject& gear = MakeBox(*canvas, "Gear", {600, 100}, {200, 200});
+  GameObject& label = MakeRect(*canvas, "Count", {});
+  auto& count = label.AddComponent<Text>();
+  count.text = "0 x";
+  auto& needle = ActiveScene().CreateObject("Needle").AddComponent<Needle>();
+  gear.AddComponent<Button>().onClick.AddListener([&] {
+    ++needle.gears;
+    needle.inside = 0.0f;
+    gear.SetActive(false);
+    count.SetText(std::to_string(needle.gears) + " x");
+  });
+  gear.SetActive(false);
+  needle.needle = &slider;
+  needle.pedal = &pedal;
+  needle.gear = &gear;
+  needle.count = &count;
+  PlaySteps(R"([{"keep": "Canvas/Needle", "between": [0.45, 0.55], "by": "Canvas/Pedal", "button": "Canvas/Gear",
+                 "until": {"reads": "Canvas/Count", "text": "3 x"}, "timeout": 20}])",
+            900);
+  EXPECT_EQ(player->GetState(), AutoPlayer::State::Finished) << AllLines();
+  EXPECT_EQ(needle.gears, 3);
+  EXPECT_GE(needle.lowest, 0.4f) << "once in the window it never fell out";
+  EXPECT_LE(needle.highest, 0.6f);
+  EXPECT_FALSE(pedal.IsHeld()) << "the finger is off the control at the end";
+}
+
+TEST_F(AutoPlayerTest, KeepWithoutTheControlShownFailsSayingWhatTheSliderReads) {
+  GameObject& gauge = MakeBox(*canvas, "Needle", {100, 600}, {600, 40});
+  gauge.AddComponent<Slider>().value = 0.25f;
+  MakeBox(*canvas, "Pedal", {900, 100}, {200, 200}).SetActive(false);
+  MakeRect(*canvas, "Done", {}).SetActive(false);
+  PlaySteps(R"([{"keep": "Canvas/Needle", "between": [0.45, 0.55], "by": "Canvas/Pedal",
+                 "until": {"shown": "Canvas/Done"}, "timeout": 0.3}])",
+            40);
+  EXPECT_EQ(player->GetState(), AutoPlayer::State::Failed);
+  EXPECT_TRUE(Printed("failed after 0.3 s: Canvas/Pedal is not shown")) << AllLines();
+}
+
 TEST(AutoPlayPlanTest, BadStagesAreRefusedNamingTheFileAndPath) {
   const std::pair<const char*, const char*> cases[] = {
       {R"({"name": "a", "steps": [{"press": "X", "tap": "Y"}]})", "test.json: /steps/0: needs exactly one action"},
@@ -449,11 +692,36 @@ TEST(AutoPlayPlanTest, BadStagesAreRefusedNamingTheFileAndPath) {
        "test.json: /steps/0/optional: must be true or false"},
       {R"({"name": "a", "steps": [{"touch": "P"}]})", "test.json: /steps/0: a touch needs \"seconds\" or \"until\""},
       {R"({"name": "a", "steps": [{"touch": "P", "until": {"shown": "A", "hidden": "B"}}]})",
-       "test.json: /steps/0/until: needs exactly one of shown, hidden, near, reads"},
+       "test.json: /steps/0/until: needs exactly one of shown, hidden, near, reads, says"},
       {R"({"name": "a", "steps": [{"key": "W", "until": {"near": "A"}}]})",
        "test.json: /steps/0/until/to: must be a non-empty text"},
       {R"({"name": "a", "steps": [{"tap": "P", "until": {"reads": "A"}}]})",
        "test.json: /steps/0/until/text: must be a non-empty text"},
+      {R"({"name": "a", "steps": [{"drag": "S", "seconds": 1}]})", "test.json: /steps/0/push: must be two numbers"},
+      {R"({"name": "a", "steps": [{"drag": "S", "push": [2, 0], "seconds": 1}]})",
+       "test.json: /steps/0/push: must be two numbers from -1 to 1"},
+      {R"({"name": "a", "steps": [{"drag": "S", "push": [0, 0], "seconds": 1}]})",
+       "test.json: /steps/0/push: must push the stick some way"},
+      {R"({"name": "a", "steps": [{"drag": "S", "push": [0, 1]}]})",
+       "test.json: /steps/0: a drag needs \"seconds\" or \"until\""},
+      {R"({"name": "a", "steps": [{"drive": "Car"}]})",
+       "test.json: /steps/0/through: must be a list of non-empty texts"},
+      {R"({"name": "a", "steps": [{"drive": "Car", "through": []}]})",
+       "test.json: /steps/0/through: must be a list of non-empty texts"},
+      {R"({"name": "a", "steps": [{"drive": "Car", "through": ["A", ""]}]})",
+       "test.json: /steps/0/through: must be a list of non-empty texts"},
+      {R"({"name": "a", "steps": [{"drive": "Car", "through": ["A"], "speed": 0}]})",
+       "test.json: /steps/0/speed: must be more than 0"},
+      {R"({"name": "a", "steps": [{"keep": "G", "by": "B", "between": [0.4, 0.6]}]})",
+       "test.json: /steps/0: a keep needs \"until\""},
+      {R"({"name": "a", "steps": [{"keep": "G", "between": [0.4, 0.6], "until": {"shown": "D"}}]})",
+       "test.json: /steps/0/by: must be a non-empty text"},
+      {R"({"name": "a", "steps": [{"keep": "G", "by": "B", "between": [0.6, 0.4], "until": {"shown": "D"}}]})",
+       "test.json: /steps/0/between: the low end must be below the high end"},
+      {R"({"name": "a", "steps": [{"keep": "G", "by": "B", "between": [0.4], "until": {"shown": "D"}}]})",
+       "test.json: /steps/0/between: must be two numbers from 0 to 1"},
+      {R"({"name": "a", "steps": [{"touch": "P", "until": {"says": "A"}}]})",
+       "test.json: /steps/0/until/term: must be a non-empty text"},
   };
   for (const auto& [doc, error] : cases) {
     SCOPED_TRACE(doc);
@@ -525,14 +793,13 @@ TEST(AutoPlayPlanTest, TheShippedPlaythroughLoads) {
   ASSERT_TRUE(plan) << plan.ErrorMessage();
   ASSERT_GE(plan->stages.size(), 2u);
   EXPECT_FALSE(plan->stages.front().mission) << "the front end comes first";
-  // Missions in their order, each once; the list may still have gaps while missions are being wired.
-  int previous = -1;
+  // Then every mission once, in play order, each with the card that opens it.
+  ASSERT_EQ(plan->stages.size(), 11u);
   for (std::size_t i = 1; i < plan->stages.size(); ++i) {
-    ASSERT_TRUE(plan->stages[i].mission);
-    EXPECT_GT(*plan->stages[i].mission, previous) << "missions in their order";
-    previous = *plan->stages[i].mission;
+    ASSERT_TRUE(plan->stages[i].mission) << plan->stages[i].name;
+    EXPECT_EQ(*plan->stages[i].mission, static_cast<int>(i) - 1) << plan->stages[i].name;
+    EXPECT_EQ(plan->stages[i].card, "Mission_" + plan->stages[i].name);
   }
-  EXPECT_EQ(*plan->stages[1].mission, 0) << "the first mission leads";
 }
 
 } // namespace

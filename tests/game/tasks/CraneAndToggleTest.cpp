@@ -65,6 +65,26 @@ TEST_F(CraneTest, ReleasingTheStickLeavesThePartWhereItIs) {
   EXPECT_NEAR(SignedAngle(clinder->LocalEulerAngles().x), reached, 1e-3f);
 }
 
+TEST_F(CraneTest, TheKeysWorkTheSameAxes) {
+  struct Case {
+    tq::Key key;
+    float tilt, turn;
+  } cases[] = {{CraneCont::kRaise, -30.0f, 0.0f},
+               {CraneCont::kLower, 30.0f, 0.0f},
+               {CraneCont::kTurnRight, 0.0f, 15.0f},
+               {CraneCont::kTurnLeft, 0.0f, -15.0f}};
+  for (const Case& c : cases) {
+    clinder->SetLocalRotation(glm::quat(1, 0, 0, 0));
+    handle->SetLocalRotation(glm::quat(1, 0, 0, 0));
+    input->InjectKey(c.key, true);
+    Step(400);
+    EXPECT_NEAR(SignedAngle(clinder->LocalEulerAngles().x), c.tilt, 0.3f) << tq::KeyName(c.key);
+    EXPECT_NEAR(SignedAngle(handle->LocalEulerAngles().y), c.turn, 0.3f) << tq::KeyName(c.key);
+    input->InjectKey(c.key, false);
+    Step(50); // a key axis eases back to 0 over a few frames
+  }
+}
+
 class DoTweenToggleTest : public TaskFixture {};
 
 TEST_F(DoTweenToggleTest, PlaysForwardBackwardForward) {
