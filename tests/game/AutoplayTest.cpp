@@ -6,6 +6,7 @@
 #include "tests/support/WorldFixture.h"
 
 #include <algorithm>
+#include <fmt/format.h>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -43,6 +44,22 @@ std::vector<std::string> Steps(const std::vector<std::string>& lines) {
 const std::vector<std::string> kNoAdLoads{"TORQWAY_TEST_ADS_LOAD_SECONDS=600"};
 const std::vector<std::string> kAdsStayUp{"TORQWAY_TEST_ADS_LOAD_SECONDS=0.1",
                                           "TORQWAY_TEST_ADS_HEADLESS_CLOSE_SECONDS=600"};
+
+constexpr int kFreshCoins = 500;
+
+// The rewards the Garage's ten missions pay, as the scene gives them.
+int TheTenRewards() {
+  const auto garage = nlohmann::json::parse(std::ifstream(fs::path(TORQWAY_SOURCE_DIR) / "content/scenes/Garage.json"));
+  int sum = 0, missions = 0;
+  for (const auto& o : garage["objects"])
+    if (o["name"] == "Activities")
+      for (const auto& mission : o["children"]) {
+        sum += mission["override"]["#Activity"]["Cash"].get<int>();
+        ++missions;
+      }
+  EXPECT_EQ(missions, 10);
+  return sum;
+}
 
 class AutoplayTest : public ::testing::Test {
 protected:
@@ -86,10 +103,9 @@ protected:
   tq::test::TempFolder copy;
 };
 
-TEST_F(AutoplayTest, FromAFreshDataFolderItGoesThroughTheFrontEndAndFinishesTheFirstDay) {
-  // The shipped front end and first mission; the plan ends with them so the run's end is known.
-  const fs::path content = FrontEndAndFirstDay();
-  const Finished run = Autoplay({"--content", content.string()});
+TEST_F(AutoplayTest, FromAFreshDataFolderItPlaysTheFrontEndAndAllTenMissionsAndIsPaidForEach) {
+  // The shipped game as it stands, played as a newcomer plays it.
+  const Finished run = Autoplay();
   EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
   const auto lines = AutoplayLines(run.output);
   const std::vector<std::string> frontEnd{
@@ -113,16 +129,25 @@ TEST_F(AutoplayTest, FromAFreshDataFolderItGoesThroughTheFrontEndAndFinishesTheF
   const std::vector<std::string> steps = Steps(lines);
   ASSERT_GE(steps.size(), frontEnd.size() + 3) << run.output;
   EXPECT_EQ(std::vector<std::string>(steps.begin(), steps.begin() + std::ssize(frontEnd)), frontEnd) << run.output;
-  const std::vector<std::string> tail{
-      "autoplay: mission 0 (FirstDay): press \"UI_NextMission\" under HUD/CompletePanel: done",
-      "autoplay: mission 0 (FirstDay): complete",
-  };
-  EXPECT_EQ(std::vector<std::string>(steps.end() - 3, steps.end() - 1), tail) << run.output;
-  EXPECT_EQ(lines.back().rfind("autoplay: summary: missions completed 1, coins 600, frames ", 0), 0u) << lines.back();
+  // Every mission finished, in order, and nothing failed or was skipped on the way.
+  std::vector<std::string> completed;
+  for (const auto& step : steps)
+    if (step.ends_with("): complete")) completed.push_back(step);
+  const char* names[] = {"FirstDay",  "OilChange", "SparkPlugs", "DentRepair", "LiftCrane",
+                         "TestDrive", "SpeedTest", "RearTyres",  "BodyShop",   "FullService"};
+  ASSERT_EQ(completed.size(), 10u) << run.output;
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(completed[i], fmt::format("autoplay: mission {} ({}): complete", i, names[i]));
+  for (const auto& step : steps) EXPECT_EQ(step.find(": failed"), std::string::npos) << step;
+
+  const int coins = kFreshCoins + TheTenRewards();
+  EXPECT_EQ(lines.back().rfind(fmt::format("autoplay: summary: missions completed 10, coins {}, frames ", coins), 0),
+            0u)
+      << lines.back();
   EXPECT_NE(lines.back().find(" s, wall time "), std::string::npos) << lines.back();
-  EXPECT_EQ(PrefInt("Unlock_level"), 1);
-  EXPECT_EQ(PrefInt("Activity"), 1);
-  EXPECT_EQ(PrefInt("coins"), 600) << "the 500 of a fresh start and the first day's 100";
+  EXPECT_EQ(PrefInt("Unlock_level"), 10) << "each unlock ran before its next button moved on";
+  EXPECT_EQ(PrefInt("coins"), coins);
+  EXPECT_GE(PrefInt("Activity"), 1) << "after the last mission, next picks one of 1 to 8";
+  EXPECT_LE(PrefInt("Activity"), 8);
 }
 
 TEST_F(AutoplayTest, ASecondRunOnTheSameFolderSkipsTheFirstStartLanguagePanel) {
