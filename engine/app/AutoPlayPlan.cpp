@@ -129,6 +129,7 @@ struct StageParser {
       s.kind = AutoPlayStep::Kind::Press;
       s.target = Text(step, "press", at);
       if (step.contains("under")) s.other = Text(step, "under", at);
+      if (step.contains("pageWith")) s.page = Text(step, "pageWith", at);
     } else if (action == "waitFor") {
       s.kind = AutoPlayStep::Kind::WaitFor;
       s.target = Text(step, "waitFor", at);

@@ -30,6 +30,8 @@
 //   {"press": "FE_Play"}                        press the one visible, interactable button whose
 //   {"press": "UI_Restart", "under": "HUD/CompletePanel"}   label shows this term (only those
 //                                                below "under", when given)
+//   {"press": "Mission_SpeedTest", "pageWith": "FE_NextArrow"}   not on this page: press the
+//                                                page turner until it shows
 //   {"waitFor": "HUD/CompletePanel"}            wait until this UI element is shown
 //   {"walk": "Player", "to": "CustomerCar", "within": 2.5, "stick": "HUD/Controls/Joystick"}
 //                                                steer `walk` towards `to`, by the view, until their
@@ -120,6 +122,7 @@ struct AutoPlayStep {
   float speed = 5.0f;             ///< metres per second a drive holds
   float turning = 5.0f;           ///< metres: radius the driven car turns on at full lock
   std::string stick;              ///< the on-screen stick a walk drags (empty: the axes are pushed directly)
+  std::string page;               ///< press: the term of the button that turns a list's page
   float within = 1.0f;            ///< metres (walk, drive)
   float seconds = 0.0f;           ///< hold (tap, key) or wait length
   Key key = Key::None;

@@ -173,16 +173,29 @@ AutoPlayer::Progress AutoPlayer::Work(World& world, InputSystem& input, const Au
 }
 
 AutoPlayer::Progress AutoPlayer::Press(World& world, InputSystem& input, const AutoPlayStep& step) {
-  if (m_phase == 1) {
+  if (m_phase == 1 || m_phase == 2) {
     // Released over the same point the next frame: the button's click.
     input.InjectMouseMove(m_pointer);
     input.InjectMouseButton(kPointer, false);
-    return Progress::Done;
+    if (m_phase == 1) return Progress::Done;
+    m_phase = 0; // a page turned: look again
+    return Progress::Working;
   }
   const std::vector<Button*> buttons = PlayerView::PressableButtons(world, step.target, step.other);
   if (buttons.size() != 1) {
     if (buttons.empty()) {
       m_why = fmt::format("no button showing \"{}\" can be pressed", step.target);
+      // Not on this page: turn to the next one, as a player leafs through a list.
+      const std::vector<Button*> pager =
+          step.page.empty() ? std::vector<Button*>{} : PlayerView::PressableButtons(world, step.page);
+      if (pager.size() == 1) {
+        m_pointer = *PlayerView::ScreenCentre(pager.front()->GetGameObject());
+        input.InjectMouseMove(m_pointer);
+        input.InjectMouseButton(kPointer, true);
+        m_phase = 2;
+      } else if (!step.page.empty()) {
+        m_why += fmt::format(", and no one button showing \"{}\" turns the page", step.page);
+      }
     } else {
       std::vector<std::string> paths;
       for (const Button* b : buttons) paths.push_back(PathOf(b->GetGameObject()));
@@ -571,7 +584,7 @@ void AutoPlayer::LetGo(InputSystem& input, const AutoPlayStep& step) {
     input.InjectAxis("Vertical", 0.0f, 1);
     return;
   }
-  if (m_phase != 1) return;
+  if (m_phase == 0) return;
   if (step.kind == AutoPlayStep::Kind::Key)
     input.InjectKey(step.key, false);
   else

@@ -165,6 +165,29 @@ TEST_F(AutoPlayerTest, AButtonAPlayerCouldNotPressIsNotPressed) {
   }
 }
 
+TEST_F(AutoPlayerTest, APressTurnsTheListsPagesUntilItsButtonShows) {
+  // Three pages, one card each; the page turner shows the next one.
+  std::vector<GameObject*> cards;
+  for (int i = 0; i < 3; ++i) {
+    cards.push_back(&AddButton("Card" + std::to_string(i), "Card_" + std::to_string(i), {100, 100}));
+    cards.back()->SetActive(i == 0);
+  }
+  int page = 0;
+  AddButton("Next", "UI_NextPage", {600, 100}).GetComponent<Button>()->onClick.AddListener([&] {
+    cards[page]->SetActive(false);
+    page = std::min(page + 1, 2);
+    cards[page]->SetActive(true);
+  });
+  PlaySteps(R"([{"press": "Card_2", "pageWith": "UI_NextPage"}])", 30);
+  EXPECT_EQ(page, 2);
+  EXPECT_EQ(clicks, (std::vector<std::string>{"Next", "Next", "Card2"})) << AllLines();
+  EXPECT_EQ(player->GetState(), AutoPlayer::State::Finished);
+
+  PlaySteps(R"([{"press": "Card_7", "pageWith": "UI_NextPage", "timeout": 0.3}])", 60);
+  EXPECT_EQ(player->GetState(), AutoPlayer::State::Failed);
+  EXPECT_TRUE(Printed("no button showing \"Card_7\" can be pressed")) << AllLines();
+}
+
 TEST_F(AutoPlayerTest, TwoButtonsWithOneTermNeedUnderToTellThemApart) {
   GameObject& complete = MakeRect(*canvas, "Complete", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
   GameObject& pause = MakeRect(*canvas, "Pause", {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}});
