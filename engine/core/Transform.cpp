@@ -186,6 +186,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
   if (parent) {
     self.m_parent = &parent->GetGameObject();
     parent->GetGameObject().m_children.push_back(std::move(owned));
+    GameObject::HierarchyChanged();
     Scene::AssignScene(self, scene);
   } else {
     scene->AdoptRoot(std::move(owned));
@@ -218,6 +219,7 @@ void Transform::SetSiblingIndex(int index) {
   auto owned = std::move(list[current]);
   list.erase(list.begin() + current);
   list.insert(list.begin() + index, std::move(owned));
+  GameObject::HierarchyChanged();
 }
 
 } // namespace tq
