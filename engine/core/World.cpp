@@ -264,9 +264,24 @@ void World::RefreshActive(GameObject& object) {
 
 void World::Activate(GameObject& object) {
   GameObject::HierarchyChanged();
+  // Mission steps switch objects on all the time: the lists are kept, one pair per nesting level
+  // (an Awake may activate more), so activating allocates nothing once they have grown.
+  const std::size_t depth = m_activationDepth++;
+  if (depth == m_activationScratch.size()) m_activationScratch.push_back(std::make_unique<ActivationScratch>());
+  ActivationScratch& scratch = *m_activationScratch[depth];
+  struct Leave {
+    World& world;
+    ActivationScratch& scratch;
+    ~Leave() {
+      scratch.order.clear();
+      scratch.stack.clear();
+      --world.m_activationDepth;
+    }
+  } leave{*this, scratch};
   // Flags first for the whole subtree, so Awake sees a consistent hierarchy; then callbacks in order.
-  std::vector<Ref<GameObject>> order; // Refs: a callback may destroy objects further down the list
-  std::vector<GameObject*> stack{&object};
+  auto& order = scratch.order; // Refs: a callback may destroy objects further down the list
+  auto& stack = scratch.stack;
+  stack.push_back(&object);
   while (!stack.empty()) {
     GameObject* o = stack.back();
     stack.pop_back();

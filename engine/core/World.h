@@ -213,6 +213,12 @@ private:
   size_t m_removedBehaviours = 0;
   int m_iterating = 0;
   std::vector<Ref<Behaviour>> m_pendingStarts;
+  struct ActivationScratch {
+    std::vector<Ref<GameObject>> order;
+    std::vector<GameObject*> stack;
+  };
+  std::vector<std::unique_ptr<ActivationScratch>> m_activationScratch; // by nesting level of Activate
+  std::size_t m_activationDepth = 0;
   std::vector<Ref<Object>> m_destroyQueue;
   std::vector<std::shared_ptr<RoutineState>> m_routines;
   struct DelayedCall {
