@@ -26,7 +26,8 @@ std::array<Stack, kMaxStacks> g_stacks;
 std::atomic<bool> g_recording{false};
 std::size_t g_distinct = 0;
 std::size_t g_limit = 0;
-std::uint64_t g_unkept = 0;
+std::atomic<std::uint64_t> g_unkept{0};
+std::atomic_flag g_busy = ATOMIC_FLAG_INIT; // one thread records at a time; the others' go uncounted
 thread_local bool t_inRecorder = false;
 
 bool Same(const Stack& a, const std::array<void*, kMaxDepth>& frames, int depth) {
@@ -35,10 +36,13 @@ bool Same(const Stack& a, const std::array<void*, kMaxDepth>& frames, int depth)
 
 void Record(std::size_t size) {
   if (t_inRecorder || !g_recording.load(std::memory_order_relaxed)) return;
+  if (g_busy.test_and_set(std::memory_order_acquire)) {
+    g_unkept.fetch_add(1, std::memory_order_relaxed);
+    return;
+  }
   t_inRecorder = true;
   std::array<void*, kMaxDepth> frames{};
   const int depth = ::backtrace(frames.data(), kMaxDepth);
-  // The frame loop runs on one thread; the others' allocations only count.
   std::size_t i = 0;
   while (i < g_distinct && !Same(g_stacks[i], frames, depth)) ++i;
   if (i < g_distinct) {
@@ -46,9 +50,10 @@ void Record(std::size_t size) {
   } else if (g_distinct < g_limit) {
     g_stacks[g_distinct++] = Stack{frames, depth, size, 1};
   } else {
-    ++g_unkept;
+    g_unkept.fetch_add(1, std::memory_order_relaxed);
   }
   t_inRecorder = false;
+  g_busy.clear(std::memory_order_release);
 }
 } // namespace
 
@@ -61,7 +66,7 @@ void tq::bench::RecordAllocationStacks(std::size_t limit) {
   ::backtrace(warm.data(), 2);
   t_inRecorder = false;
   g_distinct = 0;
-  g_unkept = 0;
+  g_unkept.store(0, std::memory_order_relaxed);
   g_limit = std::min(limit, kMaxStacks);
   g_recording.store(g_limit > 0, std::memory_order_relaxed);
 }

@@ -16,7 +16,8 @@ namespace tq::bench {
 /// Allocations since the program started.
 std::uint64_t AllocationCount();
 /// Keeps, from now on, each distinct call stack that allocates with how often it did, up to `limit`
-/// stacks (at most 256); 0 stops keeping them. Not for allocations on several threads at once.
+/// stacks (at most 256); 0 stops keeping them. Another thread's allocation made while one is being
+/// kept is only counted.
 void RecordAllocationStacks(std::size_t limit);
 /// Keeps the caller's stack as one allocation of `size` bytes, when stacks are being kept, without
 /// counting it: for allocators of their own (the physics library's).
