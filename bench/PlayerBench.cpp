@@ -54,16 +54,7 @@ void BM_PlayerLocomotionStep(benchmark::State& state) {
 BENCHMARK(BM_PlayerLocomotionStep)->Unit(benchmark::kMicrosecond);
 
 void BM_GarageFrameWhileRunning(benchmark::State& state) {
-  WithRunningPlayer(state, [&state](tq::Engine& engine, GroundMechanics&) {
-    const std::uint64_t before = tq::bench::AllocationCount();
-    std::uint64_t frames = 0;
-    for (auto _ : state) {
-      engine.Run(1);
-      ++frames;
-    }
-    const std::uint64_t allocations = tq::bench::AllocationCount() - before;
-    state.counters["allocs_per_frame"] = frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
-  });
+  WithRunningPlayer(state, [&state](tq::Engine& engine, GroundMechanics&) { tq::bench::MeasureFrames(state, engine); });
 }
 BENCHMARK(BM_GarageFrameWhileRunning)->Unit(benchmark::kMicrosecond);
 

@@ -10,6 +10,7 @@ namespace tq {
 void Behaviour::SetEnabled(bool enabled) {
   if (m_enabled == enabled) return;
   m_enabled = enabled;
+  GameObject::HierarchyChanged();
   if (Scene* s = GetGameObject().GetScene(); s && s->GetWorld()) s->GetWorld()->OnBehaviourEnabledChanged(*this);
 }
 

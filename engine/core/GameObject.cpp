@@ -17,6 +17,7 @@ GameObject::GameObject(std::string name) : m_name(std::move(name)) {
 }
 
 GameObject::~GameObject() {
+  HierarchyChanged();
   // Children first, then components: components may still look at their children while going.
   m_children.clear();
   while (!m_components.empty()) m_components.pop_back();
@@ -33,6 +34,7 @@ void GameObject::SetLayer(int layer) {
 void GameObject::SetActive(bool active) {
   if (m_activeSelf == active) return;
   m_activeSelf = active;
+  HierarchyChanged();
   Scene::RefreshActive(*this);
 }
 
@@ -40,6 +42,7 @@ Component& GameObject::AddComponent(std::unique_ptr<Component> component) {
   Component& ref = *component;
   ref.m_gameObject = this;
   m_components.push_back(std::move(component));
+  HierarchyChanged();
   if (m_scene && m_scene->GetWorld()) m_scene->GetWorld()->OnComponentAdded(ref);
   return ref;
 }

@@ -4,6 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -41,6 +42,14 @@ public:
   Scene* GetScene() const { return m_scene; }
   GameObject* Parent() const { return m_parent; }
   const std::vector<std::unique_ptr<GameObject>>& Children() const { return m_children; }
+
+  /// A number that changes whenever any object tree changes: objects made part of one, moved,
+  /// reordered or destroyed, activated or deactivated, components added or removed, behaviours
+  /// enabled or disabled. Systems that gather components from the tree every frame (the UI)
+  /// gather again only when it changed.
+  static std::uint64_t HierarchyVersion() { return s_hierarchyVersion; }
+  /// Marks the object trees changed; the engine's tree operations call it.
+  static void HierarchyChanged() { ++s_hierarchyVersion; }
 
   /// Adds a component of type T constructed from `args`; Awake/OnEnable run when the object is active.
   template <typename T, typename... Args> T& AddComponent(Args&&... args) {
@@ -80,6 +89,8 @@ public:
   bool IsDestroyPending() const { return m_destroyPending; }
 
 private:
+  static inline std::uint64_t s_hierarchyVersion = 0;
+
   friend class World;
   friend class Scene;
   friend class Transform;

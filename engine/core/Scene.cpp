@@ -19,6 +19,7 @@ GameObject& Scene::AdoptRoot(std::unique_ptr<GameObject> object) {
   GameObject& ref = *object;
   ref.m_parent = nullptr;
   m_roots.push_back(std::move(object));
+  GameObject::HierarchyChanged();
   AssignScene(ref, this);
   RefreshActive(ref);
   return ref;
@@ -28,6 +29,7 @@ GameObject& Scene::AdoptChild(GameObject& parent, std::unique_ptr<GameObject> ob
   GameObject& child = *object;
   child.m_parent = &parent;
   parent.m_children.push_back(std::move(object));
+  GameObject::HierarchyChanged();
   AssignScene(child, parent.m_scene);
   child.GetTransform().SetLocalPosition(child.GetTransform().LocalPosition()); // world cache follows the new parent
   RefreshActive(child);
@@ -47,6 +49,7 @@ std::unique_ptr<GameObject> Scene::Detach(GameObject& object) {
   std::unique_ptr<GameObject> owned = std::move(*it);
   list.erase(it);
   object.m_parent = nullptr;
+  GameObject::HierarchyChanged();
   return owned;
 }
 

@@ -68,7 +68,15 @@ const glm::mat4& Transform::LocalToWorld() const {
     glm::mat4 local = glm::translate(glm::mat4(1.0f), m_localPosition) * glm::mat4_cast(m_localRotation) *
                       glm::scale(glm::mat4(1.0f), m_localScale);
     const Transform* parent = Parent();
-    m_localToWorld = parent ? parent->LocalToWorld() * local : local;
+    if (parent) {
+      m_localToWorld = parent->LocalToWorld() * local; // the parent's caches are fresh from here
+      m_worldRotation = glm::normalize(parent->m_worldRotation * m_localRotation);
+      m_lossyScale = parent->m_lossyScale * m_localScale;
+    } else {
+      m_localToWorld = local;
+      m_worldRotation = m_localRotation;
+      m_lossyScale = m_localScale;
+    }
     m_dirty = false;
   }
   return m_localToWorld;
@@ -78,14 +86,15 @@ glm::mat4 Transform::WorldToLocal() const { return glm::inverse(LocalToWorld());
 
 glm::vec3 Transform::Position() const { return glm::vec3(LocalToWorld()[3]); }
 
+// Bones ask for these many times a frame: kept beside the matrix, under its dirty flag.
 glm::quat Transform::Rotation() const {
-  const Transform* parent = Parent();
-  return parent ? glm::normalize(parent->Rotation() * m_localRotation) : m_localRotation;
+  LocalToWorld();
+  return m_worldRotation;
 }
 
 glm::vec3 Transform::LossyScale() const {
-  const Transform* parent = Parent();
-  return parent ? parent->LossyScale() * m_localScale : m_localScale;
+  LocalToWorld();
+  return m_lossyScale;
 }
 
 void Transform::SetPosition(const glm::vec3& p) {
@@ -186,6 +195,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
   if (parent) {
     self.m_parent = &parent->GetGameObject();
     parent->GetGameObject().m_children.push_back(std::move(owned));
+    GameObject::HierarchyChanged();
     Scene::AssignScene(self, scene);
   } else {
     scene->AdoptRoot(std::move(owned));
@@ -218,6 +228,7 @@ void Transform::SetSiblingIndex(int index) {
   auto owned = std::move(list[current]);
   list.erase(list.begin() + current);
   list.insert(list.begin() + index, std::move(owned));
+  GameObject::HierarchyChanged();
 }
 
 } // namespace tq

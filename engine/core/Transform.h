@@ -79,6 +79,8 @@ private:
   glm::quat m_localRotation{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 m_localScale{1.0f};
   mutable glm::mat4 m_localToWorld{1.0f};
+  mutable glm::quat m_worldRotation{1.0f, 0.0f, 0.0f, 0.0f}; // Rotation(), fresh with m_localToWorld
+  mutable glm::vec3 m_lossyScale{1.0f};                      // LossyScale(), likewise
   mutable bool m_dirty = true;
 };
 

@@ -6,6 +6,7 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 
 namespace tq {
@@ -213,6 +214,7 @@ void World::RunScene(std::unique_ptr<Scene> scene) {
   TearDownScene(*m_activeScene);
   m_activeScene = std::move(scene);
   m_activeScene->m_world = this;
+  GameObject::HierarchyChanged();
   // Awake may add roots (activated as they are adopted), move a root to the persistent scene or
   // destroy one, so walk a snapshot and skip what left.
   std::vector<Ref<GameObject>> roots;
@@ -237,6 +239,7 @@ void World::DontDestroyOnLoad(GameObject& object) {
   }
   std::unique_ptr<GameObject> owned = Scene::Detach(object);
   m_persistentScene->m_roots.push_back(std::move(owned));
+  GameObject::HierarchyChanged();
   Scene::AssignScene(object, m_persistentScene.get());
 }
 
@@ -260,9 +263,25 @@ void World::RefreshActive(GameObject& object) {
 }
 
 void World::Activate(GameObject& object) {
+  GameObject::HierarchyChanged();
+  // Mission steps switch objects on all the time: the lists are kept, one pair per nesting level
+  // (an Awake may activate more), so activating allocates nothing once they have grown.
+  const std::size_t depth = m_activationDepth++;
+  if (depth == m_activationScratch.size()) m_activationScratch.push_back(std::make_unique<ActivationScratch>());
+  ActivationScratch& scratch = *m_activationScratch[depth];
+  struct Leave {
+    World& world;
+    ActivationScratch& scratch;
+    ~Leave() {
+      scratch.order.clear();
+      scratch.stack.clear();
+      --world.m_activationDepth;
+    }
+  } leave{*this, scratch};
   // Flags first for the whole subtree, so Awake sees a consistent hierarchy; then callbacks in order.
-  std::vector<Ref<GameObject>> order; // Refs: a callback may destroy objects further down the list
-  std::vector<GameObject*> stack{&object};
+  auto& order = scratch.order; // Refs: a callback may destroy objects further down the list
+  auto& stack = scratch.stack;
+  stack.push_back(&object);
   while (!stack.empty()) {
     GameObject* o = stack.back();
     stack.pop_back();
@@ -289,6 +308,7 @@ void World::Activate(GameObject& object) {
 
 void World::Deactivate(GameObject& object) {
   object.m_activeInHierarchy = false;
+  GameObject::HierarchyChanged();
   for (size_t i = 0; i < object.m_components.size(); ++i) {
     auto* b = dynamic_cast<Behaviour*>(object.m_components[i].get());
     if (!b) continue;
@@ -410,6 +430,7 @@ void World::DestroyImmediate(Component& component) {
   auto& list = o.m_components;
   auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &component; });
   if (it != list.end()) list.erase(it);
+  GameObject::HierarchyChanged();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -429,23 +450,18 @@ void World::RemoveSystem(FrameSystem& system) {
   if (it == m_systems.end()) return;
   m_systemRanks.erase(m_systemRanks.begin() + (it - m_systems.begin()));
   m_systems.erase(it);
-  for (auto& [type, service] : m_services)
+  for (void*& service : m_services)
     if (service == static_cast<void*>(&system)) service = nullptr;
 }
 
-void World::SetService(std::type_index type, void* service) {
-  for (auto& [t, s] : m_services)
-    if (t == type) {
-      s = service;
-      return;
-    }
-  m_services.emplace_back(type, service);
+std::size_t World::NewServiceSlot() {
+  static std::atomic<std::size_t> next{0};
+  return next.fetch_add(1, std::memory_order_relaxed);
 }
 
-void* World::FindService(std::type_index type) const {
-  for (const auto& [t, s] : m_services)
-    if (t == type) return s;
-  return nullptr;
+void World::SetService(std::size_t slot, void* service) {
+  if (slot >= m_services.size()) m_services.resize(slot + 1, nullptr);
+  m_services[slot] = service;
 }
 
 void World::SetApplicationPaused(bool paused) {

@@ -15,7 +15,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <typeindex>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -112,11 +112,11 @@ public:
   // Services: the world's systems and the objects it hands out (time, preferences, screen...).
   /// Makes `service` reachable as Get<T>() in this world; it must outlive the world or be
   /// withdrawn. Providing a second T replaces the first.
-  template <typename T> void Provide(T& service) { SetService(typeid(T), &service); }
+  template <typename T> void Provide(T& service) { SetService(ServiceSlot<T>(), &service); }
   /// Withdraws the T service, if any.
-  template <typename T> void Withdraw() { SetService(typeid(T), nullptr); }
+  template <typename T> void Withdraw() { SetService(ServiceSlot<T>(), nullptr); }
   /// The T service of this world, or nullptr when it has none.
-  template <typename T> T* TryGet() const { return static_cast<T*>(FindService(typeid(T))); }
+  template <typename T> T* TryGet() const { return static_cast<T*>(FindService(ServiceSlot<T>())); }
   /// The T service of this world, made (default-constructed, owned by the world) on first use.
   /// For per-world state behind the static entry points: virtual controls, screen, settings.
   template <typename T> T& Ensure() {
@@ -166,8 +166,19 @@ public:
 
 private:
   void InsertSystem(FrameSystem& system, SystemRank rank);
-  void SetService(std::type_index type, void* service);
-  void* FindService(std::type_index type) const;
+  // Each service type's index into m_services, handed out on first use: services are looked up
+  // many times a frame (per glyph, per static entry point), so no type names are compared.
+  static std::size_t NewServiceSlot();
+  template <typename T> static std::size_t ServiceSlot() {
+    if constexpr (!std::is_same_v<T, std::remove_cv_t<T>>) {
+      return ServiceSlot<std::remove_cv_t<T>>();
+    } else {
+      static const std::size_t slot = NewServiceSlot();
+      return slot;
+    }
+  }
+  void SetService(std::size_t slot, void* service);
+  void* FindService(std::size_t slot) const { return slot < m_services.size() ? m_services[slot] : nullptr; }
   void BeginFrame(float realDelta);
   void RunInputSystems();
   void RunPendingStarts();
@@ -202,6 +213,12 @@ private:
   size_t m_removedBehaviours = 0;
   int m_iterating = 0;
   std::vector<Ref<Behaviour>> m_pendingStarts;
+  struct ActivationScratch {
+    std::vector<Ref<GameObject>> order;
+    std::vector<GameObject*> stack;
+  };
+  std::vector<std::unique_ptr<ActivationScratch>> m_activationScratch; // by nesting level of Activate
+  std::size_t m_activationDepth = 0;
   std::vector<Ref<Object>> m_destroyQueue;
   std::vector<std::shared_ptr<RoutineState>> m_routines;
   struct DelayedCall {
@@ -215,7 +232,7 @@ private:
   std::vector<FrameSystem*> m_systems;   // sorted by rank
   std::vector<SystemRank> m_systemRanks; // beside m_systems
   std::vector<std::unique_ptr<FrameSystem>> m_ownedSystems;
-  std::vector<std::pair<std::type_index, void*>> m_services;
+  std::vector<void*> m_services; // by service slot; nullptr = none
   std::vector<std::shared_ptr<void>> m_ownedServices;
 
   int m_targetFrameRate = -1;

@@ -20,9 +20,13 @@ void IkSolver::OnDisable() {
 }
 
 Animator* IkSolver::CharacterAnimator() {
-  for (GameObject* o = &GetGameObject(); o; o = o->Parent())
-    if (auto* a = o->GetComponent<Animator>()) return a;
-  return nullptr;
+  const std::uint64_t version = GameObject::HierarchyVersion();
+  if (version != m_animatorVersion) {
+    m_animatorVersion = version;
+    m_animator = nullptr;
+    for (GameObject* o = &GetGameObject(); o && !m_animator; o = o->Parent()) m_animator = o->GetComponent<Animator>();
+  }
+  return m_animator.Get();
 }
 
 Transform* IkSolver::Bone(HumanBone bone) {

@@ -4,6 +4,9 @@
 
 #include "engine/animation/HumanBone.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
+
+#include <cstdint>
 
 namespace tq {
 
@@ -34,6 +37,11 @@ protected:
   Animator* CharacterAnimator();
   /// The transform of `bone` on the character, or nullptr.
   Transform* Bone(HumanBone bone);
+
+private:
+  // Asked for every bone of every solve: searched again only when the object trees changed.
+  Ref<Animator> m_animator;
+  std::uint64_t m_animatorVersion = ~std::uint64_t{0};
 };
 
 } // namespace tq

@@ -9,7 +9,6 @@
 #include <SDL.h>
 #include <algorithm>
 #include <cmath>
-#include <set>
 
 namespace tq {
 
@@ -545,28 +544,28 @@ void InputSystem::OnInput(World& world) {
   }
   m_toRecord.clear();
 
-  std::vector<Event> events = std::move(m_carried);
-  m_carried.clear();
-  events.insert(events.end(), std::make_move_iterator(m_queue.begin()), std::make_move_iterator(m_queue.end()));
+  // The two buffers trade places each frame, so both keep their capacity.
+  m_frameEvents.clear();
+  m_frameEvents.swap(m_carried);
+  m_frameEvents.insert(m_frameEvents.end(), std::make_move_iterator(m_queue.begin()),
+                       std::make_move_iterator(m_queue.end()));
   m_queue.clear();
 
   // Once one event of a finger waits for the next frame, the rest of that finger's events wait
   // behind it, so each finger's phases keep their order.
-  std::set<int> waitingFingers;
-  for (Event& e : events) {
+  m_waitingFingers.clear();
+  for (Event& e : m_frameEvents) {
     if (e.kind == EventKind::FocusLost) {
-      ApplyFocusLost(waitingFingers);
+      ApplyFocusLost();
       continue;
     }
     if (IsTouch(e.kind)) {
-      if (waitingFingers.count(e.id) || !ApplyTouch(e)) {
-        waitingFingers.insert(e.id);
-        m_carried.push_back(std::move(e));
-      }
+      if (FingerWaiting(e.id) || !ApplyTouch(e)) WaitBehind(std::move(e));
       continue;
     }
     Apply(e);
   }
+  m_frameEvents.clear();
   UpdateSmoothedAxes(world.GetClock().unscaledDeltaTime);
 }
 
@@ -639,7 +638,16 @@ bool InputSystem::ApplyTouch(const Event& e) {
   }
 }
 
-void InputSystem::ApplyFocusLost(std::set<int>& waitingFingers) {
+bool InputSystem::FingerWaiting(int fingerId) const {
+  return std::find(m_waitingFingers.begin(), m_waitingFingers.end(), fingerId) != m_waitingFingers.end();
+}
+
+void InputSystem::WaitBehind(Event&& e) {
+  if (!FingerWaiting(e.id)) m_waitingFingers.push_back(e.id);
+  m_carried.push_back(std::move(e));
+}
+
+void InputSystem::ApplyFocusLost() {
   for (ButtonState& s : m_keys) Press(s, false);
   for (ButtonState& s : m_mouseButtons) Press(s, false);
   std::vector<int> live;
@@ -650,10 +658,7 @@ void InputSystem::ApplyFocusLost(std::set<int>& waitingFingers) {
     cancel.kind = EventKind::TouchCancel;
     cancel.id = finger;
     cancel.position = FindTouch(finger)->position;
-    if (waitingFingers.count(finger) || !ApplyTouch(cancel)) {
-      waitingFingers.insert(finger);
-      m_carried.push_back(std::move(cancel));
-    }
+    if (FingerWaiting(finger) || !ApplyTouch(cancel)) WaitBehind(std::move(cancel));
   }
 }
 

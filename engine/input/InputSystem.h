@@ -26,7 +26,6 @@
 #include <functional>
 #include <glm/vec2.hpp>
 #include <map>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -247,7 +246,9 @@ private:
   void BeginFrameState();
   void Apply(const Event& e);
   bool ApplyTouch(const Event& e); // false: the event waits for the next frame
-  void ApplyFocusLost(std::set<int>& waitingFingers);
+  void ApplyFocusLost();
+  bool FingerWaiting(int fingerId) const;
+  void WaitBehind(Event&& e); // e and the rest of its finger's events wait for the next frame
   void RefreshPadButtons();
   void UpdateSmoothedAxes(float dt);
   static void Press(ButtonState& s, bool down);
@@ -266,6 +267,8 @@ private:
   std::vector<Event> m_toRecord; // queued since the last frame, for the recorder
   int m_deriving = 0;            // inside touch emulation making a finger of the mouse
   std::vector<Event> m_carried;
+  std::vector<Event> m_frameEvents;  // this frame's, kept so a frame allocates nothing
+  std::vector<int> m_waitingFingers; // fingers with an event carried to the next frame
   std::vector<bool> m_claimedFingers;
   std::map<std::int64_t, int> m_sdlFingers; // SDL finger id -> finger id
   int m_mouseFinger = -1;                   // the emulated finger while the left button is down

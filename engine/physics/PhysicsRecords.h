@@ -45,6 +45,11 @@ struct ColliderRecord {
   PhysicMaterial material;
   ColliderShapeKey key;
 
+  // The body OwnerOf last found, and the object-tree version and body changes it was found at.
+  BodyRecord* foundOwner = nullptr;
+  std::uint64_t ownerTree = ~std::uint64_t{0};
+  std::uint64_t ownerBodies = ~std::uint64_t{0};
+
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btCollisionObject> object; ///< standalone colliders only
   int childIndex = -1;                       ///< index in the owner's compound (solid on a body)

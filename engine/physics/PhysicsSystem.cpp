@@ -92,7 +92,8 @@ public:
   std::vector<WheelCollider*> m_wheelScratch;
   std::vector<std::unique_ptr<VehicleRig>> m_vehicles;
   std::uint64_t m_nextOrder = 1;
-  bool m_synced = false; // nothing changed since the last Sync as far as queries need to know
+  std::uint64_t m_bodyChanges = 0; // bodies added or removed: owners found before may be stale
+  bool m_synced = false;           // nothing changed since the last Sync as far as queries need to know
   ContactTracker m_contacts;
 
   // --- Placement helpers ----------------------------------------------------------------
@@ -194,11 +195,24 @@ public:
     }
   }
 
-  bool ColliderChanged(const ColliderRecord& r) const {
+  // OwnerOf for every collider every step, searched again only when the object trees or the set of
+  // bodies changed since it was last found.
+  BodyRecord* CachedOwnerOf(ColliderRecord& r) const {
+    const std::uint64_t tree = GameObject::HierarchyVersion();
+    if (r.ownerTree != tree || r.ownerBodies != m_bodyChanges) {
+      r.foundOwner = OwnerOf(*r.collider);
+      r.ownerTree = tree;
+      r.ownerBodies = m_bodyChanges;
+    }
+    return r.foundOwner;
+  }
+
+  bool ColliderChanged(ColliderRecord& r) const {
     const Collider& c = *r.collider;
-    return !r.built || r.owner != OwnerOf(c) || r.trigger != c.isTrigger || r.layer != c.GetGameObject().Layer() ||
-           r.center != c.center || r.scale != AbsScale(c.GetTransform()) || r.key != c.ShapeKey() ||
-           r.material.friction != c.material.friction || r.material.bounciness != c.material.bounciness;
+    return !r.built || r.owner != CachedOwnerOf(r) || r.trigger != c.isTrigger ||
+           r.layer != c.GetGameObject().Layer() || r.center != c.center || r.scale != AbsScale(c.GetTransform()) ||
+           r.key != c.ShapeKey() || r.material.friction != c.material.friction ||
+           r.material.bounciness != c.material.bounciness;
   }
 
   void RebuildBody(BodyRecord& b) {
@@ -592,6 +606,7 @@ public:
     r->tag.layer = body.GetGameObject().Layer();
     body.m_record = r.get();
     m_bodies.push_back(std::move(r));
+    ++m_bodyChanges;
     m_synced = false;
   }
 
@@ -603,6 +618,7 @@ public:
       body.m_pendingAngularVelocity = ToGlm(b->rigid->getAngularVelocity());
     }
     body.m_record = nullptr;
+    ++m_bodyChanges;
     if (b->vehicle) {
       b->vehicle->Detach();
       std::erase_if(m_vehicles, [b](const std::unique_ptr<VehicleRig>& v) { return v.get() == b->vehicle; });

@@ -30,12 +30,15 @@ void TestAdWorker::Schedule(double delaySeconds, std::function<void()> job) {
 }
 
 void TestAdWorker::AdvanceClock(double seconds) {
+  bool due = false;
   {
     std::lock_guard lock(m_mutex);
     if (seconds <= m_now) return;
     m_now = seconds;
+    due = std::any_of(m_jobs.begin(), m_jobs.end(), [this](const Job& job) { return job.due <= m_now; });
   }
-  m_wake.notify_all();
+  // Called every frame: the thread is woken only when a job fell due, not for every tick.
+  if (due) m_wake.notify_all();
 }
 
 bool TestAdWorker::WaitForDueJobs(std::chrono::milliseconds timeout) {

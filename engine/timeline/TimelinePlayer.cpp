@@ -22,39 +22,73 @@ glm::vec3 CatmullRom(glm::vec3 p0, glm::vec3 p1, glm::vec3 p2, glm::vec3 p3, flo
                  (-p0 + 3.0f * p1 - 3.0f * p2 + p3) * t3);
 }
 
+// Where `time` falls among the keys that set one channel (keys carry their channels together, and
+// any may leave one out): on a single key (before the first, after the last), or between two, with
+// their neighbours for a curve. Walked in place: a timeline is sampled every frame.
+struct ChannelSpan {
+  int held = -1; ///< the one key whose value holds, or -1 when between
+  int before2 = -1, before = -1, after = -1, after2 = -1;
+};
+
+template <typename Has>
+std::optional<ChannelSpan> FindSpan(const std::vector<TimelineTrack::Key>& keys, double time, Has has) {
+  const int count = static_cast<int>(keys.size());
+  const auto at = [&](int i) -> const TimelineTrack::Key& { return keys[static_cast<size_t>(i)]; };
+  const auto nextFrom = [&](int i) {
+    while (i < count && !has(at(i))) ++i;
+    return i < count ? i : -1;
+  };
+  int last = count - 1;
+  while (last >= 0 && !has(at(last))) --last;
+  if (last < 0) return std::nullopt; // no key sets it
+  ChannelSpan span;
+  const int first = nextFrom(0);
+  if (time <= at(first).time) {
+    span.held = first;
+  } else if (time >= at(last).time) {
+    span.held = last;
+  } else {
+    span.before = first;
+    span.after = nextFrom(first + 1);
+    while (at(span.after).time < time) {
+      span.before2 = span.before;
+      span.before = span.after;
+      span.after = nextFrom(span.after + 1);
+    }
+    span.after2 = nextFrom(span.after + 1);
+  }
+  return span;
+}
+
 // The channel at `time` from the keys that set it: held before the first and after the last key,
 // a curve (or straight lines) between.
 template <typename Get>
 std::optional<glm::vec3> SampleChannel(const std::vector<TimelineTrack::Key>& keys, double time, bool smooth, Get get) {
-  std::vector<std::pair<double, glm::vec3>> points;
-  for (const auto& k : keys)
-    if (const auto& v = get(k)) points.emplace_back(k.time, *v);
-  if (points.empty()) return std::nullopt;
-  if (time <= points.front().first) return points.front().second;
-  if (time >= points.back().first) return points.back().second;
-  size_t i = 1;
-  while (points[i].first < time) ++i;
-  const auto& [t1, p1] = points[i - 1];
-  const auto& [t2, p2] = points[i];
+  const auto span = FindSpan(keys, time, [&](const TimelineTrack::Key& k) { return get(k).has_value(); });
+  if (!span) return std::nullopt;
+  const auto value = [&](int i) { return *get(keys[static_cast<size_t>(i)]); };
+  if (span->held >= 0) return value(span->held);
+  const double t1 = keys[static_cast<size_t>(span->before)].time;
+  const double t2 = keys[static_cast<size_t>(span->after)].time;
+  const glm::vec3 p1 = value(span->before);
+  const glm::vec3 p2 = value(span->after);
   const auto f = static_cast<float>((time - t1) / (t2 - t1));
   if (!smooth) return p1 + (p2 - p1) * f;
-  const glm::vec3 p0 = i >= 2 ? points[i - 2].second : p1 - (p2 - p1);
-  const glm::vec3 p3 = i + 1 < points.size() ? points[i + 1].second : p2 + (p2 - p1);
+  const glm::vec3 p0 = span->before2 >= 0 ? value(span->before2) : p1 - (p2 - p1);
+  const glm::vec3 p3 = span->after2 >= 0 ? value(span->after2) : p2 + (p2 - p1);
   return CatmullRom(p0, p1, p2, p3, f);
 }
 
 std::optional<glm::quat> SampleRotation(const std::vector<TimelineTrack::Key>& keys, double time, bool smooth) {
-  std::vector<std::pair<double, glm::quat>> points;
-  for (const auto& k : keys)
-    if (k.rotation) points.emplace_back(k.time, glm::quat(glm::radians(*k.rotation)));
-  if (points.empty()) return std::nullopt;
-  if (time <= points.front().first) return points.front().second;
-  if (time >= points.back().first) return points.back().second;
-  size_t i = 1;
-  while (points[i].first < time) ++i;
-  float f = static_cast<float>((time - points[i - 1].first) / (points[i].first - points[i - 1].first));
+  const auto span = FindSpan(keys, time, [](const TimelineTrack::Key& k) { return k.rotation.has_value(); });
+  if (!span) return std::nullopt;
+  const auto value = [&](int i) { return glm::quat(glm::radians(*keys[static_cast<size_t>(i)].rotation)); };
+  if (span->held >= 0) return value(span->held);
+  const double t1 = keys[static_cast<size_t>(span->before)].time;
+  const double t2 = keys[static_cast<size_t>(span->after)].time;
+  float f = static_cast<float>((time - t1) / (t2 - t1));
   if (smooth) f = f * f * (3.0f - 2.0f * f);
-  return glm::slerp(points[i - 1].second, points[i].second, f);
+  return glm::slerp(value(span->before), value(span->after), f);
 }
 
 template <typename T> T* FindInterface(GameObject& object) {

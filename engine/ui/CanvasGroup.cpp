@@ -7,16 +7,19 @@
 
 namespace tq {
 
+CanvasGroup::State CanvasGroup::Apply(const State& parent) const {
+  if (!Enabled()) return parent;
+  State state = ignoreParentGroups ? State{} : parent;
+  state.alpha *= std::clamp(alpha, 0.0f, 1.0f);
+  state.interactable = state.interactable && interactable;
+  state.blocksRaycasts = state.blocksRaycasts && blocksRaycasts;
+  return state;
+}
+
 CanvasGroup::State CanvasGroup::Combine(const State& parent, const GameObject& object) {
   State state = parent;
-  for (const auto& c : object.Components()) {
-    const auto* group = dynamic_cast<const CanvasGroup*>(c.get());
-    if (!group || !group->Enabled()) continue;
-    if (group->ignoreParentGroups) state = State{};
-    state.alpha *= std::clamp(group->alpha, 0.0f, 1.0f);
-    state.interactable = state.interactable && group->interactable;
-    state.blocksRaycasts = state.blocksRaycasts && group->blocksRaycasts;
-  }
+  for (const auto& c : object.Components())
+    if (const auto* group = dynamic_cast<const CanvasGroup*>(c.get())) state = group->Apply(state);
   return state;
 }
 

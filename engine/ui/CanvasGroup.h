@@ -32,6 +32,8 @@ public:
     bool interactable = true;
     bool blocksRaycasts = true;
   };
+  /// `parent` combined with this group (as it is now: a disabled one changes nothing).
+  State Apply(const State& parent) const;
   /// `parent` combined with the enabled groups on `object` itself.
   static State Combine(const State& parent, const GameObject& object);
   /// The combined state of every group from the root down to `object`, inclusive.

@@ -80,19 +80,32 @@ UiSystem::~UiSystem() = default;
 // ---- Layout ------------------------------------------------------------------------------
 
 void UiSystem::Collect(World& world) {
-  m_canvases.clear();
-  m_fitters.clear();
-  m_groups.clear();
-  m_sliders.clear();
-  m_selectables.clear();
-  m_scrollRects.clear();
-  m_clipObjects.clear();
-  for (Scene* scene : {&world.ActiveScene(), &world.PersistentScene()})
-    for (const auto& root : scene->Roots()) FindRootCanvases(*root, m_canvases);
+  // The tree is walked again only when it changed; the canvases' sorting orders are plain fields,
+  // so they are sorted every time.
+  const std::uint64_t version = GameObject::HierarchyVersion();
+  const bool treeChanged = &world != m_collectedWorld || version != m_collectedVersion;
+  if (treeChanged) {
+    m_treeCanvases.clear();
+    for (Scene* scene : {&world.ActiveScene(), &world.PersistentScene()})
+      for (const auto& root : scene->Roots()) FindRootCanvases(*root, m_treeCanvases);
+    m_collectedWorld = &world;
+    m_collectedVersion = version;
+  }
+  m_sortScratch.assign(m_treeCanvases.begin(), m_treeCanvases.end());
   // Equal orders keep scene order.
-  StableSort(m_canvases.begin(), m_canvases.end(), m_canvasScratch,
+  StableSort(m_sortScratch.begin(), m_sortScratch.end(), m_canvasScratch,
              [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-  for (Canvas* canvas : m_canvases) CollectUnder(canvas->GetGameObject());
+  if (treeChanged || m_sortScratch != m_canvases) {
+    m_partsValid = false;
+    m_canvases.swap(m_sortScratch);
+    m_fitters.clear();
+    m_groups.clear();
+    m_sliders.clear();
+    m_selectables.clear();
+    m_scrollRects.clear();
+    for (Canvas* canvas : m_canvases) CollectUnder(canvas->GetGameObject());
+  }
+  m_clipObjects.clear();
   for (const ScrollRect* s : m_scrollRects)
     if (const RectTransform* v = s->Viewport()) m_clipObjects.push_back(&v->GetGameObject());
 }
@@ -127,8 +140,45 @@ void UiSystem::Arrange() {
   for (auto it = m_fitters.rbegin(); it != m_fitters.rend(); ++it) (*it)->Fit();
   for (LayoutGroup* g : m_groups) g->Arrange(std::abs(RectSpace::Of(g->GetGameObject()).scale.y));
   for (Slider* s : m_sliders) s->UpdateVisuals();
+  // Fitters, groups and sliders may have changed the tree themselves: then the nodes are looked
+  // at afresh.
+  if (m_partsValid && m_partsVersion != GameObject::HierarchyVersion()) m_partsValid = false;
+  if (!m_partsValid) {
+    m_parts.clear();
+    m_partGroups.clear();
+    m_partGraphics.clear();
+  }
   m_nodes.clear();
   for (Canvas* canvas : m_canvases) Place(*canvas);
+  m_partsValid = true;
+  m_partsVersion = GameObject::HierarchyVersion();
+}
+
+const UiSystem::NodeParts& UiSystem::PartsFor(GameObject& object, std::size_t node) {
+  if (m_partsValid) return m_parts[node];
+  NodeParts parts;
+  parts.groupsBegin = static_cast<std::uint32_t>(m_partGroups.size());
+  parts.graphicsBegin = static_cast<std::uint32_t>(m_partGraphics.size());
+  for (const auto& c : object.Components()) {
+    if (auto* rect = dynamic_cast<const RectTransform*>(c.get())) {
+      if (!parts.rect) parts.rect = rect;
+    } else if (auto* group = dynamic_cast<const CanvasGroup*>(c.get())) {
+      m_partGroups.push_back(group);
+    } else if (auto* graphic = dynamic_cast<Graphic*>(c.get())) {
+      m_partGraphics.push_back(graphic);
+    }
+  }
+  parts.groupsEnd = static_cast<std::uint32_t>(m_partGroups.size());
+  parts.graphicsEnd = static_cast<std::uint32_t>(m_partGraphics.size());
+  m_parts.push_back(parts);
+  return m_parts.back();
+}
+
+bool UiSystem::NodeGraphics(std::size_t index, std::span<Graphic* const>& out) const {
+  if (!m_partsValid || m_partsVersion != GameObject::HierarchyVersion() || index >= m_parts.size()) return false;
+  const NodeParts& parts = m_parts[index];
+  out = std::span<Graphic* const>(m_partGraphics.data() + parts.graphicsBegin, parts.graphicsEnd - parts.graphicsBegin);
+  return true;
 }
 
 void UiSystem::Place(Canvas& canvas) {
@@ -139,18 +189,19 @@ void UiSystem::Place(Canvas& canvas) {
 void UiSystem::PlaceNode(GameObject& object, const RectSpace& parent, const glm::vec4& clip,
                          const CanvasGroup::State& group, bool isRoot) {
   if (!object.ActiveInHierarchy()) return;
+  const NodeParts& parts = PartsFor(object, m_nodes.size());
   RectSpace space = parent;
-  if (!isRoot)
-    if (const auto* rt = object.GetComponent<RectTransform>()) {
-      const glm::vec3 s = object.GetTransform().LocalScale();
-      space = parent.Child(*rt, {s.x, s.y});
-    }
+  if (!isRoot && parts.rect) {
+    const glm::vec3 s = object.GetTransform().LocalScale();
+    space = parent.Child(*parts.rect, {s.x, s.y});
+  }
   Node node;
   node.object = Ref<GameObject>(object);
   node.space = space;
   node.screenRect = space.ScreenRect();
   node.clip = clip;
-  node.group = CanvasGroup::Combine(group, object);
+  node.group = group;
+  for (std::uint32_t i = parts.groupsBegin; i < parts.groupsEnd; ++i) node.group = m_partGroups[i]->Apply(node.group);
   const CanvasGroup::State childGroup = node.group;
   const bool clips = std::find(m_clipObjects.begin(), m_clipObjects.end(), &object) != m_clipObjects.end();
   const glm::vec4 childClip = clips ? IntersectClip(clip, node.screenRect) : clip;
@@ -159,10 +210,16 @@ void UiSystem::PlaceNode(GameObject& object, const RectSpace& parent, const glm:
 }
 
 GameObject* UiSystem::Raycast(glm::vec2 screen) const {
-  for (auto it = m_nodes.rbegin(); it != m_nodes.rend(); ++it) {
-    const Node& n = *it;
+  for (std::size_t i = m_nodes.size(); i-- > 0;) {
+    const Node& n = m_nodes[i];
     GameObject* o = n.object.Get();
     if (!o || !o->ActiveInHierarchy() || !n.group.blocksRaycasts || !InsideClip(n.clip, screen)) continue;
+    std::span<Graphic* const> graphics;
+    if (NodeGraphics(i, graphics)) {
+      for (const Graphic* g : graphics)
+        if (g->raycastTarget && g->Enabled() && g->Raycast(screen, n.screenRect)) return o;
+      continue;
+    }
     for (const auto& c : o->Components()) {
       const auto* g = dynamic_cast<const Graphic*>(c.get());
       if (g && g->raycastTarget && g->Enabled() && g->Raycast(screen, n.screenRect)) return o;
@@ -182,10 +239,17 @@ void UiSystem::OnRender(World& world) {
 
 void UiSystem::Draw() {
   m_drawList.Clear();
-  for (const Node& n : m_nodes) {
+  for (std::size_t i = 0; i < m_nodes.size(); ++i) {
+    const Node& n = m_nodes[i];
     GameObject* o = n.object.Get();
     if (!o || n.group.alpha <= 0.0f) continue;
     const GraphicDrawContext context{&m_drawList, n.clip, n.group.alpha};
+    std::span<Graphic* const> graphics;
+    if (NodeGraphics(i, graphics)) {
+      for (Graphic* g : graphics)
+        if (g->Enabled()) g->Populate(n.space, context);
+      continue;
+    }
     for (const auto& c : o->Components()) {
       auto* g = dynamic_cast<Graphic*>(c.get());
       if (g && g->Enabled()) g->Populate(n.space, context);

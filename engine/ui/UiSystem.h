@@ -31,6 +31,7 @@
 #include "engine/ui/RectSpace.h"
 #include "engine/ui/TextLayout.h"
 
+#include <cstdint>
 #include <glm/vec2.hpp>
 #include <glm/vec4.hpp>
 #include <span>
@@ -43,7 +44,9 @@ class Behaviour;
 class Canvas;
 class ContentSizeFitter;
 class GameObject;
+class Graphic;
 class LayoutGroup;
+class RectTransform;
 class ScrollRect;
 class Selectable;
 class Slider;
@@ -94,6 +97,13 @@ public:
   void ImmediateLabel(const Rect& guiRect, std::string_view text, int fontSize);
 
 private:
+  // What a node's object holds, gathered when the tree changed: the frames between find the
+  // same objects in the same order and reuse it (no searching of components per node per frame).
+  struct NodeParts {
+    const RectTransform* rect = nullptr;
+    std::uint32_t groupsBegin = 0, groupsEnd = 0;     // into m_partGroups
+    std::uint32_t graphicsBegin = 0, graphicsEnd = 0; // into m_partGraphics
+  };
   struct Node {
     Ref<GameObject> object;
     RectSpace space;
@@ -124,6 +134,10 @@ private:
   void Place(Canvas& canvas);
   void PlaceNode(GameObject& object, const RectSpace& parent, const glm::vec4& clip, const CanvasGroup::State& group,
                  bool isRoot);
+  const NodeParts& PartsFor(GameObject& object, std::size_t node);
+  /// The graphics of node `index` of the last layout, in component order; false when the tree
+  /// changed since (the caller then looks at the object's components itself).
+  bool NodeGraphics(std::size_t index, std::span<Graphic* const>& out) const;
   void Draw();
   void DrawImmediateText(const Rect& screenRect, std::string_view text, int pixelSize, TextAnchor anchor, Color color);
 
@@ -133,8 +147,12 @@ private:
   void Release(PointerState& state, const PointerEvent& e, bool click);
   PointerEvent EventFor(const PointerState& state, glm::vec2 delta) const;
 
-  std::vector<Canvas*> m_canvases;
+  std::vector<Canvas*> m_canvases;      // root canvases in drawing order
+  std::vector<Canvas*> m_treeCanvases;  // the same in scene order, as last gathered from the tree
+  std::vector<Canvas*> m_sortScratch;   // this frame's drawing order before it replaces m_canvases
   std::vector<Canvas*> m_canvasScratch; // sorting room, kept so frames do not allocate
+  const World* m_collectedWorld = nullptr;
+  std::uint64_t m_collectedVersion = 0; // GameObject::HierarchyVersion() when last gathered
   std::vector<ContentSizeFitter*> m_fitters;
   std::vector<LayoutGroup*> m_groups;
   std::vector<Slider*> m_sliders;
@@ -142,6 +160,11 @@ private:
   std::vector<ScrollRect*> m_scrollRects;
   std::vector<const GameObject*> m_clipObjects;
   std::vector<Node> m_nodes;
+  std::vector<NodeParts> m_parts; // beside m_nodes
+  std::vector<const CanvasGroup*> m_partGroups;
+  std::vector<Graphic*> m_partGraphics;
+  bool m_partsValid = false; // m_parts describes the tree as of m_partsVersion
+  std::uint64_t m_partsVersion = 0;
   std::vector<PointerState> m_pointers;
   std::vector<PointerSample> m_samples;
   std::vector<Ref<Behaviour>> m_hoverScratch;

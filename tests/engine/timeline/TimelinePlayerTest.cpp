@@ -134,6 +134,53 @@ TEST_F(TimelinePlayerTest, SettingTheTimeNearTheEndPlaysTheRestAndEndsAsAFullRun
   EXPECT_EQ(calls, (std::vector<std::string>{"Door.Say late", "finished", "stopped"}));
 }
 
+// Keys carry their channels together and may leave any out: each channel runs through the keys
+// that set it, holding its first value before them and its last after.
+TEST_F(TimelinePlayerTest, EachChannelRunsThroughTheKeysThatSetItAlone) {
+  const nlohmann::json doc = {{"duration", 6.0},
+                              {"tracks",
+                               {{{"type", "transform"},
+                                 {"binding", "Crate"},
+                                 {"smooth", false},
+                                 {"keys",
+                                  {{{"time", 0}, {"position", {0, 0, 0}}, {"rotation", {0, 0, 0}}},
+                                   {{"time", 1}, {"rotation", {0, 90, 0}}},
+                                   {{"time", 2}, {"position", {4, 0, 0}}},
+                                   {{"time", 3}, {"scale", {2, 2, 2}}},
+                                   {{"time", 4}, {"position", {4, 6, 0}}}}}},
+                                {{"type", "transform"},
+                                 {"binding", "Ball"},
+                                 {"smooth", true},
+                                 {"keys",
+                                  {{{"time", 0}, {"position", {0, 0, 0}}},
+                                   {{"time", 1}, {"position", {1, 0, 0}}},
+                                   {{"time", 2}, {"position", {2, 0, 0}}},
+                                   {{"time", 3}, {"position", {3, 0, 0}}}}}}}}};
+  Transform& crate = Object("Crate").GetTransform();
+  Transform& ball = Object("Ball").GetTransform();
+  player->Play(Asset(doc));
+  const struct {
+    float time;
+    glm::vec3 position, scale;
+    float yaw;   // degrees
+    float ballX; // a curve through evenly spaced keys on a line stays on it
+  } rows[] = {
+      {0.0f, {0, 0, 0}, {2, 2, 2}, 0.0f, 0.0f},  // before the scale key: its value holds
+      {0.5f, {1, 0, 0}, {2, 2, 2}, 45.0f, 0.5f}, // position skips the rotation-only key
+      {1.5f, {3, 0, 0}, {2, 2, 2}, 90.0f, 1.5f}, // after the last rotation key: it holds
+      {3.0f, {4, 3, 0}, {2, 2, 2}, 90.0f, 3.0f}, {4.0f, {4, 6, 0}, {2, 2, 2}, 90.0f, 3.0f},
+      {5.0f, {4, 6, 0}, {2, 2, 2}, 90.0f, 3.0f},
+  };
+  for (const auto& row : rows) {
+    player->SetTime(row.time);
+    const glm::vec3 p = crate.LocalPosition();
+    EXPECT_NEAR(glm::distance(p, row.position), 0.0f, 1e-4f) << row.time << ": " << p.x << ", " << p.y;
+    EXPECT_NEAR(glm::distance(crate.LocalScale(), row.scale), 0.0f, 1e-4f) << row.time;
+    EXPECT_NEAR(crate.LocalEulerAngles().y, row.yaw, 1e-2f) << row.time;
+    EXPECT_NEAR(ball.LocalPosition().x, row.ballX, 1e-4f) << row.time;
+  }
+}
+
 TEST_F(TimelinePlayerTest, SignalsFireInTimeOrderAcrossTracksAndTiesKeepTrackOrder) {
   const nlohmann::json doc = {
       {"tracks",

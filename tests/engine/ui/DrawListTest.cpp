@@ -6,6 +6,7 @@
 #include "tests/engine/ui/UiFixture.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace tq::test {
 namespace {
@@ -73,6 +74,63 @@ TEST_F(DrawListTest, GroupAlphaMultipliesDownTheTree) {
   outer.GetComponent<CanvasGroup>()->alpha = 0.0f;
   Step();
   EXPECT_EQ(Reds(), (std::vector<float>{0.3f})) << "only the group that ignores its parents is left";
+}
+
+// Frames between changes reuse what the UI found in the tree; every kind of change between two
+// frames must show in the next one.
+TEST_F(DrawListTest, EveryChangeOfTheTreeShowsInTheNextFrame) {
+  GameObject& canvas = MakeCanvas("Main", 0);
+  GameObject& a = MakeBox(canvas, "A", {0, 0}, {10, 10}, {0.1f, 0, 0});
+  GameObject& b = MakeBox(canvas, "B", {0, 0}, {10, 10}, {0.2f, 0, 0});
+  GameObject& late = MakeCanvas("Late", 5);
+  MakeBox(late, "LateBox", {0, 0}, {10, 10}, {0.9f, 0, 0});
+  late.SetActive(false);
+  Step(2);
+  ASSERT_EQ(Reds(), (std::vector<float>{0.1f, 0.2f}));
+
+  const struct {
+    const char* change;
+    std::function<void()> apply;
+    std::vector<float> reds;
+  } rows[] = {
+      {"a canvas activated", [&] { late.SetActive(true); }, {0.1f, 0.2f, 0.9f}},
+      {"a graphic disabled", [&] { a.GetComponent<Graphic>()->SetEnabled(false); }, {0.2f, 0.9f}},
+      {"a graphic enabled", [&] { a.GetComponent<Graphic>()->SetEnabled(true); }, {0.1f, 0.2f, 0.9f}},
+      {"siblings reordered", [&] { b.GetTransform().SetSiblingIndex(0); }, {0.2f, 0.1f, 0.9f}},
+      {"a graphic destroyed", [&] { world.DestroyImmediate(*a.GetComponent<Graphic>()); }, {0.2f, 0.9f}},
+      {"a graphic added",
+       [&] {
+         a.AddComponent<UiImage>().color = {0.3f, 0, 0};
+       },
+       {0.2f, 0.3f, 0.9f}},
+      {"a group added", [&] { b.AddComponent<CanvasGroup>().alpha = 0.0f; }, {0.3f, 0.9f}},
+      {"an object reparented", [&] { a.GetTransform().SetParent(&late.GetTransform()); }, {0.9f, 0.3f}},
+      {"a child made",
+       [&] {
+         MakeBox(canvas, "New", {0, 0}, {10, 10}, {0.4f, 0, 0});
+       },
+       {0.4f, 0.9f, 0.3f}},
+      {"an object destroyed", [&] { world.DestroyImmediate(b); }, {0.4f, 0.9f, 0.3f}},
+      {"canvases reordered", [&] { late.GetComponent<Canvas>()->sortingOrder = -1; }, {0.9f, 0.3f, 0.4f}},
+      {"a canvas disabled", [&] { late.GetComponent<Canvas>()->SetEnabled(false); }, {0.4f}},
+  };
+  for (const auto& row : rows) {
+    row.apply();
+    Step();
+    EXPECT_EQ(Reds(), row.reds) << row.change;
+  }
+}
+
+TEST_F(DrawListTest, PointersHitWhatTheTreeHoldsNowAfterAGraphicIsDestroyed) {
+  GameObject& canvas = MakeCanvas();
+  GameObject& under = MakeBox(canvas, "Under", {0, 0}, {100, 100});
+  GameObject& over = MakeBox(canvas, "Over", {0, 0}, {100, 100});
+  Step();
+  EXPECT_EQ(ui.Raycast({50, 50}), &over);
+  world.DestroyImmediate(*over.GetComponent<Graphic>()); // between frames: the last layout is stale
+  EXPECT_EQ(ui.Raycast({50, 50}), &under);
+  Step();
+  EXPECT_EQ(ui.Raycast({50, 50}), &under);
 }
 
 TEST_F(DrawListTest, FilledImageShowsItsShareFromTheOrigin) {
