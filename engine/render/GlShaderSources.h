@@ -270,11 +270,14 @@ void main() {
 )";
 
 // The overlay has one small program per kind of quad, so no pixel runs another kind's code.
+// The solid kind reads the uv (the factor is 1 for any finite uv) only so that its inputs are the
+// textured kinds': a software renderer builds its triangle setup code per set of inputs, a few
+// milliseconds each at the first draw, and the kinds then share one.
 inline constexpr std::string_view kOverlaySolidFragment = R"(
 in vec2 v_uv;
 in vec4 v_color;
 layout(location = 0) out vec4 o_color;
-void main() { o_color = v_color; }
+void main() { o_color = v_color * step(-3.0e38, v_uv.x + v_uv.y); }
 )";
 
 inline constexpr std::string_view kOverlayImageFragment = R"(
