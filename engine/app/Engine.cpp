@@ -48,6 +48,9 @@
 #include "engine/ui/UiSystem.h"
 
 #include <random>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace tq {
 
@@ -207,6 +210,11 @@ Engine::~Engine() { Shutdown(); }
 
 bool Engine::Start(int buildIndex) {
   const bool started = m_scenes->RunNow(buildIndex);
+#if defined(__GLIBC__)
+  // Loading parses and builds a great deal that is freed again; given back, it does not stay
+  // resident for the whole run.
+  malloc_trim(0);
+#endif
   StartTrace::Mark("scene");
   return started;
 }

@@ -12,6 +12,9 @@
 #include <cstring>
 #include <fmt/format.h>
 #include <functional>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/matrix.hpp>
 #include <numbers>
@@ -162,9 +165,10 @@ struct GlBackend::Impl {
   GlProgram sky, particle;
   // Programs few scenes use, built on first use (false: it failed, and was logged).
   bool skyTried = false, particleTried = false;
-  enum OverlayKind { kSolid, kImage, kCoverage, kOverlayKinds };
+  // Text is drawn as an image: its R8 coverage pages read as (1, 1, 1, coverage) (swizzled).
+  enum OverlayKind { kSolid, kImage, kOverlayKinds };
   GlProgram overlay[kOverlayKinds];
-  int overlayScreen[kOverlayKinds] = {-1, -1, -1};
+  int overlayScreen[kOverlayKinds] = {-1, -1};
   float highlightPulse = 1.0f; // of this frame's highlighted objects
   int skyInverse = -1, skyZenith = -1, skyHorizon = -1;
 
@@ -273,8 +277,6 @@ Result<void> GlBackend::Impl::Init() {
   const Source sources[] = {
       {&overlay[kSolid], "overlay", std::string(glsl::kOverlayVertex), std::string(glsl::kOverlaySolidFragment)},
       {&overlay[kImage], "overlay image", std::string(glsl::kOverlayVertex), std::string(glsl::kOverlayImageFragment)},
-      {&overlay[kCoverage], "overlay text", std::string(glsl::kOverlayVertex),
-       std::string(glsl::kOverlayCoverageFragment)},
   };
   for (const Source& s : sources) {
     if (auto r = build(*s.program, s.name, s.vertex, s.fragment); !r) return r;
@@ -354,10 +356,11 @@ Result<void> GlBackend::Impl::Init() {
 
 void GlBackend::Impl::Upload(GpuMesh& gpu, const Mesh& mesh) {
   const size_t n = mesh.VertexCount();
-  const bool normals = mesh.HasNormals(), uvs = mesh.HasUvs(), colors = mesh.HasColors();
+  const bool normals = mesh.HasNormals(), colors = mesh.HasColors();
   const size_t positionBytes = n * sizeof(glm::vec3);
   const size_t normalBytes = normals ? n * sizeof(glm::vec3) : 0;
-  const size_t uvBytes = uvs ? n * sizeof(glm::vec2) : 0;
+  // No mesh program reads texture coordinates: they would only take memory on the GPU side.
+  const size_t uvBytes = 0;
   const size_t colorBytes = colors ? n * sizeof(Color) : 0;
   const size_t skinBytes = mesh.HasSkinWeights() ? n * sizeof(SkinWeight) : 0;
   const size_t total = positionBytes + normalBytes + uvBytes + colorBytes + skinBytes;
@@ -380,7 +383,7 @@ void GlBackend::Impl::Upload(GpuMesh& gpu, const Mesh& mesh) {
   };
   section(kPosition, 3, mesh.Positions().data(), positionBytes);
   section(kNormal, 3, normals ? mesh.Normals().data() : nullptr, normalBytes);
-  section(kUv, 2, uvs ? mesh.Uvs().data() : nullptr, uvBytes);
+  section(kUv, 2, nullptr, uvBytes);
   section(kColor, 4, colors ? mesh.Colors().data() : nullptr, colorBytes);
   if (skinBytes) {
     // Bones and weights side by side, as SkinWeight holds them: read by the skinned programs only.
@@ -488,6 +491,11 @@ GLuint GlBackend::Impl::EnsureTexture(const Texture& texture) {
     const uint8_t white[4] = {255, 255, 255, 255};
     glTexImage2D(GL_TEXTURE_2D, 0, r8 ? GL_R8 : GL_RGBA8, 1, 1, 0, r8 ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, white);
   }
+  // Coverage (text) tints the quad's colour as an image of white with that alpha would, so text
+  // and images share one program.
+  const GLint swizzle[4] = {r8 ? GL_ONE : GL_RED, r8 ? GL_ONE : GL_GREEN, r8 ? GL_ONE : GL_BLUE,
+                            r8 ? GL_RED : GL_ALPHA};
+  glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
   const GLint filter = texture.linearFilter ? GL_LINEAR : GL_NEAREST;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
@@ -801,8 +809,10 @@ bool GlBackend::Impl::CreateShadowMap(GLuint& texture, GLuint& fbo) {
   if (fbo) return true;
   glGenTextures(1, &texture);
   glBindTexture(GL_TEXTURE_2D, texture);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, RenderFrame::kShadowMapSize, RenderFrame::kShadowMapSize, 0,
-               GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  // 16 bits resolve a millimetre or two over the light's depth range (some 100 m), far finer than the
+  // bias; a software renderer stores 24 bits in 32, so the two maps would take 8 MB instead of 4.
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, RenderFrame::kShadowMapSize, RenderFrame::kShadowMapSize, 0,
+               GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
   // Read with hardware depth comparison: nearest for hard shadows; linear for soft ones, which
   // compares 2x2 texels and blends them in one lookup (each further lookup per pixel costs a
   // software renderer about a tenth of its frame).
@@ -1062,7 +1072,7 @@ void GlBackend::Impl::DrawOverlay(const DrawList2D& list) {
     while (end < count && SameDraw(*overlayQuads[end], q)) ++end;
     int kind = kSolid;
     if (q.texture) {
-      kind = q.texture->format == TextureFormat::R8 ? kCoverage : kImage;
+      kind = kImage;
       const GLuint handle = EnsureTexture(*q.texture);
       glActiveTexture(GL_TEXTURE0 + kOverlayUnit);
       glBindTexture(GL_TEXTURE_2D, handle);
@@ -1143,6 +1153,11 @@ void GlBackend::WarmUpInBackground(std::function<bool()> acquire, std::function<
     if (!acquire()) return;
     WarmUp();
     release();
+    // The driver's compilers leave megabytes of freed memory in this thread's malloc arena, which
+    // no other thread would reuse; handing it back keeps the game's resident size down.
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
     StartTrace::Mark("warm-up (apart)");
   });
 }
@@ -1227,13 +1242,13 @@ Texture WarmUpTexture(TextureFormat format) {
 
 void GlBackend::WarmUp() {
   Impl& gl = *m_impl;
-  // What a lit scene's first frame draws: still and moving shadow casters, opaque surfaces dull
+  // What a lit scene's first frames draw: still and moving shadow casters, opaque surfaces dull
   // and glossy, with and without vertex colours (a driver builds its vertex fetch per layout),
-  // skinned, transparent ones, and the overlay's kinds. Each state a driver has not seen costs it
-  // milliseconds; states few scenes use are left to their first use.
+  // skinned, transparent ones lit and unlit (markers), and the overlay's kinds. Each state a
+  // driver has not seen costs it milliseconds; states few scenes use are left to their first use.
   const std::shared_ptr<Mesh> meshes[] = {WarmUpTriangle(true, false), WarmUpTriangle(false, false),
                                           WarmUpTriangle(true, true)};
-  Material plain("Lit"), glossy("Lit"), transparent("Lit/Transparent");
+  Material plain("Lit"), glossy("Lit"), transparent("Lit/Transparent"), unlit("Unlit/Transparent");
   glossy.SetFloat("_Glossiness", 0.6f);
   transparent.SetColor("_Color", Color(1.0f, 1.0f, 1.0f, 0.5f));
   SkinPose pose;
@@ -1261,7 +1276,7 @@ void GlBackend::WarmUp() {
   view.shadowCasters = {item(0, plain), item(2, plain)};
   view.movingShadowCasters = {item(0, plain), item(2, plain)};
   view.opaque = {item(0, plain), item(1, plain), item(0, glossy), item(1, glossy), item(2, plain)};
-  view.transparent = {item(0, transparent), item(1, transparent)};
+  view.transparent = {item(0, transparent), item(1, transparent), item(0, unlit)};
 
   const Texture image = WarmUpTexture(TextureFormat::Rgba8), glyphs = WarmUpTexture(TextureFormat::R8);
   DrawList2D overlay;
