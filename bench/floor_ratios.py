@@ -6,12 +6,19 @@ full-screen textured quad (bench/floor/FloorWindow.cpp) and the game in the Gara
 its own frames and its start (the line `--stats` prints). Prints, per round and as medians, the
 Garage's frame work over each floor's and its time to the first frame over the quad window's;
 then the same with two rasteriser threads (LP_NUM_THREADS=2) and the Garage's frames per second.
+The starts are also printed stage by stage for the slowest Garage start (where it lost its time).
+
+Last, the budgets of a windowed Garage run as a player has it (paced to the game's frame rate):
+frames per second, the 99th percentile of the time between shown frames and of the frame work,
+and the peak resident memory (the process's high-water mark, VmHWM), against 60 fps, 16.7 ms and
+150 MB.
 
 Machines shared with other work give noisy absolute times: read the ratios, which are taken
 within a round, and the medians over rounds.
 
-    bench/floor_ratios.py                 # 5 rounds of 600 frames, 10 starts each
+    bench/floor_ratios.py                       # 5 rounds of 600 frames, 15 starts, 3 budget runs
     bench/floor_ratios.py --rounds 9 --build build/release
+    bench/floor_ratios.py --only starts --starts 30
 """
 
 import argparse
@@ -25,16 +32,36 @@ import tempfile
 
 SCREEN = "1280x720x24"
 LINE = re.compile(r"work median ([0-9.]+) ms.*first frame after ([0-9.]+) ms")
+BUDGET_LINE = re.compile(r"p99 ([0-9.]+) ms, ([0-9.]+) fps; work median ([0-9.]+) ms, p99 ([0-9.]+) ms")
+STAGES = re.compile(r"^start stages.*?: (.*)$", re.M)
+PARTS = ("frames", "threads", "starts", "budgets")
+BUDGET_FPS, BUDGET_P99_MS, BUDGET_RSS_MB = 60.0, 16.7, 150.0
+
+
+def execute(command, env_extra=None):
+    """Runs `command`; returns its output and its peak resident set in MB (ru_maxrss, VmHWM)."""
+    env = dict(os.environ)
+    env.update(env_extra or {})
+    with tempfile.TemporaryFile("w+") as out, tempfile.TemporaryFile("w+") as err:
+        child = subprocess.Popen(command, stdout=out, stderr=err, text=True, env=env)
+        # Reaped here rather than by Popen, for the child's own resource use.
+        _, status, usage = os.wait4(child.pid, 0)
+        child.returncode = os.waitstatus_to_exitcode(status)
+        out.seek(0)
+        err.seek(0)
+        text, errors = out.read(), err.read()
+    if child.returncode != 0:
+        sys.exit(f"floor_ratios: {' '.join(command)} failed ({child.returncode}):\n{text}{errors}")
+    return text, usage.ru_maxrss / 1024.0
 
 
 def run(command, env_extra=None):
-    env = dict(os.environ)
-    env.update(env_extra or {})
-    done = subprocess.run(command, capture_output=True, text=True, env=env, timeout=300)
-    match = LINE.search(done.stdout)
-    if done.returncode != 0 or not match:
-        sys.exit(f"floor_ratios: {' '.join(command)} failed ({done.returncode}):\n{done.stdout}{done.stderr}")
-    return float(match.group(1)), float(match.group(2))
+    out, _ = execute(command, env_extra)
+    match = LINE.search(out)
+    if not match:
+        sys.exit(f"floor_ratios: {' '.join(command)} printed no frame statistics:\n{out}")
+    stages = STAGES.search(out)
+    return float(match.group(1)), float(match.group(2)), stages.group(1) if stages else ""
 
 
 def commands(build, frames, data_dir):
@@ -48,7 +75,7 @@ def commands(build, frames, data_dir):
 
 
 def rounds(build, frames, count, data_dir, env_extra=None):
-    """Per round, the three programs in a rotating order; returns {name: [(work, start), ...]}."""
+    """Per round, the three programs in a rotating order; returns {name: [(work, start, stages), ...]}."""
     names = ["clear", "quad", "garage"]
     out = {n: [] for n in names}
     for r in range(count):
@@ -65,7 +92,7 @@ def spread(values):
 
 def report_frames(title, results):
     print(f"\n{title}")
-    work = {n: [w for w, _ in v] for n, v in results.items()}
+    work = {n: [w for w, _, _ in v] for n, v in results.items()}
     for name in ("clear", "quad", "garage"):
         print(f"  {name:7s} frame work ms   {spread(work[name])}")
     over_quad = [g / q for g, q in zip(work["garage"], work["quad"])]
@@ -78,12 +105,38 @@ def report_frames(title, results):
 
 
 def report_starts(results):
-    starts = {n: [s for _, s in v] for n, v in results.items()}
-    print("\nstart to the first frame shown")
+    starts = {n: [s for _, s, _ in v] for n, v in results.items()}
+    print(f"\nstart to the first frame shown, {len(starts['garage'])} starts each")
     for name in ("clear", "quad", "garage"):
         print(f"  {name:7s} ms   {spread(starts[name])}")
     over_quad = [g / q for g, q in zip(starts["garage"], starts["quad"])]
     print(f"  garage / quad  start   {spread(over_quad)}, worst {max(over_quad):.2f}")
+    print("  per start (quad ms, garage ms, ratio): " +
+          ", ".join(f"{q:.0f} {g:.0f} {g / q:.2f}" for q, g in zip(starts["quad"], starts["garage"])))
+    worst = max(range(len(over_quad)), key=lambda i: over_quad[i])
+    print(f"  the worst Garage start by stage (ms from the process start): {results['garage'][worst][2]}")
+
+
+def budgets(build, frames, count, data_dir):
+    """A windowed Garage paced as a player has it; prints fps, p99s and the peak resident set."""
+    game = os.path.join(build, "torqway")
+    command = [game, "--scene", "Garage", "--frames", str(frames), "--stats", "--data-dir", data_dir]
+    runs = []
+    for _ in range(count):
+        out, rss_mb = execute(command)
+        match = BUDGET_LINE.search(out)
+        if not match:
+            sys.exit(f"floor_ratios: {' '.join(command)} printed no frame statistics:\n{out}")
+        shown_p99, fps, _, work_p99 = (float(g) for g in match.groups())
+        runs.append((fps, shown_p99, work_p99, rss_mb))
+    print(f"\nwindowed Garage, {count} runs of {frames} frames at the game's frame rate")
+    fps, shown, work, rss = ([r[i] for r in runs] for i in range(4))
+    verdict = lambda ok: "holds" if ok else "OVER BUDGET"
+    # A paced run shows a frame every 1/60 s; a percent below is timer slack, not a dropped frame.
+    print(f"  frames per second       {spread(fps)}   budget {BUDGET_FPS:.0f}: {verdict(min(fps) >= BUDGET_FPS * 0.99)}")
+    print(f"  frame work p99 ms       {spread(work)}   budget {BUDGET_P99_MS}: {verdict(max(work) <= BUDGET_P99_MS)}")
+    print(f"  shown-frame p99 ms      {spread(shown)}   (time between shown frames, pacing included)")
+    print(f"  peak resident MB        {spread(rss)}   budget {BUDGET_RSS_MB:.0f}: {verdict(max(rss) <= BUDGET_RSS_MB)}")
 
 
 def main():
@@ -91,8 +144,11 @@ def main():
     parser.add_argument("--build", default=os.path.join(os.path.dirname(__file__), "..", "build", "release"))
     parser.add_argument("--rounds", type=int, default=5, help="rounds of frame timing (default 5)")
     parser.add_argument("--frames", type=int, default=600, help="frames per run (default 600)")
-    parser.add_argument("--starts", type=int, default=10, help="rounds of short runs timing the start (default 10)")
+    parser.add_argument("--starts", type=int, default=15, help="rounds of short runs timing the start (default 15)")
+    parser.add_argument("--budget-runs", type=int, default=3, help="windowed Garage runs for the budgets (default 3)")
+    parser.add_argument("--only", choices=PARTS, action="append", help="run only this part (repeatable)")
     args = parser.parse_args()
+    parts = args.only or PARTS
 
     if not os.environ.get("DISPLAY"):
         xvfb = shutil.which("xvfb-run")
@@ -102,11 +158,16 @@ def main():
 
     with tempfile.TemporaryDirectory(prefix="torqway-bench-") as data_dir:
         print(f"display {os.environ['DISPLAY']}, {args.rounds} rounds of {args.frames} frames, {args.starts} starts")
-        report_frames("frames, rasteriser threads as the driver chooses",
-                      rounds(args.build, args.frames, args.rounds, data_dir))
-        report_frames("frames, LP_NUM_THREADS=2",
-                      rounds(args.build, args.frames, args.rounds, data_dir, {"LP_NUM_THREADS": "2"}))
-        report_starts(rounds(args.build, 3, args.starts, data_dir))
+        if "frames" in parts:
+            report_frames("frames, rasteriser threads as the driver chooses",
+                          rounds(args.build, args.frames, args.rounds, data_dir))
+        if "threads" in parts:
+            report_frames("frames, LP_NUM_THREADS=2",
+                          rounds(args.build, args.frames, args.rounds, data_dir, {"LP_NUM_THREADS": "2"}))
+        if "starts" in parts:
+            report_starts(rounds(args.build, 3, args.starts, data_dir))
+        if "budgets" in parts:
+            budgets(args.build, args.frames, args.budget_runs, data_dir)
 
 
 if __name__ == "__main__":

@@ -16,6 +16,7 @@
 #include "engine/camera/CameraTypes.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/StartTrace.h"
 #include "engine/core/World.h"
 #include "engine/ik/IkTypes.h"
 #include "engine/input/InputSystem.h"
@@ -146,6 +147,7 @@ int RunApp(int argc, char** argv, const AppConfig& config) {
 
   if (const char* debug = std::getenv("TORQWAY_DEBUG_LOG"); debug && std::string_view(debug) == "1")
     Log::SetDebugEnabled(true);
+  StartTrace::Mark("command line");
   RegisterEngineTypes();
   if (config.registerTypes) config.registerTypes();
   const std::filesystem::path content = ContentRoot(options, config);
@@ -274,7 +276,11 @@ int RunApp(int argc, char** argv, const AppConfig& config) {
   } else {
     exitCode = 1;
   }
-  if (options.stats) std::printf("%s\n", stats.Summary().c_str());
+  if (options.stats) {
+    std::printf("%s\n", stats.Summary().c_str());
+    std::printf("start stages (ms from the process start): %s\n",
+                StartTrace::Describe(FrameStats::ProcessStart()).c_str());
+  }
   if (recorder) {
     recorder->Detach(engine.Input());
     if (auto written = recorder->Write(engine.GetWorld().GetClock().frameCount); !written) {

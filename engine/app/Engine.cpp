@@ -10,6 +10,7 @@
 #include "engine/camera/CameraSystem.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/StartTrace.h"
 #include "engine/core/World.h"
 #include "engine/ik/IkSystem.h"
 #include "engine/input/InputSystem.h"
@@ -47,6 +48,9 @@
 #include "engine/ui/UiSystem.h"
 
 #include <random>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace tq {
 
@@ -156,6 +160,7 @@ Result<std::unique_ptr<Engine>> Engine::Create(EngineSetup setup) {
     else
       Log::Info("No display found: running headless ({})", created.ErrorMessage());
   }
+  StartTrace::Mark("window and renderer");
   engine->m_hasWindow = window != nullptr;
   RenderBackend* backend = nullptr;
   if (window) {
@@ -197,12 +202,22 @@ Result<std::unique_ptr<Engine>> Engine::Create(EngineSetup setup) {
                                engine->m_hasWindow ? AudioSystem::Output::Device : AudioSystem::Output::Silent);
   AddServices(world, *engine->m_services, engine->m_hasWindow);
   world.AddSystem<PreferenceSystem>(SystemRank::Preferences, *engine->m_prefs);
+  StartTrace::Mark("systems");
   return engine;
 }
 
 Engine::~Engine() { Shutdown(); }
 
-bool Engine::Start(int buildIndex) { return m_scenes->RunNow(buildIndex); }
+bool Engine::Start(int buildIndex) {
+  const bool started = m_scenes->RunNow(buildIndex);
+#if defined(__GLIBC__)
+  // Loading parses and builds a great deal that is freed again; given back, it does not stay
+  // resident for the whole run.
+  malloc_trim(0);
+#endif
+  StartTrace::Mark("scene");
+  return started;
+}
 
 int Engine::Run(std::optional<int> frames, const std::function<bool()>& stop, FrameStats* stats) {
   int ran = 0;
@@ -214,6 +229,8 @@ int Engine::Run(std::optional<int> frames, const std::function<bool()>& stop, Fr
     const auto workStart = FrameStats::Clock::now();
     m_world->RunFrame(delta);
     m_host->Present();
+    StartTrace::Mark("shown");
+    StartTrace::Finish();
     if (stats) stats->Mark(workStart);
     ++ran;
   }

@@ -1,6 +1,7 @@
 #include "engine/app/WindowHost.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/StartTrace.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/GlBackend.h"
 
@@ -40,6 +41,7 @@ Result<std::unique_ptr<WindowHost>> WindowHost::Create(int width, int height, st
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return Error{fmt::format("no display: only SDL's {} video driver is available", driver)};
   }
+  StartTrace::Mark("video");
   std::unique_ptr<WindowHost> host(new WindowHost());
   host->m_onEvent = std::move(onEvent);
 
@@ -69,16 +71,24 @@ Result<std::unique_ptr<WindowHost>> WindowHost::Create(int width, int height, st
   SDL_GL_MakeCurrent(host->m_window, host->m_context);
   // Pacing is ours (NextFrameDelta), so the game's target frame rate holds on any monitor.
   SDL_GL_SetSwapInterval(0);
+  StartTrace::Mark("context");
 
   const glm::ivec2 size = host->DrawableSize();
   auto backend = GlBackend::Create(size.x, size.y);
   if (!backend) return Error{backend.ErrorMessage()};
   host->m_backend = std::move(backend.Value());
   host->UpdateScreen();
+  // The first frame's pipeline states are built on another thread while the caller loads its
+  // scene; whatever touches the context here first waits for it.
+  SDL_Window* window = host->m_window;
+  SDL_GLContext context = host->m_context;
+  host->m_backend->WarmUpInBackground([window, context] { return SDL_GL_MakeCurrent(window, context) == 0; },
+                                      [window] { SDL_GL_MakeCurrent(window, nullptr); });
   return host;
 }
 
 WindowHost::~WindowHost() {
+  if (m_backend) m_backend->FinishWarmUp();
   if (m_context) SDL_GL_MakeCurrent(m_window, m_context);
   m_backend.reset();
   if (m_context) SDL_GL_DeleteContext(m_context);
@@ -102,6 +112,7 @@ void WindowHost::UpdateScreen() {
 }
 
 void WindowHost::ToggleFullscreen() {
+  m_backend->FinishWarmUp();
   const bool full = (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   if (SDL_SetWindowFullscreen(m_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
     Log::Warning("The window cannot switch to {}: {}", full ? "a window" : "full screen", SDL_GetError());
@@ -109,6 +120,7 @@ void WindowHost::ToggleFullscreen() {
 }
 
 bool WindowHost::PumpEvents() {
+  m_backend->FinishWarmUp();
   SDL_Event event;
   const Uint32 ourWindow = SDL_GetWindowID(m_window);
   while (SDL_PollEvent(&event)) {
@@ -170,6 +182,7 @@ float WindowHost::NextFrameDelta(int targetFrameRate) {
 }
 
 void WindowHost::Present() {
+  m_backend->FinishWarmUp();
   if (m_keepShownFrames) {
     auto pixels = m_backend->ReadPixels();
     if (pixels)

@@ -4,6 +4,8 @@
 // It owns the GL backend the render system draws through (WindowHost::Backend()), so the
 // backend lives exactly as long as the context. Frames are paced by sleeping to the target frame
 // rate (vsync is off); the backend draws into the window's back buffer and Present swaps it in.
+// Right after Create the backend warms up on a thread of its own (GlBackend::WarmUpInBackground)
+// while the caller loads its scene; the host's own calls take the context back first.
 //
 //   auto host = WindowHost::Create(1280, 720, "Torqway", [&](const SDL_Event& e) { input.Feed(e); });
 //   if (!host) { Log::Info("No display found: running headless"); ... }

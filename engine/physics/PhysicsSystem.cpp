@@ -55,7 +55,7 @@ bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y
 class PhysicsSystem::Impl {
 public:
   explicit Impl(PhysicsSystem& owner)
-      : m_owner(owner), m_dispatcher(&m_configuration), m_filter(owner.m_layers),
+      : m_owner(owner), m_configuration(PoolSizes()), m_dispatcher(&m_configuration), m_filter(owner.m_layers),
         m_world(&m_dispatcher, &m_broadphase, &m_solver, &m_configuration) {
     m_world.setGravity(btVector3(0, -9.81f, 0));
     m_world.getPairCache()->setOverlapFilterCallback(&m_filter);
@@ -76,6 +76,16 @@ public:
       RemoveBodyFromWorld(*b);
     }
     for (auto& w : m_wheels) w->DetachFromPhysics();
+  }
+
+  // Bullet fills its contact and algorithm pools at construction (4096 of each by default, 4 MB
+  // resident); a workshop has a few hundred touching pairs at most, and beyond the pools Bullet
+  // allocates from the heap.
+  static btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 512;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 1024;
+    return info;
   }
 
   PhysicsSystem& m_owner;

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/StableSort.h"
+#include "engine/core/StartTrace.h"
 #include "engine/render/GlHeaders.h"
 #include "engine/render/GlProgram.h"
 #include "engine/render/GlShaderSources.h"
@@ -10,10 +11,15 @@
 #include <cmath>
 #include <cstring>
 #include <fmt/format.h>
+#include <functional>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <glm/gtc/type_ptr.hpp>
 #include <glm/matrix.hpp>
 #include <numbers>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -159,9 +165,10 @@ struct GlBackend::Impl {
   GlProgram sky, particle;
   // Programs few scenes use, built on first use (false: it failed, and was logged).
   bool skyTried = false, particleTried = false;
-  enum OverlayKind { kSolid, kImage, kCoverage, kOverlayKinds };
+  // Text is drawn as an image: its R8 coverage pages read as (1, 1, 1, coverage) (swizzled).
+  enum OverlayKind { kSolid, kImage, kOverlayKinds };
   GlProgram overlay[kOverlayKinds];
-  int overlayScreen[kOverlayKinds] = {-1, -1, -1};
+  int overlayScreen[kOverlayKinds] = {-1, -1};
   float highlightPulse = 1.0f; // of this frame's highlighted objects
   int skyInverse = -1, skyZenith = -1, skyHorizon = -1;
 
@@ -189,6 +196,9 @@ struct GlBackend::Impl {
   bool drawnAtThisSize = false;
   int drawCalls = 0;
   bool reportedError = false;
+
+  std::thread warmUp;            // WarmUpInBackground's, until FinishWarmUp
+  std::function<bool()> acquire; // makes the context current on the calling thread
 
   ~Impl();
   Result<void> Init();
@@ -267,18 +277,14 @@ Result<void> GlBackend::Impl::Init() {
   const Source sources[] = {
       {&overlay[kSolid], "overlay", std::string(glsl::kOverlayVertex), std::string(glsl::kOverlaySolidFragment)},
       {&overlay[kImage], "overlay image", std::string(glsl::kOverlayVertex), std::string(glsl::kOverlayImageFragment)},
-      {&overlay[kCoverage], "overlay text", std::string(glsl::kOverlayVertex),
-       std::string(glsl::kOverlayCoverageFragment)},
   };
   for (const Source& s : sources) {
     if (auto r = build(*s.program, s.name, s.vertex, s.fragment); !r) return r;
     s.program->BindBlock("Frame", kFrameBinding);
   }
-  depth[0].tried = true;
-  if (auto r = BuildBound(depth[0], "shadow depth", false, glsl::kDepthVertex, glsl::kDepthFragment); !r) return r;
-  // The plain variant is made now, so a driver that cannot build the lit shader fails here.
-  lit[0].tried = true;
-  if (auto r = BuildLit(lit[0], 0); !r) return r;
+  // The mesh programs are built at their first use (WarmUp builds the common ones while the first
+  // scene loads); one that fails is logged and what needs it is not drawn.
+  StartTrace::Mark("programs");
   for (int kind = 0; kind < kOverlayKinds; ++kind) {
     overlayScreen[kind] = overlay[kind].Uniform("u_screen");
     overlay[kind].BindSampler("u_texture", kOverlayUnit);
@@ -350,10 +356,11 @@ Result<void> GlBackend::Impl::Init() {
 
 void GlBackend::Impl::Upload(GpuMesh& gpu, const Mesh& mesh) {
   const size_t n = mesh.VertexCount();
-  const bool normals = mesh.HasNormals(), uvs = mesh.HasUvs(), colors = mesh.HasColors();
+  const bool normals = mesh.HasNormals(), colors = mesh.HasColors();
   const size_t positionBytes = n * sizeof(glm::vec3);
   const size_t normalBytes = normals ? n * sizeof(glm::vec3) : 0;
-  const size_t uvBytes = uvs ? n * sizeof(glm::vec2) : 0;
+  // No mesh program reads texture coordinates: they would only take memory on the GPU side.
+  const size_t uvBytes = 0;
   const size_t colorBytes = colors ? n * sizeof(Color) : 0;
   const size_t skinBytes = mesh.HasSkinWeights() ? n * sizeof(SkinWeight) : 0;
   const size_t total = positionBytes + normalBytes + uvBytes + colorBytes + skinBytes;
@@ -376,7 +383,7 @@ void GlBackend::Impl::Upload(GpuMesh& gpu, const Mesh& mesh) {
   };
   section(kPosition, 3, mesh.Positions().data(), positionBytes);
   section(kNormal, 3, normals ? mesh.Normals().data() : nullptr, normalBytes);
-  section(kUv, 2, uvs ? mesh.Uvs().data() : nullptr, uvBytes);
+  section(kUv, 2, nullptr, uvBytes);
   section(kColor, 4, colors ? mesh.Colors().data() : nullptr, colorBytes);
   if (skinBytes) {
     // Bones and weights side by side, as SkinWeight holds them: read by the skinned programs only.
@@ -484,6 +491,11 @@ GLuint GlBackend::Impl::EnsureTexture(const Texture& texture) {
     const uint8_t white[4] = {255, 255, 255, 255};
     glTexImage2D(GL_TEXTURE_2D, 0, r8 ? GL_R8 : GL_RGBA8, 1, 1, 0, r8 ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, white);
   }
+  // Coverage (text) tints the quad's colour as an image of white with that alpha would, so text
+  // and images share one program.
+  const GLint swizzle[4] = {r8 ? GL_ONE : GL_RED, r8 ? GL_ONE : GL_GREEN, r8 ? GL_ONE : GL_BLUE,
+                            r8 ? GL_RED : GL_ALPHA};
+  glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
   const GLint filter = texture.linearFilter ? GL_LINEAR : GL_NEAREST;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
@@ -797,8 +809,10 @@ bool GlBackend::Impl::CreateShadowMap(GLuint& texture, GLuint& fbo) {
   if (fbo) return true;
   glGenTextures(1, &texture);
   glBindTexture(GL_TEXTURE_2D, texture);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, RenderFrame::kShadowMapSize, RenderFrame::kShadowMapSize, 0,
-               GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  // 16 bits resolve a millimetre or two over the light's depth range (some 100 m), far finer than the
+  // bias; a software renderer stores 24 bits in 32, so the two maps would take 8 MB instead of 4.
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, RenderFrame::kShadowMapSize, RenderFrame::kShadowMapSize, 0,
+               GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT, nullptr);
   // Read with hardware depth comparison: nearest for hard shadows; linear for soft ones, which
   // compares 2x2 texels and blends them in one lookup (each further lookup per pixel costs a
   // software renderer about a tenth of its frame).
@@ -1058,7 +1072,7 @@ void GlBackend::Impl::DrawOverlay(const DrawList2D& list) {
     while (end < count && SameDraw(*overlayQuads[end], q)) ++end;
     int kind = kSolid;
     if (q.texture) {
-      kind = q.texture->format == TextureFormat::R8 ? kCoverage : kImage;
+      kind = kImage;
       const GLuint handle = EnsureTexture(*q.texture);
       glActiveTexture(GL_TEXTURE0 + kOverlayUnit);
       glBindTexture(GL_TEXTURE_2D, handle);
@@ -1103,7 +1117,7 @@ void GlBackend::Impl::CheckErrors() {
 
 GlBackend::GlBackend(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
 
-GlBackend::~GlBackend() = default;
+GlBackend::~GlBackend() { FinishWarmUp(); }
 
 Result<std::unique_ptr<GlBackend>> GlBackend::Create(int width, int height) {
   auto impl = std::make_unique<Impl>();
@@ -1125,6 +1139,39 @@ void GlBackend::Resize(int width, int height) {
 }
 
 void GlBackend::Render(const RenderFrame& frame) {
+  FinishWarmUp();
+  Draw(frame);
+}
+
+void GlBackend::WarmUpInBackground(std::function<bool()> acquire, std::function<void()> release) {
+  FinishWarmUp();
+  Impl& gl = *m_impl;
+  release();
+  gl.acquire = acquire;
+  gl.warmUp = std::thread([this, acquire = std::move(acquire), release = std::move(release)] {
+    // Without the context here nothing may be drawn; the first frame then builds what it needs.
+    if (!acquire()) return;
+    WarmUp();
+    release();
+    // The driver's compilers leave megabytes of freed memory in this thread's malloc arena, which
+    // no other thread would reuse; handing it back keeps the game's resident size down.
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+    StartTrace::Mark("warm-up (apart)");
+  });
+}
+
+void GlBackend::FinishWarmUp() {
+  Impl& gl = *m_impl;
+  if (!gl.warmUp.joinable()) return;
+  gl.warmUp.join();
+  StartTrace::Mark("warm-up joined");
+  if (!gl.acquire()) Log::Error("OpenGL renderer: the context could not be made current again after warming up");
+  gl.acquire = nullptr;
+}
+
+void GlBackend::Draw(const RenderFrame& frame) {
   Impl& gl = *m_impl;
   gl.drawCalls = 0;
   for (const auto& mesh : frame.meshes) gl.Ensure(mesh);
@@ -1149,6 +1196,7 @@ void GlBackend::Render(const RenderFrame& frame) {
 }
 
 Result<Image> GlBackend::ReadPixels() {
+  FinishWarmUp();
   Impl& gl = *m_impl;
   if (!gl.drawnAtThisSize) return Error{"no frame has been drawn yet at this size, so there is nothing to read"};
   Image image(gl.width, gl.height);
@@ -1162,6 +1210,115 @@ Result<Image> GlBackend::ReadPixels() {
   auto bytes = image.MutableBytes();
   for (size_t i = 3; i < bytes.size(); i += 4) bytes[i] = 255;
   return image;
+}
+
+namespace {
+
+// A triangle over the whole of a 1x1 viewport, facing the camera of an identity view.
+std::shared_ptr<Mesh> WarmUpTriangle(bool colors, bool skinned) {
+  auto mesh = std::make_shared<Mesh>("warm-up");
+  mesh->SetPositions({{-1.0f, -1.0f, 0.5f}, {-1.0f, 3.0f, 0.5f}, {3.0f, -1.0f, 0.5f}});
+  mesh->SetNormals(std::vector<glm::vec3>(3, glm::vec3(0.0f, 0.0f, -1.0f)));
+  mesh->SetUvs(std::vector<glm::vec2>(3, glm::vec2(0.0f)));
+  if (colors) mesh->SetColors(std::vector<Color>(3, Color::White()));
+  if (skinned) {
+    SkinWeight weight;
+    weight.weights = {1.0f, 0.0f, 0.0f, 0.0f};
+    mesh->SetSkinWeights(std::vector<SkinWeight>(3, weight));
+  }
+  mesh->SetIndices({0, 1, 2});
+  return mesh;
+}
+
+Texture WarmUpTexture(TextureFormat format) {
+  Texture texture;
+  texture.width = texture.height = 4;
+  texture.format = format;
+  texture.pixels.assign(format == TextureFormat::R8 ? 16 : 64, 255);
+  return texture;
+}
+
+} // namespace
+
+void GlBackend::WarmUp() {
+  Impl& gl = *m_impl;
+  // What a lit scene's first frames draw: still and moving shadow casters, opaque surfaces dull
+  // and glossy, with and without vertex colours (a driver builds its vertex fetch per layout),
+  // skinned, transparent ones lit and unlit (markers), and the overlay's kinds. Each state a
+  // driver has not seen costs it milliseconds; states few scenes use are left to their first use.
+  const std::shared_ptr<Mesh> meshes[] = {WarmUpTriangle(true, false), WarmUpTriangle(false, false),
+                                          WarmUpTriangle(true, true)};
+  Material plain("Lit"), glossy("Lit"), transparent("Lit/Transparent"), unlit("Unlit/Transparent");
+  glossy.SetFloat("_Glossiness", 0.6f);
+  transparent.SetColor("_Color", Color(1.0f, 1.0f, 1.0f, 0.5f));
+  SkinPose pose;
+  pose.rows = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+
+  RenderFrame frame;
+  frame.width = gl.width;
+  frame.height = gl.height;
+  frame.meshes.assign(std::begin(meshes), std::end(meshes));
+  RenderView& view = frame.views.emplace_back();
+  frame.viewCount = 1;
+  view.viewport = {0, 0, 1, 1};
+  view.clearFlags = CameraClearFlags::SolidColor;
+  view.light.enabled = true;
+  view.light.shadows = true;
+  view.light.shadowStrength = 1.0f;
+  const auto item = [&](int mesh, const Material& material) {
+    DrawItem d;
+    d.mesh = meshes[mesh].get();
+    d.indexCount = 3;
+    d.material = &material;
+    d.skin = mesh == 2 ? &pose : nullptr;
+    return d;
+  };
+  view.shadowCasters = {item(0, plain), item(2, plain)};
+  view.movingShadowCasters = {item(0, plain), item(2, plain)};
+  view.opaque = {item(0, plain), item(1, plain), item(0, glossy), item(1, glossy), item(2, plain)};
+  view.transparent = {item(0, transparent), item(1, transparent), item(0, unlit)};
+
+  const Texture image = WarmUpTexture(TextureFormat::Rgba8), glyphs = WarmUpTexture(TextureFormat::R8);
+  DrawList2D overlay;
+  const auto quad = [&](const Texture* texture, float alpha) {
+    Quad2D q;
+    q.max = glm::vec2(1.0f);
+    q.color = Color(1.0f, 1.0f, 1.0f, alpha);
+    q.texture = texture;
+    overlay.Add(q);
+  };
+  quad(nullptr, 1.0f);
+  quad(nullptr, 0.5f);
+  quad(&image, 1.0f);
+  quad(&glyphs, 1.0f);
+  frame.overlay = &overlay;
+
+  const int uploads = gl.meshUploads;
+  const uint64_t framesDrawn = gl.framesDrawn;
+  Draw(frame);
+  glFinish();
+
+  // Forget it all: the first real frame draws its shadow maps afresh and counts from zero.
+  frame.meshes.clear();
+  for (const auto& mesh : meshes) {
+    auto found = gl.meshes.find(mesh.get());
+    if (found == gl.meshes.end()) continue;
+    glDeleteVertexArrays(1, &found->second.vao);
+    const GLuint buffers[] = {found->second.vbo, found->second.ibo, found->second.smoothVbo};
+    glDeleteBuffers(3, buffers);
+    gl.meshes.erase(found);
+  }
+  for (const Texture* texture : {&image, &glyphs}) {
+    if (auto found = gl.textures.find(texture->gpuLease.get()); found != gl.textures.end()) {
+      glDeleteTextures(1, &found->second.handle);
+      gl.textures.erase(found);
+    }
+  }
+  for (ShadowTarget& target : gl.shadowTargets) target.stillDrawn = target.frameDrawn = false;
+  gl.meshUploads = uploads;
+  gl.framesDrawn = framesDrawn;
+  gl.drawCalls = 0;
+  gl.drawnAtThisSize = false;
 }
 
 int GlBackend::DrawCalls() const { return m_impl->drawCalls; }

@@ -269,12 +269,18 @@ void main() {
 }
 )";
 
-// The overlay has one small program per kind of quad, so no pixel runs another kind's code.
+// The overlay has one small program per kind of quad (solid, or textured: images and text, whose
+// coverage pages are swizzled to white with the coverage as alpha), so no pixel runs another
+// kind's code.
+//
+// The solid kind reads the uv (the factor is 1 for any finite uv) only so that its inputs are the
+// textured kinds': a software renderer builds its triangle setup code per set of inputs, a few
+// milliseconds each at the first draw, and the kinds then share one.
 inline constexpr std::string_view kOverlaySolidFragment = R"(
 in vec2 v_uv;
 in vec4 v_color;
 layout(location = 0) out vec4 o_color;
-void main() { o_color = v_color; }
+void main() { o_color = v_color * step(-3.0e38, v_uv.x + v_uv.y); }
 )";
 
 inline constexpr std::string_view kOverlayImageFragment = R"(
@@ -283,15 +289,6 @@ in vec4 v_color;
 uniform sampler2D u_texture;
 layout(location = 0) out vec4 o_color;
 void main() { o_color = v_color * texture(u_texture, v_uv); }
-)";
-
-// Text: an R8 texture of glyph coverage.
-inline constexpr std::string_view kOverlayCoverageFragment = R"(
-in vec2 v_uv;
-in vec4 v_color;
-uniform sampler2D u_texture;
-layout(location = 0) out vec4 o_color;
-void main() { o_color = vec4(v_color.rgb, v_color.a * texture(u_texture, v_uv).r); }
 )";
 
 } // namespace tq::glsl

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/StableSort.h"
+#include "engine/core/StartTrace.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
@@ -329,7 +330,9 @@ void RenderSystem::OnRender(World& world) {
   if (m_shadowCaches.size() < m_cameras.size()) m_shadowCaches.resize(m_cameras.size());
   m_frame.viewCount = m_cameras.size();
   for (size_t i = 0; i < m_cameras.size(); ++i) BuildView(*m_cameras[i], m_frame.views[i], m_shadowCaches[i]);
+  StartTrace::Mark("frame logic");
   m_backend.Render(m_frame);
+  StartTrace::Mark("draw calls");
   // Meshes stay referenced only for the frame; renderers own them.
   m_renderers.clear();
 }

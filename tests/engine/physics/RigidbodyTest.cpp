@@ -22,6 +22,20 @@ TEST_F(RigidbodyTest, AFallingBoxLandsOnTheGroundAndComesToRest) {
   EXPECT_TRUE(body.IsSleeping());
 }
 
+// More resting contacts than the contact pools hold: the rest come from the heap and hold too.
+TEST_F(RigidbodyTest, MoreCratesRestingAtOnceThanTheContactPoolsHoldAllLand) {
+  Ground();
+  std::vector<GameObject*> crates; // 576 crate-ground contacts against pools of 512
+  for (int x = 0; x < 24; ++x)
+    for (int z = 0; z < 24; ++z)
+      crates.push_back(
+          &Crate("Crate", {-17.25f + 1.5f * static_cast<float>(x), 1.0f, -17.25f + 1.5f * static_cast<float>(z)}));
+  Steps(150);
+  int resting = 0;
+  for (GameObject* crate : crates) resting += std::abs(crate->GetTransform().Position().y - 0.5f) < 0.05f;
+  EXPECT_EQ(resting, static_cast<int>(crates.size()));
+}
+
 TEST_F(RigidbodyTest, ForceModesScaleByMassAndTimeAsDocumented) {
   struct Case {
     ForceMode mode;

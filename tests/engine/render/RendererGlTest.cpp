@@ -453,6 +453,30 @@ TEST_F(RendererGl, MeshesUploadOnceAndAgainOnlyWhenTheyChange) {
   EXPECT_EQ(m_backend->MeshUploads(), 3) << "a changed revision uploads once more";
 }
 
+// The warm-up draws into the shadow maps, the back buffer and the mesh table; the frame after it
+// must be drawn as if it had never run (its kept shadow map of still casters drawn again, its
+// meshes and counts gone), here with a warm-up in the middle of a running scene.
+TEST_F(RendererGl, AWarmUpLeavesNoTraceInTheFramesAfterIt) {
+  if (!HaveDisplay()) return;
+  OpenWindow();
+  const Camera& camera = FloorUnderTheSun();
+  AddBox("Box", {1.5f, 2.0f, 0}, Paint(Color::White())).GetTransform().SetLocalScale(glm::vec3(0.6f));
+  const Image before = Frame();
+  const int uploads = m_backend->MeshUploads(), meshes = m_backend->UploadedMeshCount();
+
+  m_backend->WarmUp();
+  EXPECT_EQ(m_backend->MeshUploads(), uploads);
+  EXPECT_EQ(m_backend->UploadedMeshCount(), meshes);
+  EXPECT_FALSE(m_backend->ReadPixels()) << "what the warm-up drew is not a frame to read back";
+
+  const Image after = Frame();
+  EXPECT_LT(FloorAt(after, camera, 1.5f) + 100, FloorAt(after, camera, -1.5f)) << "the box's shadow is back";
+  int differ = 0;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x) differ += Brightness(before.GetPixel(x, y)) != Brightness(after.GetPixel(x, y));
+  EXPECT_EQ(differ, 0);
+}
+
 // The vertex shader skins the arm where the CPU reference (BakeMesh) puts it: the posed arm drawn
 // by the GPU covers the same pixels as the CPU-skinned copy drawn as a plain mesh, and not those
 // of the arm at rest.
