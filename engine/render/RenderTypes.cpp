@@ -12,6 +12,7 @@
 #include "engine/render/Model.h"
 #include "engine/render/OutlineEffect.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/SceneLighting.h"
 #include "engine/render/ShapeRecipe.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 
@@ -77,6 +78,7 @@ void RegisterRenderTypes() {
   Camera::Reflect(registry);
   ChaseCamera::Reflect(registry);
   Light::Reflect(registry);
+  SceneLighting::Reflect(registry);
   OutlineEffect::Reflect(registry);
   ParticleSystem::Reflect(registry);
   Resources::RegisterLoader<Material>(&Material::LoadFromContent);

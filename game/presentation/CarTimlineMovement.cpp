@@ -4,6 +4,7 @@
 #include "engine/core/Transform.h"
 #include "engine/reflect/TypeRegistry.h"
 
+#include <cmath>
 #include <glm/geometric.hpp>
 
 void CarTimlineMovement::Update() {
@@ -16,8 +17,18 @@ void CarTimlineMovement::Update() {
   previous = car.Position();
   velocity = z * velocity;
   const float degrees = Speed * velocity * tq::Time::FixedDeltaTime();
-  for (const auto& wheel : Wheels)
-    if (tq::Transform* w = wheel.Get()) w->Rotate(glm::vec3(degrees, 0.0f, 0.0f));
+  m_turned.resize(Wheels.size());
+  for (size_t i = 0; i < Wheels.size(); ++i) {
+    tq::Transform* w = Wheels[i].Get();
+    if (!w) continue;
+    Turned& t = m_turned[i];
+    // Someone else set the pose since the last frame: that is the new base of the turn.
+    if (!t.started || w->LocalRotation() != t.written) t.base = w->LocalRotation();
+    t.started = true;
+    t.degrees = std::fmod(t.degrees + degrees, 360.0f);
+    w->SetLocalRotation(t.base * glm::angleAxis(glm::radians(t.degrees), glm::vec3(1.0f, 0.0f, 0.0f)));
+    t.written = w->LocalRotation(); // as stored (normalised), so the next frame's compare is exact
+  }
 }
 
 void CarTimlineMovement::Reflect(tq::TypeRegistry& r) {

@@ -5,6 +5,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 #include <vector>
 
@@ -24,4 +25,16 @@ public:
   float velocity = 0.0f;                      ///< signed motion measure of the last frame
 
   void Update() override;
+
+private:
+  // Per wheel: the turn so far (degrees), the pose it is added to and the rotation last written.
+  // A physics car places its wheel models from its wheel colliders every frame, which a cutscene
+  // that moves the car by its transform never spins: the turn then goes on top of that pose.
+  struct Turned {
+    float degrees = 0.0f;
+    glm::quat base{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::quat written{1.0f, 0.0f, 0.0f, 0.0f};
+    bool started = false;
+  };
+  std::vector<Turned> m_turned;
 };

@@ -4,6 +4,8 @@
 #include "engine/render/Light.h"
 #include "engine/render/NullBackend.h"
 #include "engine/render/OutlineEffect.h"
+#include "engine/render/RenderSettings.h"
+#include "engine/render/SceneLighting.h"
 
 #include <nlohmann/json.hpp>
 
@@ -87,6 +89,33 @@ TEST_F(RenderSystemFrames, ShadowCastersFollowTheLightAndTheCastShadowsFlag) {
   light.SetEnabled(false);
   Step();
   EXPECT_FALSE(View().light.enabled);
+}
+
+// A scene's own lighting holds while it is enabled and leaves with it, so the next scene starts
+// from the defaults instead of this one's ambient.
+TEST_F(RenderSystemFrames, SceneLightingSetsTheAmbientAndSkyWhileEnabled) {
+  RenderSettings::Reset();
+  AddCamera({0, 2, -8}, {0, 0, 0});
+  const Color defaultSky = RenderSettings::AmbientSky(), defaultZenith = RenderSettings::SkyZenith();
+  GameObject& mood = ActiveScene().CreateObject("Mood");
+  mood.SetActive(false);
+  auto& lighting = mood.AddComponent<SceneLighting>();
+  lighting.ambientSky = Color(0.6f, 0.5f, 0.4f);
+  lighting.ambientGround = Color(0.1f, 0.08f, 0.06f);
+  lighting.skyZenith = Color(0.2f, 0.3f, 0.9f);
+  mood.SetActive(true);
+  Step();
+  EXPECT_EQ(View().ambientSky, lighting.ambientSky);
+  EXPECT_EQ(View().ambientGround, lighting.ambientGround);
+  EXPECT_EQ(View().skyZenith, lighting.skyZenith);
+  lighting.ambientSky = Color(0.3f, 0.3f, 0.3f);
+  lighting.Apply();
+  Step();
+  EXPECT_EQ(View().ambientSky, Color(0.3f, 0.3f, 0.3f)) << "changed at run time";
+  mood.SetActive(false);
+  Step();
+  EXPECT_EQ(View().ambientSky, defaultSky);
+  EXPECT_EQ(View().skyZenith, defaultZenith);
 }
 
 // The shadow map of still casters is kept while its projection holds: a camera that moves a

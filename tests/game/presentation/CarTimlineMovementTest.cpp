@@ -60,6 +60,24 @@ TEST_F(CarTimlineMovementTest, WheelsTurnWithTheSquareOfTheStepAndBackwardsWhenR
   }
 }
 
+// A physics car puts its wheel models back on their colliders' pose every frame; a cutscene that
+// moves the car by its transform never spins those, so the turn must build up on top of the pose.
+TEST_F(CarTimlineMovementTest, WheelsKeepTurningWhenTheirPoseIsPutBackEveryFrame) {
+  const glm::quat pose = glm::angleAxis(glm::radians(10.0f), glm::vec3(0, 1, 0));
+  RunLevel();
+  Step();
+  float turned = 0.0f;
+  for (int i = 0; i < 5; ++i) {
+    wheel->SetLocalRotation(pose); // what the car's controller does before the cutscene's step
+    car->GetTransform().SetPosition(car->GetTransform().Position() + glm::vec3(0, 0, 0.02f));
+    Step();
+    turned += 100.0f * car->velocity * 0.02f;
+    const glm::quat expected = pose * glm::angleAxis(glm::radians(turned), glm::vec3(1, 0, 0));
+    EXPECT_GT(std::abs(glm::dot(expected, wheel->LocalRotation())), 0.99999f) << "frame " << i;
+  }
+  EXPECT_GT(turned, 0.1f);
+}
+
 TEST_F(CarTimlineMovementTest, AFrameWithoutTimeLeavesTheWheelsAlone) {
   RunLevel();
   Step();
