@@ -2,8 +2,7 @@
 // through the front end into the workshop and finishes the first mission, and a step the game
 // never lets it do ends the run with a non-zero exit naming the step.
 
-#include "tests/support/Programs.h"
-#include "tests/support/WorldFixture.h"
+#include "tests/support/GameRuns.h"
 
 #include <algorithm>
 #include <fmt/format.h>
@@ -49,7 +48,7 @@ constexpr int kFreshCoins = 500;
 
 // The rewards the Garage's ten missions pay, as the scene gives them.
 int TheTenRewards() {
-  const auto garage = nlohmann::json::parse(std::ifstream(fs::path(TORQWAY_SOURCE_DIR) / "content/scenes/Garage.json"));
+  const auto garage = nlohmann::json::parse(std::ifstream(tq::test::ShippedContent() / "scenes/Garage.json"));
   int sum = 0, missions = 0;
   for (const auto& o : garage["objects"])
     if (o["name"] == "Activities")
@@ -64,43 +63,28 @@ int TheTenRewards() {
 class AutoplayTest : public ::testing::Test {
 protected:
   Finished Autoplay(const std::vector<std::string>& extra = {}, const std::vector<std::string>& env = kNoAdLoads) {
-    const auto envProgram = tq::test::FindOnPath("env");
-    EXPECT_TRUE(envProgram) << "env is missing";
-    std::vector<std::string> argv{envProgram ? envProgram->string() : "env"};
-    argv.insert(argv.end(), env.begin(), env.end());
-    for (const std::string a : {TORQWAY_BINARY, "--headless", "--autoplay", "--seed", "7", "--data-dir"})
-      argv.push_back(a);
-    argv.push_back(data.Path().string());
-    argv.insert(argv.end(), extra.begin(), extra.end());
-    return tq::test::RunProgram(argv, scratch.Path());
+    std::vector<std::string> args{"--autoplay"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return runs.Run(args, env);
   }
   /// A copy of the shipped content whose plan is the front end and the first mission only.
   fs::path FrontEndAndFirstDay() {
-    fs::copy(fs::path(TORQWAY_SOURCE_DIR) / "content", copy.Path(), fs::copy_options::recursive);
-    std::ofstream(copy.Path() / "autoplay" / "Playthrough.json") << R"({"stages": ["FrontEnd.json", "FirstDay.json"],
+    copy.WriteAutoplay("Playthrough.json", R"({"stages": ["FrontEnd.json", "FirstDay.json"],
               "neverPress": ["UI_SkipMission", "UI_GiveUp", "UI_DoubleReward"],
-              "failWhenShown": ["HUD/FailedPanel"], "resume": "Activity"})";
+              "failWhenShown": ["HUD/FailedPanel"], "resume": "Activity"})");
     return copy.Path();
   }
   /// The same, with the first mission cut short after its brief, so every run on one data folder
   /// goes through the front end to it.
   fs::path FrontEndToTheFirstBrief() {
     const fs::path content = FrontEndAndFirstDay();
-    std::ofstream(content / "autoplay" / "FirstDay.json")
-        << R"({"name": "FirstDay", "mission": 0, "card": "Mission_FirstDay", "playable": false, "steps": [
-        {"waitFor": "HUD/BriefPanel", "timeout": 60}, {"press": "UI_GotIt"}]})";
+    copy.WriteAutoplay("FirstDay.json",
+                       R"({"name": "FirstDay", "mission": 0, "card": "Mission_FirstDay", "playable": false, "steps": [
+        {"waitFor": "HUD/BriefPanel", "timeout": 60}, {"press": "UI_GotIt"}]})");
     return content;
   }
-  int PrefInt(const std::string& key) {
-    const Finished prefs =
-        tq::test::RunProgram({TORQWAY_BINARY, "--print-prefs", "--data-dir", data.Path().string()}, scratch.Path());
-    const auto doc = nlohmann::json::parse(prefs.output);
-    if (!doc.contains("values") || !doc["values"].contains(key)) return 0;
-    return doc["values"][key]["int"].get<int>();
-  }
-  tq::test::TempFolder data;
-  tq::test::TempFolder scratch;
-  tq::test::TempFolder copy;
+  tq::test::GameRuns runs;
+  tq::test::ContentCopy copy;
 };
 
 TEST_F(AutoplayTest, FromAFreshDataFolderItPlaysTheFrontEndAndAllTenMissionsAndIsPaidForEach) {
@@ -144,10 +128,10 @@ TEST_F(AutoplayTest, FromAFreshDataFolderItPlaysTheFrontEndAndAllTenMissionsAndI
             0u)
       << lines.back();
   EXPECT_NE(lines.back().find(" s, wall time "), std::string::npos) << lines.back();
-  EXPECT_EQ(PrefInt("Unlock_level"), 10) << "each unlock ran before its next button moved on";
-  EXPECT_EQ(PrefInt("coins"), coins);
-  EXPECT_GE(PrefInt("Activity"), 1) << "after the last mission, next picks one of 1 to 8";
-  EXPECT_LE(PrefInt("Activity"), 8);
+  EXPECT_EQ(runs.PrefInt("Unlock_level"), 10) << "each unlock ran before its next button moved on";
+  EXPECT_EQ(runs.PrefInt("coins"), coins);
+  EXPECT_GE(runs.PrefInt("Activity"), 1) << "after the last mission, next picks one of 1 to 8";
+  EXPECT_LE(runs.PrefInt("Activity"), 8);
 }
 
 TEST_F(AutoplayTest, ASecondRunOnTheSameFolderSkipsTheFirstStartLanguagePanel) {
@@ -187,18 +171,18 @@ TEST_F(AutoplayTest, AdsThatCoverTheButtonsAreClosedAsAPlayerWouldAndTheRunGoesO
 TEST_F(AutoplayTest, TheCompletePanelStepsCarryTheRunIntoTheNextMissionWithTheRewardCounted) {
   // Skip stands in for a mission's own steps (the shipped plan forbids it): what follows it is
   // how every mission stage ends.
-  tq::test::TempFolder content;
-  fs::copy(fs::path(TORQWAY_SOURCE_DIR) / "content", content.Path(), fs::copy_options::recursive);
-  const fs::path plan = content.Path() / "autoplay";
-  std::ofstream(plan / "Playthrough.json")
-      << R"({"stages": ["FrontEnd.json", "FirstDay.json", "OilChange.json"], "failWhenShown": ["HUD/FailedPanel"]})";
-  std::ofstream(plan / "FirstDay.json") << R"({"name": "FirstDay", "mission": 0, "card": "Mission_FirstDay", "steps": [
+  const tq::test::ContentCopy content;
+  content.WriteAutoplay(
+      "Playthrough.json",
+      R"({"stages": ["FrontEnd.json", "FirstDay.json", "OilChange.json"], "failWhenShown": ["HUD/FailedPanel"]})");
+  content.WriteAutoplay("FirstDay.json", R"({"name": "FirstDay", "mission": 0, "card": "Mission_FirstDay", "steps": [
       {"waitFor": "HUD/BriefPanel", "timeout": 60}, {"press": "UI_GotIt"}, {"press": "UI_SkipMission"},
       {"waitFor": "HUD/CompletePanel"}, {"note": "coins", "text": "HUD/CompletePanel/RewardText"},
-      {"press": "UI_NextMission", "under": "HUD/CompletePanel"}]})";
-  std::ofstream(plan / "OilChange.json")
-      << R"({"name": "OilChange", "mission": 1, "card": "Mission_OilChange", "playable": false, "steps": [
-      {"waitFor": "HUD/BriefPanel", "timeout": 60}, {"press": "UI_GotIt"}]})";
+      {"press": "UI_NextMission", "under": "HUD/CompletePanel"}]})");
+  content.WriteAutoplay(
+      "OilChange.json",
+      R"({"name": "OilChange", "mission": 1, "card": "Mission_OilChange", "playable": false, "steps": [
+      {"waitFor": "HUD/BriefPanel", "timeout": 60}, {"press": "UI_GotIt"}]})");
   const Finished run = Autoplay({"--content", content.Path().string()});
   EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
   const auto steps = Steps(AutoplayLines(run.output));
@@ -213,13 +197,11 @@ TEST_F(AutoplayTest, TheCompletePanelStepsCarryTheRunIntoTheNextMissionWithTheRe
 }
 
 TEST_F(AutoplayTest, AMissionThatFailsEndsTheRunAsSoonAsTheFailedPanelShows) {
-  tq::test::TempFolder content;
-  fs::copy(fs::path(TORQWAY_SOURCE_DIR) / "content", content.Path(), fs::copy_options::recursive);
-  const fs::path plan = content.Path() / "autoplay";
-  std::ofstream(plan / "Playthrough.json")
-      << R"({"stages": ["FrontEnd.json", "FirstDay.json"], "failWhenShown": ["HUD/FailedPanel"]})";
-  std::ofstream(plan / "FirstDay.json") << R"({"name": "FirstDay", "mission": 0, "card": "Mission_FirstDay", "steps": [
-      {"waitFor": "HUD/BriefPanel", "timeout": 60}, {"press": "UI_GotIt"}, {"press": "UI_GiveUp"}, {"wait": 20}]})";
+  const tq::test::ContentCopy content;
+  content.WriteAutoplay("Playthrough.json",
+                        R"({"stages": ["FrontEnd.json", "FirstDay.json"], "failWhenShown": ["HUD/FailedPanel"]})");
+  content.WriteAutoplay("FirstDay.json", R"({"name": "FirstDay", "mission": 0, "card": "Mission_FirstDay", "steps": [
+      {"waitFor": "HUD/BriefPanel", "timeout": 60}, {"press": "UI_GotIt"}, {"press": "UI_GiveUp"}, {"wait": 20}]})");
   const Finished run = Autoplay({"--content", content.Path().string()});
   EXPECT_EQ(run.exitCode, 1) << run.output << run.errors;
   const auto lines = AutoplayLines(run.output);
@@ -229,10 +211,10 @@ TEST_F(AutoplayTest, AMissionThatFailsEndsTheRunAsSoonAsTheFailedPanelShows) {
 
 TEST_F(AutoplayTest, AStepTheGameNeverAllowsFailsTheRunNamingTheStepAndWhy) {
   // The shipped content with the first mission asking for a panel that never opens by itself.
-  tq::test::TempFolder content;
-  fs::copy(fs::path(TORQWAY_SOURCE_DIR) / "content", content.Path(), fs::copy_options::recursive);
-  std::ofstream(content.Path() / "autoplay" / "FirstDay.json")
-      << R"({"name": "FirstDay", "mission": 0, "card": "Mission_FirstDay", "steps": [{"waitFor": "HUD/CompletePanel", "timeout": 2}]})";
+  const tq::test::ContentCopy content;
+  content.WriteAutoplay(
+      "FirstDay.json",
+      R"({"name": "FirstDay", "mission": 0, "card": "Mission_FirstDay", "steps": [{"waitFor": "HUD/CompletePanel", "timeout": 2}]})");
   const Finished run = Autoplay({"--content", content.Path().string()});
   EXPECT_EQ(run.exitCode, 1) << run.output << run.errors;
   const auto lines = AutoplayLines(run.output);
@@ -243,9 +225,8 @@ TEST_F(AutoplayTest, AStepTheGameNeverAllowsFailsTheRunNamingTheStepAndWhy) {
 }
 
 TEST_F(AutoplayTest, ABrokenPlanIsRefusedBeforeTheGameStarts) {
-  tq::test::TempFolder content;
-  fs::copy(fs::path(TORQWAY_SOURCE_DIR) / "content", content.Path(), fs::copy_options::recursive);
-  std::ofstream(content.Path() / "autoplay" / "FirstDay.json") << R"({"name": "FirstDay", "steps": [{"jump": 1}]})";
+  const tq::test::ContentCopy content;
+  content.WriteAutoplay("FirstDay.json", R"({"name": "FirstDay", "steps": [{"jump": 1}]})");
   const Finished run = Autoplay({"--content", content.Path().string()});
   EXPECT_EQ(run.exitCode, 2);
   EXPECT_NE(run.errors.find("FirstDay.json: /steps/0: needs exactly one action"), std::string::npos) << run.errors;
@@ -253,12 +234,12 @@ TEST_F(AutoplayTest, ABrokenPlanIsRefusedBeforeTheGameStarts) {
 }
 
 TEST_F(AutoplayTest, TheCheckCommandNamesATermThePlanPressesThatNoTableHas) {
-  tq::test::TempFolder content;
-  fs::copy(fs::path(TORQWAY_SOURCE_DIR) / "content", content.Path(), fs::copy_options::recursive);
-  std::ofstream(content.Path() / "autoplay" / "FirstDay.json")
-      << R"({"name": "FirstDay", "mission": 0, "card": "Mission_FirstDay", "steps": [{"press": "UI_NoSuchTerm"}]})";
+  const tq::test::ContentCopy content;
+  content.WriteAutoplay(
+      "FirstDay.json",
+      R"({"name": "FirstDay", "mission": 0, "card": "Mission_FirstDay", "steps": [{"press": "UI_NoSuchTerm"}]})");
   const Finished run =
-      tq::test::RunProgram({TORQWAY_BINARY, "--check", "--content", content.Path().string()}, scratch.Path());
+      tq::test::RunProgram({tq::test::GameProgram(), "--check", "--content", content.Path().string()}, runs.Scratch());
   EXPECT_EQ(run.exitCode, 1);
   EXPECT_NE(run.output.find("stage 'FirstDay': press \"UI_NoSuchTerm\": the term is in no language table"),
             std::string::npos)
@@ -266,16 +247,16 @@ TEST_F(AutoplayTest, TheCheckCommandNamesATermThePlanPressesThatNoTableHas) {
 }
 
 TEST_F(AutoplayTest, TheCheckCommandTakesTheCardPlaceholderAndNamesAMistypedCard) {
-  tq::test::TempFolder content;
-  fs::copy(fs::path(TORQWAY_SOURCE_DIR) / "content", content.Path(), fs::copy_options::recursive);
+  const tq::test::ContentCopy content;
   const auto check = [&] {
-    return tq::test::RunProgram({TORQWAY_BINARY, "--check", "--content", content.Path().string()}, scratch.Path());
+    return tq::test::RunProgram({tq::test::GameProgram(), "--check", "--content", content.Path().string()},
+                                runs.Scratch());
   };
   const Finished shipped = check();
   EXPECT_EQ(shipped.exitCode, 0) << shipped.output;
   EXPECT_EQ(shipped.output.find("{card}"), std::string::npos) << shipped.output;
-  std::ofstream(content.Path() / "autoplay" / "FirstDay.json")
-      << R"({"name": "FirstDay", "mission": 0, "card": "Mission_NoSuchCard", "steps": [{"wait": 1}]})";
+  content.WriteAutoplay("FirstDay.json",
+                        R"({"name": "FirstDay", "mission": 0, "card": "Mission_NoSuchCard", "steps": [{"wait": 1}]})");
   const Finished mistyped = check();
   EXPECT_EQ(mistyped.exitCode, 1);
   EXPECT_NE(mistyped.output.find("stage 'FirstDay': card \"Mission_NoSuchCard\": the term is in no language table"),

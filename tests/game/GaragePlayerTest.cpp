@@ -1,20 +1,17 @@
 // The player in the shipped Garage, run through the engine as the game runs it: steady,
 // camera-relative movement under the real input layer, the orbit camera keeping it in view.
 
-#include "engine/app/App.h"
 #include "engine/app/Engine.h"
 #include "engine/camera/CameraBrain.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
-#include "engine/io/SceneManager.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/ui/Button.h"
-#include "game/GameTypes.h"
 #include "game/core/GameManager.h"
 #include "game/player/ControllerInputManager.h"
 #include "game/player/GroundMechanics.h"
-#include "tests/support/WorldFixture.h"
+#include "tests/game/ShippedSceneFixtures.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,24 +22,10 @@
 namespace game_test {
 namespace {
 
-class GaragePlayerTest : public ::testing::Test {
+class GaragePlayerTest : public ShippedGameFixture {
 protected:
   GaragePlayerTest() {
-    static const bool registered = [] {
-      tq::RegisterEngineTypes();
-      RegisterGameTypes();
-      return true;
-    }();
-    (void)registered;
-    tq::Log::SetConsoleEnabled(false);
-    tq::EngineSetup setup;
-    setup.content = std::filesystem::path(TORQWAY_SOURCE_DIR) / "content";
-    setup.dataFolder = folder.Path();
-    setup.seed = 1;
-    auto made = tq::Engine::Create(std::move(setup));
-    EXPECT_TRUE(made) << made.ErrorMessage();
-    engine = std::move(made.Value());
-    EXPECT_TRUE(engine->Start(engine->Scenes().Build().IndexOf("Garage")));
+    Start("Garage", 1);
     engine->Run(60); // past start-up and the fade
     PastTheOpening();
   }
@@ -62,19 +45,12 @@ protected:
   ControllerInputManager& Controls() {
     return *GameManager::Instance()->Player->GetComponent<ControllerInputManager>();
   }
-  ~GaragePlayerTest() override {
-    engine->Shutdown();
-    tq::Log::SetConsoleEnabled(true);
-  }
   tq::Transform& Player() { return GameManager::Instance()->Player->GetTransform(); }
   tq::Transform& View() { return engine->GetWorld().Find("Main Camera")->GetTransform(); }
   void Hold(float h, float v, int frames) {
     engine->Input().InjectAxis("Horizontal", h, frames);
     engine->Input().InjectAxis("Vertical", v, frames);
   }
-
-  tq::test::TempFolder folder;
-  std::unique_ptr<tq::Engine> engine;
 };
 
 TEST_F(GaragePlayerTest, RunningStraightMovesThePlayerAndTheCameraEvenlyEveryFrame) {

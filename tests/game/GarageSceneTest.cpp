@@ -1,11 +1,7 @@
 // The shipped level scene: its wiring, and a mission played through its own buttons.
 
 #include "engine/core/Time.h"
-#include "engine/core/Transform.h"
-#include "engine/io/BuildList.h"
-#include "engine/io/DataFolder.h"
 #include "engine/io/PlayerPrefs.h"
-#include "engine/io/Resources.h"
 #include "engine/localization/Localization.h"
 #include "engine/reflect/TypeInfo.h"
 #include "engine/ui/Button.h"
@@ -18,61 +14,16 @@
 #include "game/missions/Activity.h"
 #include "game/missions/ActivityManager.h"
 #include "game/missions/ButtonEventsAssign.h"
-#include "tests/game/LevelFixture.h"
+#include "tests/game/ShippedSceneFixtures.h"
 
 #include <gtest/gtest.h>
-#include <stdexcept>
 
 namespace game_test {
 namespace {
 
-const std::filesystem::path kContent = std::filesystem::path(TORQWAY_SOURCE_DIR) / "content";
-
-class GarageSceneTest : public LevelFixture {
+class GarageSceneTest : public ShippedSceneFixture {
 protected:
-  GarageSceneTest() {
-    tq::DataFolder::SetCurrent(folder.Path());
-    tq::Resources::SetContentRoot(kContent); // the scene places templates
-    tq::Localization::Reset();
-    EXPECT_TRUE(tq::Localization::LoadFolder(kContent / tq::Localization::kFolder));
-    auto build = tq::BuildList::Load(kContent);
-    EXPECT_TRUE(build) << build.ErrorMessage();
-    scenes = std::make_unique<tq::SceneManager>(world, std::move(build.Value()));
-    world.AddSystem(*scenes, tq::SystemRank::Scenes);
-  }
-  ~GarageSceneTest() override {
-    tq::DataFolder::SetCurrent({});
-    tq::Resources::SetContentRoot("content");
-  }
-
-  void LoadGarage() { ASSERT_TRUE(scenes->RunNow(scenes->Build().IndexOf("Garage"))); }
-  // An object of the running scene by path from its root, hidden ones included.
-  tq::GameObject* FindAny(std::string_view path) {
-    const auto slash = path.find('/');
-    tq::GameObject* root = world.Find(path.substr(0, slash));
-    if (!root || slash == std::string_view::npos) return root;
-    tq::Transform* t = root->GetTransform().Find(path.substr(slash + 1));
-    return t ? &t->GetGameObject() : nullptr;
-  }
-  tq::GameObject& Object(std::string_view path) {
-    tq::GameObject* o = FindAny(path);
-    if (!o) throw std::runtime_error("no object " + std::string(path));
-    return *o;
-  }
-  bool Shown(std::string_view path) {
-    tq::GameObject* o = world.Find(path);
-    return o && o->ActiveInHierarchy();
-  }
-  void Click(std::string_view path) {
-    tq::GameObject* o = world.Find(path);
-    ASSERT_NE(o, nullptr) << path << " is not shown";
-    o->GetComponent<tq::Button>()->onClick.Invoke();
-  }
-  // Steps until `done` holds, at most `frames` frames.
-  template <typename F> bool StepUntil(F done, int frames = 600) {
-    for (int i = 0; i < frames && !done(); ++i) Step(1, 1.0f / 60.0f);
-    return done();
-  }
+  void LoadGarage() { Open("Garage"); }
   static std::vector<std::string> Operations(const tq::EventList& list) {
     std::vector<std::string> ops;
     for (const auto& e : list.Entries()) ops.push_back(e.operation ? e.operation->name : "?");

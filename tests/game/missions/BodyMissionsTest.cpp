@@ -3,37 +3,27 @@
 // close-up, each dent's completion hands the tool on to the next dent, the last one pays), and
 // end to end by the built program's automatic player from a data folder stopped at the mission.
 
-#include "engine/app/App.h"
 #include "engine/app/Engine.h"
 #include "engine/app/PlayerView.h"
-#include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/ik/FullBodyBipedIK.h"
 #include "engine/io/PlayerPrefs.h"
-#include "engine/io/SceneManager.h"
-#include "engine/localization/LocalizedLabel.h"
 #include "engine/render/OutlineEffect.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/UiSystem.h"
-#include "game/GameTypes.h"
 #include "game/tasks/Dent.h"
-#include "tests/support/Programs.h"
-#include "tests/support/WorldFixture.h"
+#include "tests/game/ShippedSceneFixtures.h"
+#include "tests/support/GameRuns.h"
 
 #include <array>
-#include <fstream>
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-#include <stdexcept>
 #include <string>
 
 namespace game_test {
 namespace {
-
-const std::filesystem::path kContent = std::filesystem::path(TORQWAY_SOURCE_DIR) / "content";
 
 struct BodyJob {
   int mission;
@@ -56,36 +46,16 @@ void PrintTo(const BodyJob& job, std::ostream* os) { *os << job.name; }
 
 // The shipped game run as the program runs it (physics, input, UI), headless at 60 frames a
 // second, from a data folder stopped at the mission.
-class BodyMissionsTest : public ::testing::TestWithParam<BodyJob> {
+class BodyMissionsTest : public ShippedGameFixture, public ::testing::WithParamInterface<BodyJob> {
 protected:
-  BodyMissionsTest() {
-    static const bool registered = [] {
-      tq::RegisterEngineTypes();
-      RegisterGameTypes();
-      return true;
-    }();
-    (void)registered;
-    tq::Log::SetConsoleEnabled(false);
-  }
-  ~BodyMissionsTest() override { tq::Log::SetConsoleEnabled(true); }
-
   const BodyJob& job() const { return GetParam(); }
   std::string Steps() const { return "Activities/" + job().name + "/Steps"; }
   std::string Tool(int dent) const { return job().tool + std::to_string(dent); }
 
   void StartMission() {
-    const nlohmann::json values = {
-        {"Activity", {{"int", job().mission}}}, {"Unlock_level", {{"int", job().mission}}}, {"coins", {{"int", 1000}}}};
-    std::ofstream(folder.Path() / "prefs.json")
-        << nlohmann::json{{"format", "torqway-preferences"}, {"version", 1}, {"values", values}}.dump();
-    tq::EngineSetup setup;
-    setup.content = kContent;
-    setup.dataFolder = folder.Path();
-    setup.seed = 1;
-    auto made = tq::Engine::Create(std::move(setup));
-    ASSERT_TRUE(made) << made.ErrorMessage();
-    engine = std::move(made.Value());
-    ASSERT_TRUE(engine->Start(engine->Scenes().Build().IndexOf("Garage")));
+    tq::test::StoreMission(folder.Path(), job().mission, 1000);
+    Start("Garage", 1);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(StepUntil([&] { return Shown(Steps()); })) << "the mission's start enables its steps";
     Click("HUD/BriefPanel/Close"); // read the brief
   }
@@ -99,36 +69,6 @@ protected:
     engine->Run(60); // the pin to the first dent's spot and the close-up blend
   }
 
-  tq::World& world() { return engine->GetWorld(); }
-  tq::GameObject* FindAny(std::string_view path) {
-    const auto slash = path.find('/');
-    tq::GameObject* root = world().Find(path.substr(0, slash));
-    if (!root || slash == std::string_view::npos) return root;
-    tq::Transform* t = root->GetTransform().Find(path.substr(slash + 1));
-    return t ? &t->GetGameObject() : nullptr;
-  }
-  tq::GameObject& Object(std::string_view path) {
-    tq::GameObject* o = FindAny(path);
-    if (!o) throw std::runtime_error("no object " + std::string(path));
-    return *o;
-  }
-  bool Shown(std::string_view path) {
-    tq::GameObject* o = world().Find(path);
-    return o && o->ActiveInHierarchy();
-  }
-  void Click(std::string_view path) {
-    tq::GameObject* o = world().Find(path);
-    ASSERT_NE(o, nullptr) << path << " is not shown";
-    o->GetComponent<tq::Button>()->onClick.Invoke();
-  }
-  template <typename F> bool StepUntil(F done, int frames = 600) {
-    engine->Run(frames, [&] { return done(); });
-    return done();
-  }
-  std::string HintTerm() {
-    if (!Shown("HUD/Hint")) return "(hidden)";
-    return Object("HUD/Hint/Text").GetComponent<tq::LocalizedLabel>()->Term;
-  }
   tq::FullBodyBipedIK& Hands() { return *Object("Player").GetComponentInChildren<tq::FullBodyBipedIK>(true); }
   Dent& Job() { return *Object(job().panel).GetComponent<Dent>(); }
   tq::Button& PullButton() { return *Object(job().panel + "/PullButton").GetComponent<tq::Button>(); }
@@ -153,9 +93,6 @@ protected:
     EXPECT_EQ(Outlined(), std::vector<int>{dent}) << "only the tool being worked is outlined";
     EXPECT_EQ(Job().index, dent);
   }
-
-  tq::test::TempFolder folder;
-  std::unique_ptr<tq::Engine> engine;
 };
 
 TEST_P(BodyMissionsTest, TheStartMarksTheSpotAndTheFirstToolAndTakingTheActionStartsThePull) {
@@ -182,9 +119,9 @@ TEST_P(BodyMissionsTest, TheCloseUpShowsEveryToolOnScreenClearOfTheControls) {
   StartMission();
   TakeThePuller();
   engine->Run(120); // the blend has settled
-  auto* ui = world().TryGet<tq::UiSystem>();
+  auto* ui = SceneWorld().TryGet<tq::UiSystem>();
   ASSERT_NE(ui, nullptr);
-  ui->Layout(world());
+  ui->Layout(SceneWorld());
   for (int i = 0; i < 4; ++i)
     for (const std::string part : {"", "/Handle"}) {
       const tq::PlayerView::Projection seen = tq::PlayerView::Project(Object(Tool(i) + part));
@@ -222,50 +159,25 @@ TEST_P(BodyMissionsTest, EachDentHandsTheToolOnToTheNextAndTheLastPaysTheReward)
   EXPECT_FALSE(Shown(Steps() + "/CloseUp/Lens")) << "back to the orbit camera";
 }
 
-class BodyMissionsAutoplayTest : public ::testing::TestWithParam<BodyJob> {
-protected:
-  // The shipped content with a playthrough of this one mission's shipped stage.
-  void SetUp() override {
-    namespace fs = std::filesystem;
-    fs::copy(kContent, content.Path(), fs::copy_options::recursive);
-    const fs::path plan = content.Path() / "autoplay" / "Playthrough.json";
-    nlohmann::json playthrough = nlohmann::json::parse(tq::test::Slurp(plan));
-    playthrough["stages"] = {GetParam().name + ".json"};
-    std::ofstream(plan) << playthrough.dump();
-  }
-  void StoreProgress(int mission, int unlocked, int coins) {
-    nlohmann::json values = {
-        {"Activity", {{"int", mission}}}, {"Unlock_level", {{"int", unlocked}}}, {"coins", {{"int", coins}}}};
-    std::ofstream(data.Path() / "prefs.json")
-        << nlohmann::json{{"format", "torqway-preferences"}, {"version", 1}, {"values", values}}.dump();
-  }
-  int Stored(const std::string& key) {
-    const auto prefs = nlohmann::json::parse(tq::test::Slurp(data.Path() / "prefs.json"));
-    return prefs.at("values").at(key).at("int").get<int>();
-  }
-  tq::test::Finished Autoplay() {
-    return tq::test::RunProgram({TORQWAY_BINARY, "--headless", "--autoplay", "--scene", "Garage", "--seed", "7",
-                                 "--content", content.Path().string(), "--data-dir", data.Path().string()},
-                                scratch.Path());
-  }
-  tq::test::TempFolder content;
-  tq::test::TempFolder data;
-  tq::test::TempFolder scratch;
-};
+class BodyMissionsAutoplayTest : public ::testing::TestWithParam<BodyJob> {};
 
 TEST_P(BodyMissionsAutoplayTest, TheAutomaticPlayerFinishesTheMissionAndItsRewardAndUnlockAreStored) {
   const BodyJob& job = GetParam();
-  StoreProgress(job.mission, job.mission, 1000);
-  const tq::test::Finished run = Autoplay();
+  // The shipped content with a playthrough of this one mission's shipped stage.
+  const tq::test::ContentCopy content;
+  content.CutPlanTo({job.name + ".json"});
+  const tq::test::GameRuns runs;
+  runs.StoreMission(job.mission, 1000);
+  const tq::test::Finished run = runs.AutoplayGarage(content.Path());
   ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
   const std::string label = "autoplay: mission " + std::to_string(job.mission) + " (" + job.name + "): ";
   EXPECT_NE(run.output.find(label + "complete\n"), std::string::npos) << run.output;
   const std::string coins = std::to_string(1000 + job.cash);
   EXPECT_NE(run.output.find("autoplay: summary: missions completed 1, coins " + coins + ","), std::string::npos)
       << run.output;
-  EXPECT_EQ(Stored("coins"), 1000 + job.cash);
-  EXPECT_EQ(Stored("Unlock_level"), job.mission + 1) << "the highest unlocked mission was played";
-  EXPECT_EQ(Stored("Activity"), job.mission + 1) << "next went on to the following mission";
+  EXPECT_EQ(runs.PrefInt("coins"), 1000 + job.cash);
+  EXPECT_EQ(runs.PrefInt("Unlock_level"), job.mission + 1) << "the highest unlocked mission was played";
+  EXPECT_EQ(runs.PrefInt("Activity"), job.mission + 1) << "next went on to the following mission";
 }
 
 INSTANTIATE_TEST_SUITE_P(Garage, BodyMissionsAutoplayTest, ::testing::ValuesIn(kJobs),

@@ -2,11 +2,11 @@
 // from a data folder that goes on from that mission: each ends on the complete panel with its
 // reward paid and the next mission unlocked, and each that can go wrong reaches the failed panel.
 
-#include "tests/support/Programs.h"
-#include "tests/support/WorldFixture.h"
+#include "tests/support/GameRuns.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
+#include <list>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -19,42 +19,19 @@ using tq::test::Finished;
 
 class VehicleMissionsTest : public ::testing::Test {
 protected:
-  // A data folder whose player goes on from `mission`, all missions up to it unlocked.
-  void StartAt(int mission) {
-    std::ofstream(data.Path() / "prefs.json")
-        << nlohmann::json{{"format", "torqway-preferences"},
-                          {"version", 1},
-                          {"values", {{"Activity", {{"int", mission}}}, {"Unlock_level", {{"int", mission}}}}}}
-               .dump();
-  }
-  Finished Autoplay(const std::vector<std::string>& extra = {}) {
-    std::vector<std::string> argv{TORQWAY_BINARY, "--headless", "--autoplay", "--scene",           "Garage",
-                                  "--seed",       "7",          "--data-dir", data.Path().string()};
-    argv.insert(argv.end(), extra.begin(), extra.end());
-    return tq::test::RunProgram(argv, scratch.Path());
-  }
-  int PrefInt(const std::string& key) {
-    const Finished prefs =
-        tq::test::RunProgram({TORQWAY_BINARY, "--print-prefs", "--data-dir", data.Path().string()}, scratch.Path());
-    const auto doc = nlohmann::json::parse(prefs.output);
-    const auto& values = doc.at("values");
-    return values.contains(key) ? values.at(key).at("int").get<int>() : 0;
-  }
   // The shipped content in a folder of its own, with the playthrough cut down to one stage file
   // (the shipped one unless `stage` gives its JSON).
-  std::string ContentWith(const std::string& stageFile, const std::string& stage = {}) {
-    const fs::path root = content.Path() / stageFile;
-    fs::create_directories(root);
-    fs::copy(fs::path(TORQWAY_SOURCE_DIR) / "content", root, fs::copy_options::recursive);
-    std::ofstream(root / "autoplay" / "Playthrough.json")
-        << R"({"stages": [")" << stageFile << R"("], "failWhenShown": ["HUD/FailedPanel"], "resume": "Activity"})";
-    if (!stage.empty()) std::ofstream(root / "autoplay" / stageFile) << stage;
-    return root.string();
+  const tq::test::ContentCopy& ContentWith(const std::string& stageFile, const std::string& stage = {}) {
+    const tq::test::ContentCopy& copy = copies.emplace_back();
+    copy.WriteAutoplay("Playthrough.json", R"({"stages": [")" + stageFile +
+                                               R"("], "failWhenShown": ["HUD/FailedPanel"], "resume": "Activity"})");
+    if (!stage.empty()) copy.WriteAutoplay(stageFile, stage);
+    return copy;
   }
+  Finished Autoplay(const tq::test::ContentCopy& content) { return runs.AutoplayGarage(content.Path()); }
 
-  tq::test::TempFolder data;
-  tq::test::TempFolder scratch;
-  tq::test::TempFolder content;
+  tq::test::GameRuns runs;
+  std::list<tq::test::ContentCopy> copies;
 };
 
 bool Has(const std::string& output, const std::string& line) { return output.find(line) != std::string::npos; }
@@ -68,17 +45,17 @@ TEST_F(VehicleMissionsTest, EachMissionIsPlayedToTheCompletePanelPayingItsReward
   const Case cases[] = {{4, "LiftCrane", 200}, {5, "TestDrive", 250}, {6, "SpeedTest", 250}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    StartAt(c.mission);
-    const Finished run = Autoplay({"--content", ContentWith(std::string(c.name) + ".json")});
+    runs.StoreMission(c.mission);
+    const Finished run = Autoplay(ContentWith(std::string(c.name) + ".json"));
     EXPECT_EQ(run.exitCode, 0) << run.output << run.errors;
     const std::string label = "autoplay: mission " + std::to_string(c.mission) + " (" + c.name + "): ";
     EXPECT_TRUE(Has(run.output, label + "complete\n")) << run.output << run.errors;
     EXPECT_TRUE(Has(run.output, label + "press \"UI_NextMission\" under HUD/CompletePanel: done")) << run.output;
     EXPECT_TRUE(Has(run.output, "coins " + std::to_string(c.reward))) << run.output;
-    EXPECT_EQ(PrefInt("coins"), c.reward);
-    EXPECT_EQ(PrefInt("Unlock_level"), c.mission + 1) << "the unlock ran before next";
-    EXPECT_EQ(PrefInt("Activity"), c.mission + 1);
-    std::filesystem::remove_all(data.Path() / "prefs.json");
+    EXPECT_EQ(runs.PrefInt("coins"), c.reward);
+    EXPECT_EQ(runs.PrefInt("Unlock_level"), c.mission + 1) << "the unlock ran before next";
+    EXPECT_EQ(runs.PrefInt("Activity"), c.mission + 1);
+    std::filesystem::remove_all(runs.Data() / "prefs.json");
   }
 }
 
@@ -90,8 +67,8 @@ double StepSeconds(const std::string& output, const std::string& step) {
 }
 
 TEST_F(VehicleMissionsTest, EachOfTheFiveGearChangesWaitsForItsOwnFullHoldGauge) {
-  StartAt(6);
-  const Finished run = Autoplay({"--content", ContentWith("SpeedTest.json")});
+  runs.StoreMission(6);
+  const Finished run = Autoplay(ContentWith("SpeedTest.json"));
   ASSERT_EQ(run.exitCode, 0) << run.output << run.errors;
   const double seconds =
       StepSeconds(run.output, "keep JobPanels/SpeedPanel/Needle between 0.45 and 0.55 by "
@@ -112,39 +89,39 @@ std::string Opening(const std::string& spot) {
 }
 
 TEST_F(VehicleMissionsTest, DrivingOffTheYardFailsTheTestDrive) {
-  StartAt(5);
+  runs.StoreMission(5);
   const std::string stage = R"({"name": "TestDrive", "mission": 5, "card": "Mission_TestDrive", "steps": [)" +
                             Opening("Activities/TestDrive/Steps/Door") + R"(,
       {"drive": "CustomerCar", "through": ["Activities/TestDrive/Steps/Route/R0",
                                            "Activities/TestDrive/Steps/OffYard/Left"], "timeout": 90}]})";
-  const Finished run = Autoplay({"--content", ContentWith("TestDrive.json", stage)});
+  const Finished run = Autoplay(ContentWith("TestDrive.json", stage));
   EXPECT_EQ(run.exitCode, 1) << run.output << run.errors;
   EXPECT_TRUE(Has(run.output, "autoplay: mission 5 (TestDrive): press \"UI_GiveUp\": skipped, not offered"))
       << "a mission with a real failure offers no give-up\n"
       << run.output;
   EXPECT_TRUE(Has(run.output, "autoplay: mission 5 (TestDrive): drive CustomerCar through ")) << run.output;
   EXPECT_TRUE(Has(run.output, "(within 2 m): failed: HUD/FailedPanel is shown\n")) << run.output;
-  EXPECT_EQ(PrefInt("coins"), 0);
-  EXPECT_EQ(PrefInt("Unlock_level"), 5);
+  EXPECT_EQ(runs.PrefInt("coins"), 0);
+  EXPECT_EQ(runs.PrefInt("Unlock_level"), 5);
 }
 
 TEST_F(VehicleMissionsTest, TheSpeedTestFailsWhenItsTimeRunsOut) {
-  StartAt(6);
+  runs.StoreMission(6);
   const std::string stage = R"({"name": "SpeedTest", "mission": 6, "card": "Mission_SpeedTest", "steps": [)" +
                             Opening("Activities/SpeedTest/Steps/Spot") + R"(,
       {"waitFor": "JobPanels/SpeedPanel/Timer", "comment": "the countdown shows"},
       {"wait": 59, "comment": "still running just before the limit"},
       {"waitFor": "JobPanels/SpeedPanel"},
       {"wait": 5}]})";
-  const Finished run = Autoplay({"--content", ContentWith("SpeedTest.json", stage)});
+  const Finished run = Autoplay(ContentWith("SpeedTest.json", stage));
   EXPECT_EQ(run.exitCode, 1) << run.output << run.errors;
   EXPECT_TRUE(Has(run.output, "autoplay: mission 6 (SpeedTest): press \"UI_GiveUp\": skipped, not offered"))
       << run.output;
   EXPECT_TRUE(Has(run.output, "autoplay: mission 6 (SpeedTest): wait for JobPanels/SpeedPanel: done")) << run.output;
   EXPECT_TRUE(Has(run.output, "autoplay: mission 6 (SpeedTest): wait 5 s: failed: HUD/FailedPanel is shown\n"))
       << run.output;
-  EXPECT_EQ(PrefInt("coins"), 0);
-  EXPECT_EQ(PrefInt("Unlock_level"), 6);
+  EXPECT_EQ(runs.PrefInt("coins"), 0);
+  EXPECT_EQ(runs.PrefInt("Unlock_level"), 6);
 }
 
 } // namespace

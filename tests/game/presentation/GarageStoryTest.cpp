@@ -3,33 +3,26 @@
 // their speakers, close-ups, gestures and continue controls.
 
 #include "engine/animation/Animator.h"
-#include "engine/app/App.h"
-#include "engine/app/Engine.h"
 #include "engine/camera/CameraBrain.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
-#include "engine/io/SceneManager.h"
 #include "engine/localization/Localization.h"
 #include "engine/localization/RtlText.h"
-#include "engine/reflect/TypeRegistry.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "game/GameTypes.h"
 #include "game/core/UIManager.h"
 #include "game/presentation/DialogueActor.h"
 #include "game/presentation/DialogueManager.h"
 #include "game/presentation/TimelineManager.h"
-#include "tests/support/WorldFixture.h"
+#include "tests/game/ShippedSceneFixtures.h"
 
 #include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
 
 namespace game_test {
 namespace {
-
-const std::filesystem::path kContent = std::filesystem::path(TORQWAY_SOURCE_DIR) / "content";
 
 // What the end of the intro leaves behind.
 struct AfterIntro {
@@ -39,44 +32,16 @@ struct AfterIntro {
   bool operator==(const AfterIntro&) const = default;
 };
 
-class GarageStoryTest : public ::testing::Test {
+class GarageStoryTest : public ShippedGameFixture {
 protected:
-  GarageStoryTest() {
-    tq::Log::SetConsoleEnabled(false);
-    if (!tq::TypeRegistry::Get().Find("GameManager")) {
-      tq::RegisterEngineTypes();
-      RegisterGameTypes();
-    }
-  }
-  ~GarageStoryTest() override {
-    if (engine) engine->Shutdown(); // the language and everything else lived in its world
-    tq::Log::SetConsoleEnabled(true);
-  }
   void Start(const std::string& language = "en") {
-    tq::EngineSetup setup;
-    setup.content = kContent;
-    setup.dataFolder = data.Path();
-    setup.seed = 7;
-    auto created = tq::Engine::Create(setup);
-    ASSERT_TRUE(created) << created.ErrorMessage();
-    engine = std::move(created.Value());
+    CreateEngine(7);
+    ASSERT_FALSE(HasFatalFailure());
     tq::Localization::SetCurrentLanguage(language);
-    ASSERT_TRUE(engine->Start(engine->Scenes().Build().IndexOf("Garage")));
-  }
-  tq::GameObject& Object(std::string_view path) {
-    const auto slash = path.find('/');
-    tq::GameObject* root = engine->GetWorld().Find(path.substr(0, slash));
-    tq::Transform* t =
-        root && slash != std::string_view::npos ? root->GetTransform().Find(path.substr(slash + 1)) : nullptr;
-    tq::GameObject* found = slash == std::string_view::npos ? root : t ? &t->GetGameObject() : nullptr;
-    if (!found) throw std::runtime_error("no object " + std::string(path));
-    return *found;
+    StartScene("Garage");
   }
   bool Active(std::string_view path) { return Object(path).ActiveInHierarchy(); }
-  template <typename F> bool RunUntil(F done, int frames = 900) {
-    for (int i = 0; i < frames && !done(); ++i) engine->Run(1);
-    return done();
-  }
+  template <typename F> bool RunUntil(F done) { return StepUntil(done, 900); }
   DialogueManager& Dialogue() { return *Object("Story/DialogueManager").GetComponent<DialogueManager>(); }
   std::string Text(std::string_view path) { return Object(path).GetComponent<tq::Text>()->text; }
   DialogueActor& Actor(std::string_view path) { return *Object(path).GetComponent<DialogueActor>(); }
@@ -110,9 +75,6 @@ protected:
     engine->Input().InjectKey(tq::Key::Space, false);
     engine->Run(1);
   }
-
-  tq::test::TempFolder data;
-  std::unique_ptr<tq::Engine> engine;
 };
 
 TEST_F(GarageStoryTest, TheIntroRollsTheCarInWithTurningWheelsWhileTheBossWalksUp) {

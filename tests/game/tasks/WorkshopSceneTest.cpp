@@ -3,95 +3,40 @@
 // person does it.
 
 #include "engine/animation/Animator.h"
-#include "engine/app/App.h"
-#include "engine/app/Engine.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
-#include "engine/io/SceneManager.h"
 #include "engine/physics/BoxCollider.h"
-#include "engine/render/Camera.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "game/GameTypes.h"
 #include "game/tasks/ChangeOil.h"
 #include "game/tasks/ChangeSparkPlug.h"
 #include "game/tasks/ChangeTyres.h"
 #include "game/tasks/CraneCont.h"
 #include "game/tasks/Dent.h"
 #include "game/tasks/SpeedTesting.h"
-#include "tests/support/WorldFixture.h"
+#include "tests/game/ShippedSceneFixtures.h"
 
 #include <gtest/gtest.h>
 
 namespace game_test {
 namespace {
 
-const std::filesystem::path kContent = std::filesystem::path(TORQWAY_SOURCE_DIR) / "content";
-
-class WorkshopSceneTest : public ::testing::Test {
+class WorkshopSceneTest : public ShippedGameFixture {
 protected:
   WorkshopSceneTest() {
-    tq::Log::SetConsoleEnabled(false);
-    tq::RegisterEngineTypes();
-    static const bool registered = (RegisterGameTypes(), true);
-    (void)registered;
-    tq::EngineSetup setup;
-    setup.content = kContent;
-    setup.dataFolder = folder.Path();
-    setup.seed = 3;
-    auto created = tq::Engine::Create(setup);
-    EXPECT_TRUE(created) << created.ErrorMessage();
-    engine = std::move(created.Value());
-    EXPECT_TRUE(engine->Start(engine->Scenes().Build().IndexOf("Workshop")));
+    Start("Workshop", 3);
     Run(10);
   }
-  ~WorkshopSceneTest() override {
-    engine->Shutdown();
-    tq::Log::SetConsoleEnabled(true);
-  }
 
-  void Run(int frames) { engine->Run(frames); }
-  void Seconds(float s) { Run(static_cast<int>(s * 60.0f) + 1); }
-  tq::GameObject& Object(const std::string& path) {
-    tq::GameObject* o = engine->GetWorld().Find(path);
-    EXPECT_NE(o, nullptr) << path;
-    return *o;
-  }
-  template <typename T> T& Get(const std::string& path) {
-    T* c = Object(path).GetComponent<T>();
-    EXPECT_NE(c, nullptr) << path;
-    return *c;
-  }
   glm::vec2 UiCentre(const std::string& path) { return Get<tq::RectTransform>(path).ScreenRect().Center(); }
-  void PointerAt(glm::vec2 p, bool down) {
-    engine->Input().InjectMouseMove(p);
-    engine->Input().InjectMouseButton(0, down);
-    Run(1);
-  }
-  void Click(const std::string& path) {
-    const glm::vec2 p = UiCentre(path);
-    PointerAt(p, true);
-    PointerAt(p, false);
-  }
-  /// Taps the screen where the object's centre is drawn.
-  void TapOn(const std::string& path) {
-    tq::Camera* camera = tq::Camera::Main();
-    ASSERT_NE(camera, nullptr);
-    const glm::vec3 s = camera->WorldToScreenPoint(Object(path).GetTransform().Position());
-    PointerAt({s.x, s.y}, true);
-    PointerAt({s.x, s.y}, false);
-  }
-
-  tq::test::TempFolder folder;
-  std::unique_ptr<tq::Engine> engine;
 };
 
 TEST_F(WorkshopSceneTest, TheWheelComesOffAfterFiveScrewsAndGoesBackOn) {
-  Click("HUD/Jobs/Tyres");
+  ClickOnScreen("HUD/Jobs/Tyres");
   Seconds(1.5f); // the close-up blends in
   auto& wheel = Get<ChangeTyres>("CustomerCar/TyreJobFL");
   for (int i = 0; i < 5; ++i) {
@@ -104,7 +49,7 @@ TEST_F(WorkshopSceneTest, TheWheelComesOffAfterFiveScrewsAndGoesBackOn) {
     Seconds(0.7f);
   }
   EXPECT_TRUE(wheel.PhaseOneComplete);
-  Click("HUD/Jobs/Tyres");
+  ClickOnScreen("HUD/Jobs/Tyres");
   for (int i = 0; i < 5; ++i) {
     TapOn("CustomerCar/WheelFL/Model/Face/Screw" + std::to_string(i));
     Seconds(0.7f);
@@ -113,7 +58,7 @@ TEST_F(WorkshopSceneTest, TheWheelComesOffAfterFiveScrewsAndGoesBackOn) {
 }
 
 TEST_F(WorkshopSceneTest, TheOilIsChangedThroughTheOpenBonnet) {
-  Click("HUD/Jobs/Oil");
+  ClickOnScreen("HUD/Jobs/Oil");
   Seconds(1.5f);
   float bonnet = Object("CustomerCar/Body/Bonnet").GetTransform().LocalEulerAngles().x;
   if (bonnet > 180.0f) bonnet -= 360.0f;
@@ -130,7 +75,7 @@ TEST_F(WorkshopSceneTest, TheOilIsChangedThroughTheOpenBonnet) {
 }
 
 TEST_F(WorkshopSceneTest, BothPlugsComeOutAndTheNewSetGoesIn) {
-  Click("HUD/Jobs/Plugs");
+  ClickOnScreen("HUD/Jobs/Plugs");
   Seconds(1.5f);
   auto* plugs = ChangeSparkPlug::instance.In(engine->GetWorld());
   ASSERT_NE(plugs, nullptr);
@@ -145,7 +90,7 @@ TEST_F(WorkshopSceneTest, BothPlugsComeOutAndTheNewSetGoesIn) {
 }
 
 TEST_F(WorkshopSceneTest, HoldingThePullButtonRepairsTheFirstDentAndMovesOn) {
-  Click("HUD/Jobs/Dent");
+  ClickOnScreen("HUD/Jobs/Dent");
   Run(2);
   auto& door = Get<tq::SkinnedMeshRenderer>("CustomerCar/Body/DoorPanel");
   EXPECT_EQ(door.GetBlendShapeWeight(0), 100.0f);
@@ -162,7 +107,7 @@ TEST_F(WorkshopSceneTest, HoldingThePullButtonRepairsTheFirstDentAndMovesOn) {
 }
 
 TEST_F(WorkshopSceneTest, TheHailDentsComeOutOfTheBonnetWithTheirOwnTools) {
-  Click("HUD/Jobs/Hail");
+  ClickOnScreen("HUD/Jobs/Hail");
   Run(2);
   auto& bonnet = Get<tq::SkinnedMeshRenderer>("CustomerCar/Body/Bonnet");
   const glm::vec2 pull = UiCentre("JobPanels/HailPanel/PullButton");
@@ -177,7 +122,7 @@ TEST_F(WorkshopSceneTest, TheHailDentsComeOutOfTheBonnetWithTheirOwnTools) {
 }
 
 TEST_F(WorkshopSceneTest, FiveGearChangesInTheWindowPassTheSpeedTest) {
-  Click("HUD/Jobs/Speed");
+  ClickOnScreen("HUD/Jobs/Speed");
   Run(2);
   auto& test = Get<SpeedTesting>("JobPanels/SpeedPanel");
   const glm::vec2 pedal = UiCentre("JobPanels/SpeedPanel/Accelerator");
@@ -185,7 +130,7 @@ TEST_F(WorkshopSceneTest, FiveGearChangesInTheWindowPassTheSpeedTest) {
   for (int frame = 0; frame < 60 * 40 && test.GearCount() < 5; ++frame) {
     if (test.GearChange->ActiveSelf()) {
       if (held) PointerAt(pedal, held = false);
-      Click("JobPanels/SpeedPanel/GearButton");
+      ClickOnScreen("JobPanels/SpeedPanel/GearButton");
       continue;
     }
     const bool want = test.SpeedTestSlider->Value() < 0.5f;
@@ -199,7 +144,7 @@ TEST_F(WorkshopSceneTest, FiveGearChangesInTheWindowPassTheSpeedTest) {
 }
 
 TEST_F(WorkshopSceneTest, TheCraneStickTiltsTheArm) {
-  Click("HUD/Jobs/Crane");
+  ClickOnScreen("HUD/Jobs/Crane");
   engine->Input().InjectAxis("CraneVertical", 1.0f, 400);
   Run(400);
   float tilt = Object("Crane/Handle/Clinder").GetTransform().LocalEulerAngles().x;
@@ -212,7 +157,7 @@ TEST_F(WorkshopSceneTest, TheCustomerCarDrivesOnlyWhenHandedOver) {
   engine->Input().InjectAxis("Vertical", 1.0f, 60);
   Run(60);
   EXPECT_NEAR(Object("CustomerCar").GetTransform().Position().z, startZ, 0.05f) << "parked while a job is on";
-  Click("HUD/Jobs/Drive");
+  ClickOnScreen("HUD/Jobs/Drive");
   engine->Input().InjectAxis("Vertical", 1.0f, 150);
   Run(150);
   EXPECT_GT(Object("CustomerCar").GetTransform().Position().z, startZ + 1.0f);
