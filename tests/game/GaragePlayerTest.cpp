@@ -3,6 +3,7 @@
 
 #include "engine/app/Engine.h"
 #include "engine/camera/CameraBrain.h"
+#include "engine/camera/VirtualCamera.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
@@ -54,6 +55,15 @@ protected:
 };
 
 TEST_F(GaragePlayerTest, RunningStraightMovesThePlayerAndTheCameraEvenlyEveryFrame) {
+  // The view first eases from the greeting's close-up back to the follow camera; a blend speeds
+  // up on purpose, so the evenness is measured once the follow camera alone is live.
+  auto* brain = engine->GetWorld().Find("Main Camera")->GetComponent<tq::CameraBrain>();
+  ASSERT_NE(brain, nullptr);
+  for (int i = 0; i < 300 && brain->IsBlending(); ++i) engine->Run(1);
+  ASSERT_FALSE(brain->IsBlending());
+  ASSERT_NE(brain->ActiveVirtualCamera(), nullptr);
+  EXPECT_EQ(brain->ActiveVirtualCamera()->GetGameObject().Name(), "Orbit")
+      << "the mechanic is followed, not the overview";
   Hold(-1, 0, 200); // along the open floor, away from the car and the people by it
   engine->Run(45);  // turned to the new heading and up to speed
   std::vector<float> playerSteps, cameraSteps;

@@ -75,11 +75,11 @@ protected:
   float DentDepth(int dent) {
     return Object(job().body).GetComponent<tq::SkinnedMeshRenderer>()->GetBlendShapeWeight(dent);
   }
-  // The tools whose outline is on.
+  // The tools on the panel whose outline is on.
   std::vector<int> Outlined() {
     std::vector<int> on;
     for (int i = 0; i < 4; ++i)
-      if (Object(Tool(i)).GetComponent<tq::OutlineEffect>()->Enabled()) on.push_back(i);
+      if (Shown(Tool(i)) && Object(Tool(i)).GetComponent<tq::OutlineEffect>()->Enabled()) on.push_back(i);
     return on;
   }
   // Both hands on the puller at `dent`, the player pulling on the spot beside it.
@@ -143,6 +143,8 @@ TEST_P(BodyMissionsTest, EachDentHandsTheToolOnToTheNextAndTheLastPaysTheReward)
     EXPECT_LE(DentDepth(dent), 1.0f) << "the dent is out";
     for (int later = s + 1; later < 4; ++later) EXPECT_EQ(DentDepth(job().order[later]), 100.0f);
     if (s < 3) {
+      EXPECT_FALSE(Shown(Tool(dent))) << "the finished puller comes off, so the smooth panel shows";
+      for (int later = s + 1; later < 4; ++later) EXPECT_TRUE(Shown(Tool(job().order[later])));
       ExpectHandsOn(job().order[s + 1]);
       EXPECT_EQ(HintTerm(), "Hint_" + job().hints + "Next");
     }
