@@ -183,6 +183,8 @@ TEST_F(GarageWorkshopTest, TheOrbitCameraKeepsInFrontOfTheWalls) {
   walk(0, -1, 300);
   EXPECT_LT(player.Position().z, -5.2f) << "the walk reached the front wall";
   lookRound("at the front wall");
+  orbit->XAxis.Value = 0.0f; // the stick walks by the view: face the room again first
+  engine->Run(40);
   walk(-1, 0, 200);
   EXPECT_LT(player.Position().x, -6.0f) << "the walk reached the left wall";
   lookRound("at the left wall");
