@@ -16,6 +16,7 @@
 #include "game/GameTypes.h"
 #include "game/core/GameManager.h"
 #include "game/player/ControllerInputManager.h"
+#include "tests/game/ShippedSceneFixtures.h"
 #include "tests/support/WorldFixture.h"
 
 #include <cmath>
@@ -35,29 +36,11 @@ tq::LayerMask Obstacles() {
   return mask;
 }
 
-class GarageWorkshopTest : public ::testing::Test {
+class GarageWorkshopTest : public ShippedGameFixture {
 protected:
   GarageWorkshopTest() {
-    static const bool registered = [] {
-      tq::RegisterEngineTypes();
-      RegisterGameTypes();
-      return true;
-    }();
-    (void)registered;
-    tq::Log::SetConsoleEnabled(false);
-    tq::EngineSetup setup;
-    setup.content = std::filesystem::path(TORQWAY_SOURCE_DIR) / "content";
-    setup.dataFolder = folder.Path();
-    setup.seed = 1;
-    auto made = tq::Engine::Create(std::move(setup));
-    EXPECT_TRUE(made) << made.ErrorMessage();
-    engine = std::move(made.Value());
-    EXPECT_TRUE(engine->Start(engine->Scenes().Build().IndexOf("Garage")));
+    Start("Garage", 1);
     engine->Run(2);
-  }
-  ~GarageWorkshopTest() override {
-    engine->Shutdown();
-    tq::Log::SetConsoleEnabled(true);
   }
   tq::PhysicsSystem& Physics() { return *tq::PhysicsSystem::Of(*GameManager::Instance()); }
   // A sphere as wide as a person swept from `from` towards `to`: what it runs into, if anything.
@@ -67,9 +50,6 @@ protected:
                                 tq::QueryTriggerInteraction::Ignore);
   }
   static std::string Name(const tq::RaycastHit& hit) { return hit.gameObject ? hit.gameObject->Name() : "?"; }
-
-  tq::test::TempFolder folder;
-  std::unique_ptr<tq::Engine> engine;
 };
 
 TEST_F(GarageWorkshopTest, TheDoorwaysAreOpenAndTheWallsBesideThemClosed) {

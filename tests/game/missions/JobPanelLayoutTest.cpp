@@ -11,6 +11,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 #include "game/GameTypes.h"
+#include "tests/game/ShippedSceneFixtures.h"
 #include "tests/support/WorldFixture.h"
 
 #include <gtest/gtest.h>
@@ -20,44 +21,15 @@
 namespace game_test {
 namespace {
 
-const std::filesystem::path kContent = std::filesystem::path(TORQWAY_SOURCE_DIR) / "content";
-
 bool Overlap(const tq::Rect& a, const tq::Rect& b) {
   return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
 }
 
-class JobPanelLayoutTest : public ::testing::TestWithParam<std::string> {
+class JobPanelLayoutTest : public ShippedGameFixture, public ::testing::WithParamInterface<std::string> {
 protected:
   JobPanelLayoutTest() {
-    static const bool registered = [] {
-      tq::RegisterEngineTypes();
-      RegisterGameTypes();
-      return true;
-    }();
-    (void)registered;
-    tq::Log::SetConsoleEnabled(false);
-    tq::EngineSetup setup;
-    setup.content = kContent;
-    setup.dataFolder = folder.Path();
-    setup.seed = 1;
-    auto made = tq::Engine::Create(std::move(setup));
-    EXPECT_TRUE(made) << made.ErrorMessage();
-    engine = std::move(made.Value());
-    EXPECT_TRUE(engine->Start(engine->Scenes().Build().IndexOf("Garage")));
+    Start("Garage", 1);
     engine->Run(2);
-  }
-  ~JobPanelLayoutTest() override {
-    engine->Shutdown();
-    tq::Log::SetConsoleEnabled(true);
-  }
-  tq::GameObject& Object(const std::string& path) {
-    const auto slash = path.find('/');
-    tq::GameObject* root = engine->GetWorld().Find(path.substr(0, slash));
-    if (!root) throw std::runtime_error("no object " + path);
-    if (slash == std::string::npos) return *root;
-    tq::Transform* t = root->GetTransform().Find(path.substr(slash + 1));
-    if (!t) throw std::runtime_error("no object " + path);
-    return t->GetGameObject();
   }
   // Shows `path` and every object above it, as the job's own step would.
   void Show(const std::string& path) {
@@ -66,9 +38,6 @@ protected:
     Object(path).SetActive(true);
   }
   tq::Rect On(const std::string& path) { return Object(path).GetComponent<tq::RectTransform>()->ScreenRect(); }
-
-  tq::test::TempFolder folder;
-  std::unique_ptr<tq::Engine> engine;
 };
 
 TEST_P(JobPanelLayoutTest, ThePanelPartKeepsClearOfTheCornerButtons) {
