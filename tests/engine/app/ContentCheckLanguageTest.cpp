@@ -6,6 +6,7 @@
 #include "tests/support/WorldFixture.h"
 
 #include <fstream>
+#include <gtest/gtest.h>
 
 namespace tq::test {
 namespace {
@@ -16,13 +17,25 @@ std::string Joined(const std::vector<std::string>& lines) {
   return all;
 }
 
-TEST(ContentCheckLanguageTest, ReportsMissingTermsUnknownLabelsLanguageButtonsAndBadTimelines) {
-  RegisterEngineTypes();
-  Log::SetConsoleEnabled(false);
+// A content folder of its own for each test; the language tables it loads are forgotten after.
+class ContentCheckLanguageTest : public ::testing::Test {
+protected:
+  ContentCheckLanguageTest() {
+    RegisterEngineTypes();
+    Log::SetConsoleEnabled(false);
+  }
+  ~ContentCheckLanguageTest() override {
+    Localization::Reset();
+    Resources::SetContentRoot(previous);
+    Log::SetConsoleEnabled(true);
+  }
   World world;
   TempFolder temp;
-  const auto root = temp.Path();
-  const auto previous = Resources::ContentRoot();
+  const std::filesystem::path root = temp.Path();
+  const std::filesystem::path previous = Resources::ContentRoot();
+};
+
+TEST_F(ContentCheckLanguageTest, ReportsMissingTermsUnknownLabelsLanguageButtonsAndBadTimelines) {
   for (const char* folder : {"scenes", "languages", "timelines"}) std::filesystem::create_directories(root / folder);
   std::ofstream(root / "build.json") << R"({ "scenes": ["Menu"] })";
   std::ofstream(root / "languages/en.json")
@@ -47,19 +60,9 @@ TEST(ContentCheckLanguageTest, ReportsMissingTermsUnknownLabelsLanguageButtonsAn
             ": Canvas/Klingon#SetLanguage: 'Klingon' is not one of the game's languages",
         (root / "timelines/Intro.json").string() + ": /tracks/0/spans/0: a span must end after it starts"})
     EXPECT_NE(all.find(expected), std::string::npos) << expected << "\n" << all;
-
-  Localization::Reset();
-  Resources::SetContentRoot(previous);
-  Log::SetConsoleEnabled(true);
 }
 
-TEST(ContentCheckLanguageTest, TheLevelCardStepIsCheckedThroughEveryMissionsCard) {
-  RegisterEngineTypes();
-  Log::SetConsoleEnabled(false);
-  World world;
-  TempFolder temp;
-  const auto root = temp.Path();
-  const auto previous = Resources::ContentRoot();
+TEST_F(ContentCheckLanguageTest, TheLevelCardStepIsCheckedThroughEveryMissionsCard) {
   for (const char* folder : {"scenes", "languages", "autoplay"}) std::filesystem::create_directories(root / folder);
   std::ofstream(root / "build.json") << R"({ "scenes": ["Menu"] })";
   std::ofstream(root / "languages/en.json")
@@ -78,10 +81,6 @@ TEST(ContentCheckLanguageTest, TheLevelCardStepIsCheckedThroughEveryMissionsCard
   ASSERT_EQ(report.errors.size(), 1u) << all;
   EXPECT_EQ(report.errors[0], (root / "autoplay/Playthrough.json").string() +
                                   ": stage 'Two': card \"Mission_Too\": the term is in no language table");
-
-  Localization::Reset();
-  Resources::SetContentRoot(previous);
-  Log::SetConsoleEnabled(true);
 }
 
 } // namespace
