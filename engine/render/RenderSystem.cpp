@@ -94,7 +94,7 @@ void SortByMesh(std::vector<DrawItem>& items) {
 }
 
 void AddItems(const Renderer& renderer, const Mesh& mesh, const SkinPose* skin, const glm::mat4& model, float viewDepth,
-              RenderView& view) {
+              float farDepth, RenderView& view) {
   const size_t count = mesh.SubMeshCount();
   for (size_t s = 0; s < count; ++s) {
     const SubMesh sub = mesh.GetSubMesh(s);
@@ -108,6 +108,7 @@ void AddItems(const Renderer& renderer, const Mesh& mesh, const SkinPose* skin, 
     item.model = model;
     item.receiveShadows = renderer.receiveShadows;
     item.viewDepth = viewDepth;
+    item.farDepth = farDepth;
     item.skin = skin;
     if (material.IsTransparent())
       view.transparent.push_back(item);
@@ -281,7 +282,7 @@ void RenderSystem::BuildView(const Camera& camera, RenderView& view, ShadowCaste
       const float span = e.radius / (halfHeight * (camera.orthographic ? 1.0f : std::max(depth, 1e-3f)));
       if (span < e.lodScreenHeight) mesh = e.lod.get();
     }
-    AddItems(*e.renderer, *mesh, e.skin, e.model, depth, view);
+    AddItems(*e.renderer, *mesh, e.skin, e.model, depth, depth + e.radius, view);
     if (e.outline && e.outline->outlineWidth > 0.0f)
       view.outlines.push_back({mesh, e.model, e.outline->outlineColor, e.outline->outlineWidth, e.skin});
   }

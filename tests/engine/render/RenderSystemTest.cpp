@@ -36,6 +36,23 @@ TEST_F(RenderSystemFrames, OpaqueItemsAreGroupedByMaterialAndTransparentOnesBack
   EXPECT_EQ(transparent[0].model[3].z, 3.0f);
 }
 
+// Opaque draws go nearest first by the far side of their bounds: a floor reaching past a box
+// standing on it sorts after the box, though the floor's centre is nearer.
+TEST_F(RenderSystemFrames, OpaqueItemsSortByTheFarSideOfTheirBounds) {
+  AddCamera({0, 2, -10}, {0, 0, 0});
+  MeshRenderer& floor = AddBox("Floor", {0, -0.5f, -2}, nullptr);
+  floor.GetTransform().SetLocalScale({20, 0.1f, 20});
+  AddBox("Box", {0, 0.5f, 2}, nullptr);
+  Step();
+  const auto& opaque = View().opaque;
+  ASSERT_EQ(opaque.size(), 2u);
+  const DrawItem& floorItem = opaque[0].model[3].z < 0 ? opaque[0] : opaque[1];
+  const DrawItem& boxItem = opaque[0].model[3].z < 0 ? opaque[1] : opaque[0];
+  EXPECT_LT(floorItem.viewDepth, boxItem.viewDepth) << "the floor's centre is nearer";
+  EXPECT_GT(floorItem.farDepth, boxItem.farDepth) << "but it reaches past the box";
+  EXPECT_GT(boxItem.farDepth, boxItem.viewDepth);
+}
+
 TEST_F(RenderSystemFrames, DisabledRenderersAndInactiveObjectsAreNotDrawn) {
   AddCamera({0, 0, -10}, {0, 0, 0});
   MeshRenderer& off = AddBox("Off", {0, 0, 0}, nullptr);
