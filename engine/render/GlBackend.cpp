@@ -68,7 +68,7 @@ struct Batch {
   float outlineWidth = 0.0f;
   uint32_t firstInstance = 0;
   uint32_t instanceCount = 0;
-  float nearestDepth = 0.0f; // metres to the nearest instance
+  float sortDepth = 0.0f; // metres to the far side of the nearest instance
 };
 
 struct BatchRange {
@@ -541,11 +541,11 @@ BatchRange GlBackend::Impl::AddBatches(const std::vector<DrawItem>& items, bool 
       b.material = item.material;
       b.receiveShadows = item.receiveShadows;
       b.firstInstance = static_cast<uint32_t>(instances.size());
-      b.nearestDepth = item.viewDepth;
+      b.sortDepth = item.farDepth;
       batches.push_back(b);
       last = &batches.back();
     }
-    last->nearestDepth = std::min(last->nearestDepth, item.viewDepth);
+    last->sortDepth = std::min(last->sortDepth, item.farDepth);
     instances.push_back(item.model);
     ++last->instanceCount;
   }
@@ -919,10 +919,11 @@ void GlBackend::Impl::DrawView(const RenderView& view, size_t viewIndex, float t
   const BatchRange movingRange = shadows ? AddBatches(view.movingShadowCasters, true) : BatchRange{};
   const BatchRange opaqueRange = AddBatches(view.opaque);
   // Nearest batches first, so the depth test spares the shading of what they hide (fill rate is
-  // what a software renderer runs out of); the floor and the walls usually come last.
+  // what a software renderer runs out of). They go by the far side of their bounds, so the floor,
+  // the walls and the roof, which reach past everything in the room, come after what stands in it.
   StableSort(batches.begin() + static_cast<std::ptrdiff_t>(opaqueRange.begin),
              batches.begin() + static_cast<std::ptrdiff_t>(opaqueRange.end), batchScratch,
-             [](const Batch& a, const Batch& b) { return a.nearestDepth < b.nearestDepth; });
+             [](const Batch& a, const Batch& b) { return a.sortDepth < b.sortDepth; });
   const BatchRange outlineRange = AddOutlineBatches(view.outlines);
   const BatchRange transparentRange = AddBatches(view.transparent);
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);

@@ -28,6 +28,7 @@ struct DrawItem {
   glm::mat4 model{1.0f};
   bool receiveShadows = true;
   float viewDepth = 0.0f;         ///< metres in front of the camera (transparent sorting)
+  float farDepth = 0.0f;          ///< metres to the far side of its bounds (opaque sorting)
   const SkinPose* skin = nullptr; ///< the bones the vertex shader skins with; alive for the frame
 };
 

@@ -54,54 +54,7 @@ glm::mat4 LightView(const glm::vec3& direction) {
 // Metres towards the light still searched for shadow casters beyond the covered slice.
 constexpr float kCasterReach = 60.0f;
 
-struct ShadowBox {
-  glm::mat4 lightView{1.0f};
-  glm::vec3 centre{0.0f}; // in light view space
-  float radius = 1.0f;
-};
-
-ShadowBox FitShadow(const Camera& camera, const glm::vec3& direction, float distance, int mapSize) {
-  const glm::mat4 inverse = glm::inverse(camera.ProjectionMatrix() * camera.ViewMatrix());
-  const float nearPlane = camera.nearClipPlane;
-  const float farPlane = std::clamp(distance, nearPlane + 0.1f, std::max(camera.farClipPlane, nearPlane + 0.1f));
-  // Depth of the far end of the covered slice in NDC, so the corners come from the real frustum.
-  const glm::vec4 clipFar = camera.ProjectionMatrix() * glm::vec4(0, 0, -farPlane, 1);
-  const float ndcFar = clipFar.z / clipFar.w;
-  std::array<glm::vec3, 8> corners;
-  int i = 0;
-  for (float z : {-1.0f, ndcFar})
-    for (float y : {-1.0f, 1.0f})
-      for (float x : {-1.0f, 1.0f}) {
-        glm::vec4 p = inverse * glm::vec4(x, y, z, 1);
-        corners[i++] = glm::vec3(p) / p.w;
-      }
-  glm::vec3 centre(0.0f);
-  for (const glm::vec3& c : corners) centre += c;
-  centre /= 8.0f;
-  float radius = 0.0f;
-  for (const glm::vec3& c : corners) radius = std::max(radius, glm::length(c - centre));
-  // The box moves in steps of a sixteenth of its width, so the kept map of still
-  // casters stays valid while the camera moves within a step (and, a step being whole texels,
-  // shadow edges do not crawl). It is wider by a step than the slice needs, so the slice stays
-  // covered wherever the centre rounds to. The radius moves in eighths of a metre.
-  radius = std::ceil(radius * 8.0f) / 8.0f;
-  ShadowBox box;
-  box.lightView = LightView(direction);
-  box.radius = radius * 8.0f / 7.0f;
-  const float step = box.radius / 8.0f;
-  const float texel = 2.0f * box.radius / static_cast<float>(mapSize);
-  glm::vec3 c = glm::vec3(box.lightView * glm::vec4(centre, 1));
-  c.x = std::round(c.x / step) * step;
-  c.y = std::round(c.y / step) * step;
-  c.z = std::round(c.z / step) * step;
-  // Whole texels even where floating point rounding of the step is not.
-  c.x = std::round(c.x / texel) * texel;
-  c.y = std::round(c.y / texel) * texel;
-  box.centre = c;
-  return box;
-}
-
-bool InShadowBox(const ShadowBox& box, const glm::vec3& worldCentre, float radius) {
+bool InShadowBox(const RenderSystem::ShadowBox& box, const glm::vec3& worldCentre, float radius) {
   const glm::vec3 p = glm::vec3(box.lightView * glm::vec4(worldCentre, 1));
   const float r = box.radius + radius;
   return std::abs(p.x - box.centre.x) <= r && std::abs(p.y - box.centre.y) <= r && p.z >= box.centre.z - r &&
@@ -141,7 +94,7 @@ void SortByMesh(std::vector<DrawItem>& items) {
 }
 
 void AddItems(const Renderer& renderer, const Mesh& mesh, const SkinPose* skin, const glm::mat4& model, float viewDepth,
-              RenderView& view) {
+              float farDepth, RenderView& view) {
   const size_t count = mesh.SubMeshCount();
   for (size_t s = 0; s < count; ++s) {
     const SubMesh sub = mesh.GetSubMesh(s);
@@ -155,6 +108,7 @@ void AddItems(const Renderer& renderer, const Mesh& mesh, const SkinPose* skin, 
     item.model = model;
     item.receiveShadows = renderer.receiveShadows;
     item.viewDepth = viewDepth;
+    item.farDepth = farDepth;
     item.skin = skin;
     if (material.IsTransparent())
       view.transparent.push_back(item);
@@ -164,6 +118,48 @@ void AddItems(const Renderer& renderer, const Mesh& mesh, const SkinPose* skin, 
 }
 
 } // namespace
+
+// The box stays where it is while the camera's slice stays inside it, so the kept map of still
+// casters holds while the camera looks or zooms around the room; it is a quarter wider than the
+// slice for that room. Once the slice leaves it (or grows, or the light turns) it is fitted afresh
+// around the slice, its centre on whole texels so shadow edges do not crawl.
+void RenderSystem::FitShadow(const Camera& camera, const glm::vec3& direction, float distance, int mapSize,
+                             ShadowBox& box) {
+  const glm::mat4 inverse = glm::inverse(camera.ProjectionMatrix() * camera.ViewMatrix());
+  const float nearPlane = camera.nearClipPlane;
+  const float farPlane = std::clamp(distance, nearPlane + 0.1f, std::max(camera.farClipPlane, nearPlane + 0.1f));
+  // Depth of the far end of the covered slice in NDC, so the corners come from the real frustum.
+  const glm::vec4 clipFar = camera.ProjectionMatrix() * glm::vec4(0, 0, -farPlane, 1);
+  const float ndcFar = clipFar.z / clipFar.w;
+  std::array<glm::vec3, 8> corners;
+  int i = 0;
+  for (float z : {-1.0f, ndcFar})
+    for (float y : {-1.0f, 1.0f})
+      for (float x : {-1.0f, 1.0f}) {
+        glm::vec4 p = inverse * glm::vec4(x, y, z, 1);
+        corners[i++] = glm::vec3(p) / p.w;
+      }
+  glm::vec3 centre(0.0f);
+  for (const glm::vec3& c : corners) centre += c;
+  centre /= 8.0f;
+  float radius = 0.0f;
+  for (const glm::vec3& c : corners) radius = std::max(radius, glm::length(c - centre));
+  // In eighths of a metre, so rounding noise in the corners does not count as a new shape.
+  radius = std::ceil(radius * 8.0f) / 8.0f;
+  const glm::mat4 lightView = LightView(direction);
+  const glm::vec3 c = glm::vec3(lightView * glm::vec4(centre, 1));
+  // A slice that shrinks a little (a camera zooming in) still fits; one that shrinks a lot gets a
+  // tighter box for sharper shadows.
+  if (box.radius > 0.0f && radius <= box.slice && radius >= box.slice * 0.75f && box.lightView == lightView) {
+    const glm::vec3 off = glm::abs(c - box.centre);
+    if (std::max({off.x, off.y, off.z}) + radius <= box.radius) return;
+  }
+  box.lightView = lightView;
+  box.slice = radius;
+  box.radius = radius * 1.25f;
+  const float texel = 2.0f * box.radius / static_cast<float>(mapSize);
+  box.centre = glm::vec3(std::round(c.x / texel) * texel, std::round(c.y / texel) * texel, c.z);
+}
 
 RenderSystem::RenderSystem(RenderBackend& backend) : m_backend(backend) {}
 
@@ -214,9 +210,9 @@ void RenderSystem::Gather(World& world) {
              [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
 }
 
-void RenderSystem::AddShadowCasters(const Camera& camera, RenderView& view, ShadowCasterCache& cache,
+void RenderSystem::AddShadowCasters(const Camera& camera, RenderView& view, ShadowCasterCache& cache, ShadowBox& box,
                                     float shadowDistance, float biasTexels) {
-  const ShadowBox box = FitShadow(camera, view.light.direction, shadowDistance, RenderFrame::kShadowMapSize);
+  FitShadow(camera, view.light.direction, shadowDistance, RenderFrame::kShadowMapSize, box);
   const glm::vec3& c = box.centre;
   const float r = box.radius;
   const glm::mat4 projection = glm::ortho(c.x - r, c.x + r, c.y - r, c.y + r, -(c.z + r + kCasterReach), -(c.z - r));
@@ -240,7 +236,8 @@ void RenderSystem::AddShadowCasters(const Camera& camera, RenderView& view, Shad
   SortByMesh(view.movingShadowCasters);
 }
 
-void RenderSystem::BuildView(const Camera& camera, RenderView& view, ShadowCasterCache& shadowCache) {
+void RenderSystem::BuildView(const Camera& camera, RenderView& view, ShadowCasterCache& shadowCache,
+                             ShadowBox& shadowBox) {
   view.Clear();
   view.view = camera.ViewMatrix();
   view.projection = camera.ProjectionMatrix();
@@ -267,7 +264,7 @@ void RenderSystem::BuildView(const Camera& camera, RenderView& view, ShadowCaste
     view.light.softShadows = light->shadows == LightShadows::Soft;
     view.light.shadowStrength = std::clamp(light->shadowStrength, 0.0f, 1.0f);
     if (view.light.shadows)
-      AddShadowCasters(camera, view, shadowCache, light->shadowDistance, std::max(0.0f, light->shadowBias));
+      AddShadowCasters(camera, view, shadowCache, shadowBox, light->shadowDistance, std::max(0.0f, light->shadowBias));
   }
 
   const Frustum frustum(view.projection * view.view);
@@ -285,7 +282,7 @@ void RenderSystem::BuildView(const Camera& camera, RenderView& view, ShadowCaste
       const float span = e.radius / (halfHeight * (camera.orthographic ? 1.0f : std::max(depth, 1e-3f)));
       if (span < e.lodScreenHeight) mesh = e.lod.get();
     }
-    AddItems(*e.renderer, *mesh, e.skin, e.model, depth, view);
+    AddItems(*e.renderer, *mesh, e.skin, e.model, depth, depth + e.radius, view);
     if (e.outline && e.outline->outlineWidth > 0.0f)
       view.outlines.push_back({mesh, e.model, e.outline->outlineColor, e.outline->outlineWidth, e.skin});
   }
@@ -328,8 +325,10 @@ void RenderSystem::OnRender(World& world) {
   }
   if (m_frame.views.size() < m_cameras.size()) m_frame.views.resize(m_cameras.size());
   if (m_shadowCaches.size() < m_cameras.size()) m_shadowCaches.resize(m_cameras.size());
+  if (m_shadowBoxes.size() < m_cameras.size()) m_shadowBoxes.resize(m_cameras.size());
   m_frame.viewCount = m_cameras.size();
-  for (size_t i = 0; i < m_cameras.size(); ++i) BuildView(*m_cameras[i], m_frame.views[i], m_shadowCaches[i]);
+  for (size_t i = 0; i < m_cameras.size(); ++i)
+    BuildView(*m_cameras[i], m_frame.views[i], m_shadowCaches[i], m_shadowBoxes[i]);
   StartTrace::Mark("frame logic");
   m_backend.Render(m_frame);
   StartTrace::Mark("draw calls");

@@ -39,6 +39,14 @@ public:
   /// Builds this frame's views from `world` and draws them. World calls it after OnGUI.
   void OnRender(World& world) override;
 
+  /// Where one view's shadow map lies: a cube in the light's view space.
+  struct ShadowBox {
+    glm::mat4 lightView{1.0f};
+    glm::vec3 centre{0.0f}; ///< in light view space
+    float radius = 0.0f;    ///< half the cube's width; zero before the first fit
+    float slice = 0.0f;     ///< the radius of the camera's slice it was fitted to
+  };
+
 private:
   struct RendererEntry {
     Renderer* renderer = nullptr;
@@ -55,9 +63,10 @@ private:
 
   void Gather(World& world);
   void GatherObject(const GameObject& object, const OutlineEffect* outline);
-  void BuildView(const Camera& camera, RenderView& view, ShadowCasterCache& shadowCache);
-  void AddShadowCasters(const Camera& camera, RenderView& view, ShadowCasterCache& cache, float shadowDistance,
-                        float biasTexels);
+  void BuildView(const Camera& camera, RenderView& view, ShadowCasterCache& shadowCache, ShadowBox& shadowBox);
+  void AddShadowCasters(const Camera& camera, RenderView& view, ShadowCasterCache& cache, ShadowBox& box,
+                        float shadowDistance, float biasTexels);
+  static void FitShadow(const Camera& camera, const glm::vec3& direction, float distance, int mapSize, ShadowBox& box);
 
   RenderBackend& m_backend;
   const DrawList2D* m_overlay = nullptr;
@@ -66,6 +75,7 @@ private:
   std::vector<const Light*> m_lights;
   std::vector<RendererEntry> m_renderers;
   std::vector<ShadowCasterCache> m_shadowCaches; ///< one per view
+  std::vector<ShadowBox> m_shadowBoxes;          ///< one per view
   std::vector<const ParticleSystem*> m_particleSystems;
   std::vector<ParticleLook> m_looks;
   std::vector<const Camera*> m_cameraScratch; ///< sorting room, kept so frames do not allocate

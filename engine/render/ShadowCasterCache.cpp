@@ -49,7 +49,9 @@ bool ShadowCasterCache::IsStill(std::uint64_t id, const std::shared_ptr<const Me
     }
     return false;
   }
-  if (!r.inStillMap && ++r.stillFrames >= kSettleFrames) {
+  // A settled caster waits for the still map to be drawn anyway before it joins, so things put
+  // down one after another do not each cost a redraw; a long wait ends in one of its own.
+  if (!r.inStillMap && ++r.stillFrames >= kSettleFrames && (m_dirty || r.stillFrames >= kLateJoinFrames)) {
     r.inStillMap = true;
     m_dirty = true;
   }

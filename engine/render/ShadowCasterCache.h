@@ -4,10 +4,12 @@
 // Drawing every caster into the shadow map each frame costs a software renderer about a third of
 // its frame; in a workshop most things stand still most of the time.
 //
-// A caster is still once its mesh, transform, pose and cast sub-meshes have stayed the same for
-// kSettleFrames frames; one that changes is moving at once. Casters seen for the first time count
-// as still (most of a new scene is scenery). StillRevision() changes whenever the still map has to
-// be drawn again: a still caster moved, went away or settled, or the shadow projection changed.
+// A caster is settled once its mesh, transform, pose and cast sub-meshes have stayed the same for
+// kSettleFrames frames; one that changes is moving at once. A settled caster joins the still map
+// when that map is drawn again anyway, or after kLateJoinFrames at the latest. Casters seen for the
+// first time count as still (most of a new scene is scenery). StillRevision() changes whenever the
+// still map has to be drawn again: a still caster moved or went away, a caster joined, or the
+// shadow projection changed.
 //
 //   cache.Begin(shadowViewProjection);
 //   for (each caster) (cache.IsStill(id, mesh, model, castMask) ? still : moving).push_back(...);
@@ -26,6 +28,8 @@ class ShadowCasterCache {
 public:
   /// Frames (at 60 per second, half a second) a moved caster stays with the moving ones.
   static constexpr int kSettleFrames = 30;
+  /// Frames (five seconds) after which a settled caster joins the still map on its own.
+  static constexpr int kLateJoinFrames = 300;
 
   /// Starts a frame whose shadow map is drawn with `shadowViewProjection`.
   void Begin(const glm::mat4& shadowViewProjection);

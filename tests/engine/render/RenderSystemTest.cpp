@@ -36,6 +36,23 @@ TEST_F(RenderSystemFrames, OpaqueItemsAreGroupedByMaterialAndTransparentOnesBack
   EXPECT_EQ(transparent[0].model[3].z, 3.0f);
 }
 
+// Opaque draws go nearest first by the far side of their bounds: a floor reaching past a box
+// standing on it sorts after the box, though the floor's centre is nearer.
+TEST_F(RenderSystemFrames, OpaqueItemsSortByTheFarSideOfTheirBounds) {
+  AddCamera({0, 2, -10}, {0, 0, 0});
+  MeshRenderer& floor = AddBox("Floor", {0, -0.5f, -2}, nullptr);
+  floor.GetTransform().SetLocalScale({20, 0.1f, 20});
+  AddBox("Box", {0, 0.5f, 2}, nullptr);
+  Step();
+  const auto& opaque = View().opaque;
+  ASSERT_EQ(opaque.size(), 2u);
+  const DrawItem& floorItem = opaque[0].model[3].z < 0 ? opaque[0] : opaque[1];
+  const DrawItem& boxItem = opaque[0].model[3].z < 0 ? opaque[1] : opaque[0];
+  EXPECT_LT(floorItem.viewDepth, boxItem.viewDepth) << "the floor's centre is nearer";
+  EXPECT_GT(floorItem.farDepth, boxItem.farDepth) << "but it reaches past the box";
+  EXPECT_GT(boxItem.farDepth, boxItem.viewDepth);
+}
+
 TEST_F(RenderSystemFrames, DisabledRenderersAndInactiveObjectsAreNotDrawn) {
   AddCamera({0, 0, -10}, {0, 0, 0});
   MeshRenderer& off = AddBox("Off", {0, 0, 0}, nullptr);
@@ -146,6 +163,39 @@ TEST_F(RenderSystemFrames, TheShadowProjectionHoldsWhileTheCameraMovesALittle) {
   Step();
   EXPECT_NE(View().light.shadowViewProjection, start) << "a long way off, the box follows";
   EXPECT_NE(View().light.stillCastersRevision, revision);
+}
+
+// A camera looking around a room or zooming in a little keeps the still casters' map; one that
+// zooms in a long way gets a tighter box, so its shadows are sharper.
+TEST_F(RenderSystemFrames, TheShadowProjectionHoldsWhileTheCameraTurnsOrZoomsALittle) {
+  Camera& camera = AddCamera({0, 2, -8}, {0, 0, 0});
+  GameObject& sun = ActiveScene().CreateObject("Sun");
+  sun.GetTransform().SetEulerAngles({50, 30, 0});
+  sun.AddComponent<Light>();
+  AddBox("Caster", {0, 0.5f, 0}, nullptr);
+  Step();
+  const glm::mat4 start = View().light.shadowViewProjection;
+  const uint64_t revision = View().light.stillCastersRevision;
+  const glm::vec3 angles = camera.GetTransform().EulerAngles();
+  for (int i = 1; i <= 30; ++i) {
+    // A slow pan of a quarter degree a frame while the view narrows from 60 to 54 degrees.
+    camera.GetTransform().SetEulerAngles(angles + glm::vec3(0, 0.25f * static_cast<float>(i), 0));
+    camera.fieldOfView = 60.0f - 0.2f * static_cast<float>(i);
+    Step();
+    ASSERT_EQ(View().light.shadowViewProjection, start) << "frame " << i;
+    ASSERT_EQ(View().light.stillCastersRevision, revision) << "frame " << i;
+  }
+  camera.fieldOfView = 25.0f;
+  Step();
+  const glm::mat4 tight = View().light.shadowViewProjection;
+  EXPECT_NE(tight, start);
+  // A narrower box spreads the same metre over more of the map.
+  const glm::vec4 a = tight * glm::vec4(0, 0, 0, 1), b = tight * glm::vec4(1, 0, 0, 1);
+  const glm::vec4 a0 = start * glm::vec4(0, 0, 0, 1), b0 = start * glm::vec4(1, 0, 0, 1);
+  EXPECT_GT(glm::length(glm::vec2(b - a)), glm::length(glm::vec2(b0 - a0)));
+  const glm::vec4 clip = tight * glm::vec4(0, 0.5f, 0, 1);
+  EXPECT_LE(std::abs(clip.x / clip.w), 1.0f);
+  EXPECT_LE(std::abs(clip.y / clip.w), 1.0f);
 }
 
 TEST(RenderSystemNull, DrawsNothingAndRefusesScreenshotsWithAReason) {

@@ -381,7 +381,7 @@ TEST_F(RendererGl, AShadowFollowsItsBoxAsItMovesStopsAndGoesAway) {
   EXPECT_LT(floorAt(image, -3.0f) + 100, lit) << "moving on";
   EXPECT_NEAR(floorAt(image, -1.5f), lit, 10) << "moving on: the last frame's shadow is gone";
 
-  Step(ShadowCasterCache::kSettleFrames + 2);
+  Step(ShadowCasterCache::kLateJoinFrames + 2);
   image = Frame();
   EXPECT_LT(floorAt(image, -3.0f) + 100, lit) << "settled: the kept map has it at its new place";
   EXPECT_NEAR(floorAt(image, -1.5f), lit, 10);

@@ -47,24 +47,43 @@ TEST_F(ShadowCasterCacheTest, NewCastersAreStillAndTheirMapIsDrawnOnce) {
   EXPECT_EQ(Frame({{1, At(0)}, {2, At(3)}}), first);
 }
 
-TEST_F(ShadowCasterCacheTest, AMovingCasterLeavesTheStillMapOnceAndSettlesBackAfterItStops) {
+TEST_F(ShadowCasterCacheTest, AMovingCasterLeavesTheStillMapOnceAndRejoinsItLateOnItsOwn) {
   const auto start = Frame({{1, At(0)}, {2, At(3)}});
   std::vector<bool> still;
   const auto moved = Frame({{1, At(0.1f)}, {2, At(3)}}, &still);
   EXPECT_EQ(still, (std::vector<bool>{false, true}));
   EXPECT_NE(moved, start) << "the still map must lose the caster that moved";
   EXPECT_EQ(Frame({{1, At(0.2f)}, {2, At(3)}}), moved) << "moving on draws only the moving caster";
-  // Standing still from here on: it rejoins the still map after the settling frames, not before.
-  for (int i = 1; i < ShadowCasterCache::kSettleFrames; ++i) {
+  // Standing still from here on, with nothing else to redraw the still map for: it waits.
+  for (int i = 1; i < ShadowCasterCache::kLateJoinFrames; ++i) {
     still.clear();
     ASSERT_EQ(Frame({{1, At(0.2f)}, {2, At(3)}}, &still), moved) << "frame " << i;
     ASSERT_FALSE(still[0]) << "frame " << i;
   }
   still.clear();
-  const auto settled = Frame({{1, At(0.2f)}, {2, At(3)}}, &still);
+  const auto joined = Frame({{1, At(0.2f)}, {2, At(3)}}, &still);
   EXPECT_TRUE(still[0]);
-  EXPECT_NE(settled, moved) << "the still map is drawn again with the caster at its new place";
-  EXPECT_EQ(Frame({{1, At(0.2f)}, {2, At(3)}}), settled);
+  EXPECT_NE(joined, moved) << "the still map is drawn again with the caster at its new place";
+  EXPECT_EQ(Frame({{1, At(0.2f)}, {2, At(3)}}), joined);
+}
+
+// Settled casters ride along with a redraw that happens anyway; one still moving, or not yet
+// settled, does not.
+TEST_F(ShadowCasterCacheTest, SettledCastersJoinTheStillMapWhenItIsDrawnAnyway) {
+  Frame({{1, At(0)}, {2, At(3)}, {3, At(6)}});
+  Frame({{1, At(1)}, {2, At(4)}, {3, At(6)}});
+  // Caster 1 stands still from here; caster 2 stops later.
+  for (int i = 0; i < ShadowCasterCache::kSettleFrames; ++i)
+    Frame({{1, At(1)}, {2, At(4.0f + 0.1f * static_cast<float>(i))}, {3, At(6)}});
+  const auto waiting = Frame({{1, At(1)}, {2, At(9)}, {3, At(6)}});
+  std::vector<bool> still;
+  EXPECT_EQ(Frame({{1, At(1)}, {2, At(9)}, {3, At(6)}}, &still), waiting) << "settled, but nothing to ride along with";
+  EXPECT_EQ(still, (std::vector<bool>{false, false, true}));
+  projection[3][0] += 0.5f;
+  still.clear();
+  const auto redrawn = Frame({{1, At(1)}, {2, At(9)}, {3, At(6)}}, &still);
+  EXPECT_NE(redrawn, waiting);
+  EXPECT_EQ(still, (std::vector<bool>{true, false, true})) << "caster 2 stopped only two frames ago";
 }
 
 TEST_F(ShadowCasterCacheTest, WhatRedrawsTheStillMap) {
