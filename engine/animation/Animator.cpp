@@ -144,25 +144,22 @@ void Animator::Play(std::string_view state, int layer, float normalizedTime) {
 }
 
 void Animator::CrossFade(std::string_view state, float normalizedDuration, int layer, float normalizedOffset) {
-  EnsureBound();
-  const int l = ResolveLayer(state, layer);
-  if (l < 0) {
-    Log::Warning("Animator on '{}': no state \"{}\" to fade to", GetGameObject().Name(), state);
-    return;
-  }
-  m_pending[static_cast<size_t>(l)] = {Request::Fade, m_bound->FindState(l, state), normalizedOffset,
-                                       std::max(0.0f, normalizedDuration), false};
+  QueueFade(state, normalizedDuration, layer, normalizedOffset, false);
 }
 
 void Animator::CrossFadeInFixedTime(std::string_view state, float seconds, int layer, float fixedOffset) {
+  QueueFade(state, seconds, layer, fixedOffset, true);
+}
+
+void Animator::QueueFade(std::string_view state, float duration, int layer, float offset, bool fixedTime) {
   EnsureBound();
   const int l = ResolveLayer(state, layer);
   if (l < 0) {
     Log::Warning("Animator on '{}': no state \"{}\" to fade to", GetGameObject().Name(), state);
     return;
   }
-  m_pending[static_cast<size_t>(l)] = {Request::Fade, m_bound->FindState(l, state), fixedOffset,
-                                       std::max(0.0f, seconds), true};
+  m_pending[static_cast<size_t>(l)] = {Request::Fade, m_bound->FindState(l, state), offset, std::max(0.0f, duration),
+                                       fixedTime};
 }
 
 AnimatorStateInfo Animator::Info(int layer, const Playing& p) const {

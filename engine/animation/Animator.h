@@ -176,6 +176,8 @@ private:
   };
 
   void EnsureBound();
+  /// Queues a fade to `state`: `duration` and `offset` are normalised, or seconds with `fixedTime`.
+  void QueueFade(std::string_view state, float duration, int layer, float offset, bool fixedTime);
   void Bind();
   Transform* ResolvePath(const std::string& path) const;
   Rest RestOf(Transform& t);

@@ -653,6 +653,14 @@ public:
     return mask.Contains(c->layer);
   }
 
+  // The broadphase's first look at a proxy: ours, and on a layer the query wants. A compound's
+  // children are tested one by one as they are hit.
+  static bool Wanted(const btBroadphaseProxy* proxy, LayerMask mask, QueryTriggerInteraction triggers) {
+    const ObjectTag* tag = TagOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    if (!tag) return false;
+    return !tag->collider || Accepts(tag->collider, mask, triggers);
+  }
+
   static void Fill(RaycastHit& hit, const ColliderRecord& c, const glm::vec3& point, const glm::vec3& normal,
                    float distance) {
     hit.point = point;
@@ -668,12 +676,7 @@ public:
                  const glm::vec3& d, float len, const btCollisionObject* skip)
         : mask(m), triggers(t), collectAll(all), hits(out), origin(o), direction(d), length(len), ignore(skip) {}
     bool needsCollision(btBroadphaseProxy* proxy) const override {
-      const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-      if (object == ignore) return false;
-      const ObjectTag* tag = TagOf(object);
-      if (!tag) return false;
-      if (tag->collider) return Accepts(tag->collider, mask, triggers);
-      return true; // a compound: its children are tested one by one
+      return proxy->m_clientObject != ignore && Wanted(proxy, mask, triggers);
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
       const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -713,12 +716,7 @@ public:
 
   struct SweepCollector final : btCollisionWorld::ConvexResultCallback {
     SweepCollector(LayerMask m, QueryTriggerInteraction t, float len) : mask(m), triggers(t), length(len) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-      const ObjectTag* tag = TagOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-      if (!tag) return false;
-      if (tag->collider) return Accepts(tag->collider, mask, triggers);
-      return true;
-    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return Wanted(proxy, mask, triggers); }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
       const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
       ColliderRecord* c = HitCollider(r.m_hitCollisionObject, child);
@@ -741,12 +739,7 @@ public:
   struct OverlapCollector final : btCollisionWorld::ContactResultCallback {
     OverlapCollector(LayerMask m, QueryTriggerInteraction t, std::vector<Collider*>& o, const btCollisionObject* q)
         : mask(m), triggers(t), out(o), query(q) {}
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-      const ObjectTag* tag = TagOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-      if (!tag) return false;
-      if (tag->collider) return Accepts(tag->collider, mask, triggers);
-      return true;
-    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override { return Wanted(proxy, mask, triggers); }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                              const btCollisionObjectWrapper* w1, int, int index1) override {
       const bool firstIsQuery = w0->getCollisionObject() == query;
