@@ -370,7 +370,13 @@ Mesh MeshBuilder::Plane(float width, float depth, int subdivisions) {
   subdivisions = AtLeast("Plane", "subdivisions", subdivisions, 1);
   const Face up = kBoxFaces[2];
   const glm::vec3 half(0.5f * width, 0.0f, 0.5f * depth);
-  const std::vector<float> su = EvenSamples(half.x, subdivisions), sv = EvenSamples(half.z, subdivisions);
+  // Cells as near square as whole numbers allow: a long narrow panel cut as finely across as along
+  // would carry vertices no light or blend shape can tell apart.
+  const float longest = std::max(width, depth);
+  const auto cells = [&](float side) {
+    return std::max(1, static_cast<int>(std::lround(static_cast<float>(subdivisions) * side / longest)));
+  };
+  const std::vector<float> su = EvenSamples(half.x, cells(width)), sv = EvenSamples(half.z, cells(depth));
   AddFaceGrid(mesh, up, half, 0.0f, su, sv);
   return mesh;
 }

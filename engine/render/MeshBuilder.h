@@ -40,7 +40,8 @@ public:
   /// sphere); `rings` (>= 1) per hemisphere.
   static Mesh Capsule(float radius, float height, int segments, int rings);
   /// Flat rectangle in y = 0 facing +Y, `width` along X and `depth` along Z, centred, split into
-  /// `subdivisions` (>= 1) cells per side; u runs along +X, v along -Z.
+  /// `subdivisions` (>= 1) cells along the longer side, and as many along the shorter as keep the
+  /// cells near square; u runs along +X, v along -Z.
   static Mesh Plane(float width, float depth, int subdivisions = 1);
   /// Prism of a closed 2D `outline` (metres, in the XY plane, counter-clockwise; a clockwise one is
   /// reversed; may be concave) from z = -depth/2 to +depth/2, front cap facing +Z. Side edges whose

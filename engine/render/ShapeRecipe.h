@@ -34,7 +34,7 @@ struct ShapeRecipe {
   float depth = 0.1f;            ///< extrude thickness along Z
   int segments = 24;             ///< around Y; torus: around the ring
   int rings = 12;                ///< sphere, capsule (per hemisphere); torus: around the tube
-  int subdivisions = 1;          ///< plane cells per side
+  int subdivisions = 1;          ///< plane cells along its longer side (the other: near-square cells)
   bool capped = true;            ///< cylinder end caps
   float smoothAngle = 30.0f;     ///< extrude and lathe: degrees smoothed over
   std::vector<glm::vec2> points; ///< extrude outline (x, y) or lathe profile (radius, height), metres

@@ -257,15 +257,30 @@ TEST(MeshBuilder, BoxAndCylinderKeepHardEdges) {
 }
 
 TEST(MeshBuilder, PlaneIsAGridFacingUp) {
+  // Four cells along the longer side (3 m), three across (2 m): near square.
   const Mesh plane = MeshBuilder::Plane(2, 3, 4);
-  EXPECT_EQ(plane.VertexCount(), 25u);
-  EXPECT_EQ(plane.TriangleCount(), 32u);
+  EXPECT_EQ(plane.VertexCount(), 20u);
+  EXPECT_EQ(plane.TriangleCount(), 24u);
   for (size_t v = 0; v < plane.VertexCount(); ++v) {
     EXPECT_EQ(plane.Normals()[v], glm::vec3(0, 1, 0));
     EXPECT_EQ(plane.Positions()[v].y, 0.0f);
     // u along +X, v along -Z.
     EXPECT_NEAR(plane.Uvs()[v].x, plane.Positions()[v].x / 2 + 0.5f, 1e-6f);
     EXPECT_NEAR(plane.Uvs()[v].y, 0.5f - plane.Positions()[v].z / 3, 1e-6f);
+  }
+}
+
+TEST(MeshBuilder, PlaneCellsStayNearSquareOnANarrowPanel) {
+  struct Case {
+    float width, depth;
+    int subdivisions;
+    size_t across, along; // cells along X and along Z
+  };
+  for (const Case c : {Case{1.0f, 1.0f, 8, 8, 8}, Case{0.35f, 1.0f, 24, 8, 24}, Case{1.0f, 0.01f, 6, 6, 1},
+                       Case{4.0f, 2.0f, 1, 1, 1}}) {
+    const Mesh plane = MeshBuilder::Plane(c.width, c.depth, c.subdivisions);
+    EXPECT_EQ(plane.VertexCount(), (c.across + 1) * (c.along + 1)) << c.width << " x " << c.depth;
+    EXPECT_EQ(plane.TriangleCount(), 2 * c.across * c.along) << c.width << " x " << c.depth;
   }
 }
 
