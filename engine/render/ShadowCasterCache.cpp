@@ -1,10 +1,26 @@
 #include "engine/render/ShadowCasterCache.h"
 
+#include <glm/geometric.hpp>
+
 namespace tq {
 namespace {
 
 bool SameMesh(const std::weak_ptr<const Mesh>& known, const std::shared_ptr<const Mesh>& mesh) {
   return !known.owner_before(mesh) && !mesh.owner_before(known);
+}
+
+// The farthest any vertex lies from the mesh's origin, which bounds how far a vertex moves when
+// the rotation and scale columns of its matrix change.
+float Reach(const Mesh& mesh) {
+  const Bounds b = mesh.ComputeBounds();
+  return glm::length(glm::max(glm::abs(b.min), glm::abs(b.max)));
+}
+
+// True when no vertex of a mesh of `reach` moves by more than `tolerance` between `a` and `b`.
+bool Near(const glm::mat4& a, const glm::mat4& b, float reach, float tolerance) {
+  float linear = 0.0f;
+  for (int c = 0; c < 3; ++c) linear += glm::length(glm::vec3(a[c] - b[c]));
+  return linear * reach + glm::length(glm::vec3(a[3] - b[3])) <= tolerance;
 }
 
 } // namespace
@@ -24,6 +40,7 @@ bool ShadowCasterCache::IsStill(std::uint64_t id, const std::shared_ptr<const Me
   if (added) {
     r.mesh = mesh;
     r.meshRevision = mesh->Revision();
+    r.reach = Reach(*mesh);
     r.castMask = castMask;
     r.poseRevision = poseRevision;
     r.model = model;
@@ -34,9 +51,12 @@ bool ShadowCasterCache::IsStill(std::uint64_t id, const std::shared_ptr<const Me
     return true;
   }
   r.lastFrame = m_frame;
-  const bool same = SameMesh(r.mesh, mesh) && r.meshRevision == mesh->Revision() && r.castMask == castMask &&
-                    r.model == model && r.poseRevision == poseRevision;
+  const bool sameMesh = SameMesh(r.mesh, mesh) && r.meshRevision == mesh->Revision();
+  // Measured from where the caster was last seen moving, so a slow creep adds up until it shows.
+  const bool same = sameMesh && r.castMask == castMask && r.poseRevision == poseRevision &&
+                    Near(r.model, model, r.reach, kStillTolerance);
   if (!same) {
+    if (!sameMesh) r.reach = Reach(*mesh);
     r.mesh = mesh;
     r.meshRevision = mesh->Revision();
     r.castMask = castMask;

@@ -4,8 +4,10 @@
 // Drawing every caster into the shadow map each frame costs a software renderer about a third of
 // its frame; in a workshop most things stand still most of the time.
 //
-// A caster is settled once its mesh, transform, pose and cast sub-meshes have stayed the same for
-// kSettleFrames frames; one that changes is moving at once. A settled caster joins the still map
+// A caster is settled once its mesh, pose and cast sub-meshes have stayed the same, and no vertex
+// has moved by more than kStillTolerance, for kSettleFrames frames; one that changes is moving at
+// once. The tolerance is what keeps a parked car still: a body at rest in the physics world moves
+// by rounding errors every step, far below a shadow map's texel. A settled caster joins the still map
 // when that map is drawn again anyway, or after kLateJoinFrames at the latest. Casters seen for the
 // first time count as still (most of a new scene is scenery). StillRevision() changes whenever the
 // still map has to be drawn again: a still caster moved or went away, a caster joined, or the
@@ -30,6 +32,9 @@ public:
   static constexpr int kSettleFrames = 30;
   /// Frames (five seconds) after which a settled caster joins the still map on its own.
   static constexpr int kLateJoinFrames = 300;
+  /// Metres a caster's vertices may move and still count as standing still (a shadow texel is
+  /// centimetres).
+  static constexpr float kStillTolerance = 0.001f;
 
   /// Starts a frame whose shadow map is drawn with `shadowViewProjection`.
   void Begin(const glm::mat4& shadowViewProjection);
@@ -51,6 +56,7 @@ private:
     std::uint64_t castMask = 0;
     std::uint64_t poseRevision = 0;
     glm::mat4 model{1.0f};
+    float reach = 0.0f; // the mesh's farthest vertex from its origin
     std::uint64_t lastFrame = 0;
     int stillFrames = 0;
     bool inStillMap = false;

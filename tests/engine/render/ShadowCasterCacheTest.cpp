@@ -115,6 +115,42 @@ TEST_F(ShadowCasterCacheTest, WhatRedrawsTheStillMap) {
   }
 }
 
+// A parked car's body at rest in the physics world moves by rounding errors every step; its
+// shadow must not be drawn again every frame for that. Movement that shows still counts, however
+// slowly it adds up and however it comes (a turn moves the far end of a long part most).
+TEST_F(ShadowCasterCacheTest, WhatCountsAsMovingForAShadow) {
+  const auto turned = [](float degrees) {
+    return glm::rotate(glm::mat4(1.0f), glm::radians(degrees), glm::vec3(0, 1, 0));
+  };
+  struct Case {
+    std::string name;
+    std::function<glm::mat4(int frame)> place;
+    bool leavesStillMap;
+  };
+  const std::vector<Case> cases = {
+      {"rounding jitter", [](int f) { return At(f % 2 ? 1e-7f : -1e-7f); }, false},
+      {"a creep that adds up", [](int f) { return At(0.0002f * static_cast<float>(f)); }, true},
+      {"a turn too small to see", [turned](int f) { return turned(f % 2 ? 0.001f : 0.0f); }, false},
+      {"a turn of a degree", [turned](int f) { return turned(f > 0 ? 1.0f : 0.0f); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Stage t;
+    t.mesh = std::make_shared<Mesh>(MeshBuilder::Box({4, 1, 1}));
+    const auto first = t.Frame({{1, c.place(0)}});
+    bool left = false;
+    for (int f = 1; f <= 20 && !left; ++f) {
+      std::vector<bool> still;
+      t.Frame({{1, c.place(f)}}, &still);
+      left = !still[0];
+    }
+    EXPECT_EQ(left, c.leavesStillMap);
+    if (!c.leavesStillMap) {
+      EXPECT_EQ(t.cache.StillRevision(), first);
+    }
+  }
+}
+
 TEST_F(ShadowCasterCacheTest, ACastMaskChangeCountsAsAChange) {
   cache.Begin(projection);
   ASSERT_TRUE(cache.IsStill(1, mesh, At(0), 0b11));
