@@ -181,6 +181,8 @@ void RenderSystem::GatherObject(const GameObject& object, const OutlineEffect* o
       entry.skin = renderer->DrawnSkin();
       entry.lod = renderer->DrawnLodMesh();
       if (entry.lod && entry.lod->IndexCount() == 0) entry.lod.reset();
+      entry.shadow = renderer->DrawnShadowMesh();
+      if (entry.shadow && entry.shadow->IndexCount() == 0) entry.shadow.reset();
       entry.lodScreenHeight = renderer->LodScreenHeight();
       entry.model = renderer->GetTransform().LocalToWorld();
       renderer->WorldSphere(entry.centre, entry.radius);
@@ -225,7 +227,7 @@ void RenderSystem::AddShadowCasters(const Camera& camera, RenderView& view, Shad
     if (!e.renderer->castShadows || !camera.cullingMask.Contains(e.layer)) continue;
     if (!InShadowBox(box, e.centre, e.radius)) continue;
     // Shadow maps are too coarse to show what a cheaper mesh leaves out.
-    const std::shared_ptr<const Mesh>& mesh = e.lod ? e.lod : e.mesh;
+    const std::shared_ptr<const Mesh>& mesh = e.shadow ? e.shadow : e.lod ? e.lod : e.mesh;
     const std::uint64_t mask = CastMask(*e.renderer, *mesh);
     if (!mask) continue;
     const bool still = cache.IsStill(e.renderer->InstanceId(), mesh, e.model, mask, e.skin ? e.skin->revision : 0);
@@ -322,6 +324,7 @@ void RenderSystem::OnRender(World& world) {
   for (const RendererEntry& e : m_renderers) {
     m_frame.meshes.push_back(e.mesh);
     if (e.lod) m_frame.meshes.push_back(e.lod);
+    if (e.shadow) m_frame.meshes.push_back(e.shadow);
   }
   if (m_frame.views.size() < m_cameras.size()) m_frame.views.resize(m_cameras.size());
   if (m_shadowCaches.size() < m_cameras.size()) m_shadowCaches.resize(m_cameras.size());

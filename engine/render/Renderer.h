@@ -61,6 +61,9 @@ public:
   virtual std::shared_ptr<const Mesh> DrawnLodMesh() { return nullptr; }
   /// Fraction of a view's height (0..1) below which DrawnLodMesh() is drawn.
   virtual float LodScreenHeight() const { return 0.0f; }
+  /// A mesh coarser still, skinned by the same DrawnSkin(), drawn into shadow maps instead of
+  /// DrawnLodMesh(); nullptr when there is none. The render system calls it after DrawnMesh().
+  virtual std::shared_ptr<const Mesh> DrawnShadowMesh() { return nullptr; }
   /// Bounds of DrawnMesh() in its own space as drawn (the skin's pose included), cached per
   /// mesh revision.
   Bounds LocalBounds();

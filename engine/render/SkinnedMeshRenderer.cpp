@@ -233,32 +233,40 @@ std::shared_ptr<const Mesh> SkinnedMeshRenderer::DrawnMesh() {
   return m_morphed;
 }
 
-void SkinnedMeshRenderer::SetLevelOfDetail(std::shared_ptr<const Mesh> mesh, std::vector<SkinWeight> weights,
-                                           float screenHeight) {
-  m_lod.reset();
-  m_lodScreenHeight = 0.0f;
-  if (!mesh) return;
+std::shared_ptr<Mesh> SkinnedMeshRenderer::Bound(const char* what, const std::shared_ptr<const Mesh>& mesh,
+                                                 std::vector<SkinWeight> weights) const {
+  if (!mesh) return nullptr;
   if (!SkinsOnGpu()) {
-    Log::Error("SkinnedMeshRenderer on '{}': a level of detail needs a skin of at most {} bones first",
-               GetGameObject().Name(), SkinPose::kMaxBones);
-    return;
+    Log::Error("SkinnedMeshRenderer on '{}': a {} needs a skin of at most {} bones first", GetGameObject().Name(),
+               what, SkinPose::kMaxBones);
+    return nullptr;
   }
   if (weights.size() != mesh->VertexCount()) {
-    Log::Error("SkinnedMeshRenderer on '{}': a level of detail needs one weight per vertex ({} given for {})",
-               GetGameObject().Name(), weights.size(), mesh->VertexCount());
-    return;
+    Log::Error("SkinnedMeshRenderer on '{}': a {} needs one weight per vertex ({} given for {})",
+               GetGameObject().Name(), what, weights.size(), mesh->VertexCount());
+    return nullptr;
   }
   for (const SkinWeight& w : weights)
     for (uint16_t b : w.bones)
       if (b >= m_bones.size()) {
-        Log::Error("SkinnedMeshRenderer on '{}': a level of detail's weight names bone {} of {}",
-                   GetGameObject().Name(), b, m_bones.size());
-        return;
+        Log::Error("SkinnedMeshRenderer on '{}': a {}'s weight names bone {} of {}", GetGameObject().Name(), what, b,
+                   m_bones.size());
+        return nullptr;
       }
-  m_lod = std::make_shared<Mesh>(*mesh);
-  m_lod->ClearBlendShapes();
-  m_lod->SetSkinWeights(std::move(weights));
-  m_lodScreenHeight = std::isfinite(screenHeight) ? std::clamp(screenHeight, 0.0f, 1.0f) : 0.0f;
+  auto bound = std::make_shared<Mesh>(*mesh);
+  bound->ClearBlendShapes();
+  bound->SetSkinWeights(std::move(weights));
+  return bound;
+}
+
+void SkinnedMeshRenderer::SetLevelOfDetail(std::shared_ptr<const Mesh> mesh, std::vector<SkinWeight> weights,
+                                           float screenHeight) {
+  m_lod = Bound("level of detail", mesh, std::move(weights));
+  m_lodScreenHeight = m_lod && std::isfinite(screenHeight) ? std::clamp(screenHeight, 0.0f, 1.0f) : 0.0f;
+}
+
+void SkinnedMeshRenderer::SetShadowLevelOfDetail(std::shared_ptr<const Mesh> mesh, std::vector<SkinWeight> weights) {
+  m_shadowLod = Bound("shadow level of detail", mesh, std::move(weights));
 }
 
 std::shared_ptr<const Mesh> SkinnedMeshRenderer::DrawnLodMesh() {
@@ -266,6 +274,12 @@ std::shared_ptr<const Mesh> SkinnedMeshRenderer::DrawnLodMesh() {
   if (!m_lod || !SkinsOnGpu()) return nullptr;
   if (std::any_of(m_weights.begin(), m_weights.end(), [](float w) { return w > 0.0f; })) return nullptr;
   return m_lod;
+}
+
+std::shared_ptr<const Mesh> SkinnedMeshRenderer::DrawnShadowMesh() {
+  if (!m_shadowLod || !SkinsOnGpu()) return nullptr;
+  if (std::any_of(m_weights.begin(), m_weights.end(), [](float w) { return w > 0.0f; })) return nullptr;
+  return m_shadowLod;
 }
 
 std::shared_ptr<const Mesh> SkinnedMeshRenderer::BakeMesh() {

@@ -76,6 +76,10 @@ public:
   void SetLevelOfDetail(std::shared_ptr<const Mesh> mesh, std::vector<SkinWeight> weights, float screenHeight);
   std::shared_ptr<const Mesh> DrawnLodMesh() override;
   float LodScreenHeight() const override { return m_lodScreenHeight; }
+  /// Binds a look-alike for shadow maps alone to the same bones, as SetLevelOfDetail does: a shadow
+  /// texel is centimetres wide, so fingers and faces can go. nullptr removes it.
+  void SetShadowLevelOfDetail(std::shared_ptr<const Mesh> mesh, std::vector<SkinWeight> weights);
+  std::shared_ptr<const Mesh> DrawnShadowMesh() override;
 
   /// The bones of this frame's pose while the skin is applied on the GPU, else nullptr.
   const SkinPose* DrawnSkin() const override { return SkinsOnGpu() ? &m_pose : nullptr; }
@@ -93,6 +97,10 @@ private:
   std::shared_ptr<Mesh> m_morphed; // blend shapes applied; skin weights or CPU skin too
   std::shared_ptr<Mesh> m_baked;
   std::shared_ptr<Mesh> m_lod; // with its skin weights
+  std::shared_ptr<Mesh> m_shadowLod;
+  /// A copy of `mesh` with `weights`, or nullptr (logged) when they do not fit this skin.
+  std::shared_ptr<Mesh> Bound(const char* what, const std::shared_ptr<const Mesh>& mesh,
+                              std::vector<SkinWeight> weights) const;
   float m_lodScreenHeight = 0.0f;
   std::vector<float> m_weights;
   bool m_baseReady = false;

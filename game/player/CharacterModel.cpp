@@ -29,10 +29,10 @@ struct BoneDef {
 // The body is one mesh: parts are appended with a colour and the bones their vertices may follow.
 class BodyBuilder {
 public:
-  // `distant`: fewer facets, where a person is small enough on screen for them to be under a pixel.
   BodyBuilder(const std::array<glm::vec3, kHumanBoneCount>& heads, const std::array<glm::vec3, kHumanBoneCount>& tails,
-              bool distant)
-      : m_heads(heads), m_tails(tails), m_distant(distant) {}
+              CharacterModel::Detail detail)
+      : m_heads(heads), m_tails(tails), m_distant(detail != CharacterModel::Detail::Full),
+        m_shadow(detail == CharacterModel::Detail::Shadow) {}
 
   void Add(const Mesh& part, const glm::mat4& placement, Color color, std::initializer_list<HumanBone> bones) {
     const size_t first = m_mesh.VertexCount();
@@ -46,23 +46,26 @@ public:
   // A capsule of radius `r` from `a` to `b`.
   void Limb(glm::vec3 a, glm::vec3 b, float r, Color color, std::initializer_list<HumanBone> bones,
             glm::vec2 squash = {1, 1}, int segments = 10) {
+    if (m_shadow && r < kShadowSmallest * 0.5f) return; // fingers
     const glm::vec3 d = b - a;
     const float len = glm::length(d);
     const glm::vec3 dir = d / len;
     const glm::quat turn = ik::FromTo(glm::vec3(0, 1, 0), dir);
     const glm::mat4 m = glm::translate(glm::mat4(1), (a + b) * 0.5f) * glm::mat4_cast(turn) *
                         glm::scale(glm::mat4(1), {squash.x, 1, squash.y});
-    const int rings = segments > 8 ? (m_distant ? 2 : 3) : 1;
+    const int rings = segments > 8 && !m_shadow ? (m_distant ? 2 : 3) : 1;
     Add(MeshBuilder::Capsule(r, len + 2 * r, Fewer(segments), rings), m, color, bones);
   }
   void Ball(glm::vec3 at, glm::vec3 radii, Color color, std::initializer_list<HumanBone> bones, int segments = 8) {
+    if (m_shadow && std::max({radii.x, radii.y, radii.z}) < kShadowSmallest) return; // eyes, ears, nose
     segments = Fewer(segments);
     Add(MeshBuilder::Sphere(1.0f, segments, segments * 3 / 4),
         glm::translate(glm::mat4(1), at) * glm::scale(glm::mat4(1), radii), color, bones);
   }
   void Block(glm::vec3 at, glm::vec3 size, float bevel, Color color, std::initializer_list<HumanBone> bones,
              glm::quat turn = {1, 0, 0, 0}) {
-    Add(MeshBuilder::BevelledBox(size, bevel, 2), glm::translate(glm::mat4(1), at) * glm::mat4_cast(turn), color,
+    if (m_shadow && std::max({size.x, size.y, size.z}) < 2.0f * kShadowSmallest) return; // brows, mouth
+    Add(m_shadow ? MeshBuilder::Box(size) : MeshBuilder::BevelledBox(size, bevel, 2), glm::translate(glm::mat4(1), at) * glm::mat4_cast(turn), color,
         bones);
   }
   void Lathe(std::vector<glm::vec2> profile, glm::vec3 at, glm::vec3 scale, Color color,
@@ -79,7 +82,13 @@ public:
   }
 
 private:
-  int Fewer(int segments) const { return m_distant ? std::max(3, (segments * 2 + 2) / 3) : segments; }
+  // Parts smaller than this (metres, radius) leave no mark a shadow map's centimetre texels keep.
+  static constexpr float kShadowSmallest = 0.025f;
+
+  int Fewer(int segments) const {
+    if (m_shadow) return std::max(4, segments / 2);
+    return m_distant ? std::max(3, (segments * 2 + 2) / 3) : segments;
+  }
 
   // Nearer bones weigh more (inverse fourth power of the distance to the bone's segment), so
   // the skin bends smoothly over a joint shared by two bones.
@@ -109,6 +118,7 @@ private:
   const std::array<glm::vec3, kHumanBoneCount>& m_heads;
   const std::array<glm::vec3, kHumanBoneCount>& m_tails;
   bool m_distant = false;
+  bool m_shadow = false;
   Mesh m_mesh;
   std::vector<Color> m_colors;
   std::vector<SkinWeight> m_weights;
@@ -121,11 +131,11 @@ Color Shade(Color c, float f) {
 } // namespace
 
 Mesh CharacterModel::BuildBody(const std::array<glm::vec3, kHumanBoneCount>& heads,
-                               const std::array<glm::vec3, kHumanBoneCount>& tails, bool distant,
+                               const std::array<glm::vec3, kHumanBoneCount>& tails, Detail detail,
                                std::vector<SkinWeight>& weights) const {
   const float s = Height / 1.75f;
   const float w = Build;
-  BodyBuilder body(heads, tails, distant);
+  BodyBuilder body(heads, tails, detail);
   auto H = [&](B b) { return heads[static_cast<size_t>(b)]; };
   const Color skin = SkinTone, shirt = ShirtColor, pants = TrousersColor, hair = HairColor;
   const float depth = 0.62f + 0.1f * Belly;
@@ -339,9 +349,10 @@ void CharacterModel::Awake() {
   for (B toe : {B::LeftToes, B::RightToes})
     tails[static_cast<size_t>(toe)] = heads[static_cast<size_t>(toe)] + glm::vec3(0, 0, 0.06f * s);
 
-  std::vector<SkinWeight> weights, distantWeights;
-  auto mesh = std::make_shared<Mesh>(BuildBody(heads, tails, false, weights));
-  auto distant = std::make_shared<Mesh>(BuildBody(heads, tails, true, distantWeights));
+  std::vector<SkinWeight> weights, distantWeights, shadowWeights;
+  auto mesh = std::make_shared<Mesh>(BuildBody(heads, tails, Detail::Full, weights));
+  auto distant = std::make_shared<Mesh>(BuildBody(heads, tails, Detail::Distant, distantWeights));
+  auto shadow = std::make_shared<Mesh>(BuildBody(heads, tails, Detail::Shadow, shadowWeights));
   GameObject& bodyObject = Scene::CreateChild(GetGameObject(), "Body");
   bodyObject.SetLayer(GetGameObject().Layer());
   auto& renderer = bodyObject.AddComponent<SkinnedMeshRenderer>();
@@ -349,6 +360,7 @@ void CharacterModel::Awake() {
   std::vector<Transform*> boneList(bones.begin(), bones.end());
   renderer.SetSkin(std::move(boneList), std::move(weights));
   renderer.SetLevelOfDetail(std::move(distant), std::move(distantWeights), kDistantBelow);
+  renderer.SetShadowLevelOfDetail(std::move(shadow), std::move(shadowWeights));
   if (auto* animator = GetGameObject().GetComponent<Animator>()) animator->SetAvatar(m_avatar);
 }
 

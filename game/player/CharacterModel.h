@@ -43,9 +43,13 @@ public:
   /// Fraction of a view's height below which the body is drawn with fewer facets.
   static constexpr float kDistantBelow = 0.45f;
 
+  /// How finely a body is built: in full; with fewer facets, for where it is small on screen; or
+  /// for shadow maps alone, without the parts too small to leave a mark in one (fingers, a face).
+  enum class Detail { Full, Distant, Shadow };
+
 private:
   Mesh BuildBody(const std::array<glm::vec3, kHumanBoneCount>& heads,
-                 const std::array<glm::vec3, kHumanBoneCount>& tails, bool distant,
+                 const std::array<glm::vec3, kHumanBoneCount>& tails, Detail detail,
                  std::vector<SkinWeight>& weights) const;
 
   std::shared_ptr<Avatar> m_avatar;

@@ -166,6 +166,31 @@ TEST_F(SkinnedLevelOfDetail, FarAwayAndInTheShadowMapTheCheaperMeshIsDrawnNearBy
   }
 }
 
+TEST_F(SkinnedLevelOfDetail, AShadowLevelOfDetailIsDrawnIntoTheShadowMapAndNowhereElse) {
+  AddCamera({0, 1, -4}, {0, 0, 0});
+  ActiveScene().CreateObject("Sun").AddComponent<Light>().shadows = LightShadows::Soft;
+  SkinnedMeshRenderer& r = Body({0, 0, 8});
+  bone->SetPosition({0, 0, 8});
+  auto shadow = std::make_shared<Mesh>(MeshBuilder::Box({1.0f, 0.1f, 1.0f}));
+  SkinWeight w;
+  w.weights = {1, 0, 0, 0};
+  r.SetShadowLevelOfDetail(shadow, std::vector<SkinWeight>(shadow->VertexCount(), w));
+  ASSERT_NE(r.DrawnShadowMesh(), nullptr);
+  EXPECT_TRUE(r.DrawnShadowMesh()->HasSkinWeights());
+  Step();
+  const RenderView& view = View();
+  ASSERT_EQ(view.opaque.size(), 1u);
+  EXPECT_EQ(view.opaque[0].mesh, r.DrawnLodMesh().get()) << "far away, the view still draws the level of detail";
+  const auto& casters = view.shadowCasters.empty() ? view.movingShadowCasters : view.shadowCasters;
+  ASSERT_EQ(casters.size(), 1u);
+  EXPECT_EQ(casters[0].mesh, r.DrawnShadowMesh().get());
+  EXPECT_EQ(casters[0].skin, r.DrawnSkin());
+
+  r.SetShadowLevelOfDetail(shadow, std::vector<SkinWeight>(2, w));
+  EXPECT_EQ(r.DrawnShadowMesh(), nullptr) << "weights that do not fit are refused";
+  EXPECT_TRUE(log.Contains("shadow level of detail needs one weight per vertex"));
+}
+
 TEST_F(SkinnedLevelOfDetail, ALevelOfDetailThatDoesNotFitIsRefusedAndABlendShapeShowsTheFullMesh) {
   SkinnedMeshRenderer& r = Body({0, 0, 0});
   ASSERT_NE(r.DrawnLodMesh(), nullptr);

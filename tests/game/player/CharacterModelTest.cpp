@@ -79,6 +79,28 @@ TEST_F(Characters, TheDistantBodyIsTheSamePersonWithFewerTriangles) {
     EXPECT_TRUE(moved[static_cast<size_t>(f)]) << HumanBoneName(static_cast<HumanBone>(f));
 }
 
+// The shadow body keeps the outline a shadow shows (head, arms, legs, as tall and wide) and drops
+// what no shadow texel keeps: fingers and the face.
+TEST_F(Characters, TheShadowBodyKeepsTheOutlineInAFractionOfTheTriangles) {
+  GameObject& c = Make("Mechanic", [](CharacterModel& m) { m.Hair = HairStyle::Curly; });
+  auto* body = c.GetComponentInChildren<SkinnedMeshRenderer>();
+  ASSERT_NE(body, nullptr);
+  const auto shadow = body->DrawnShadowMesh();
+  ASSERT_NE(shadow, nullptr);
+  const Mesh& full = *body->SharedMesh();
+  EXPECT_LT(shadow->TriangleCount(), full.TriangleCount() / 3);
+  const Bounds a = full.ComputeBounds(), b = shadow->ComputeBounds();
+  EXPECT_LT(glm::length(a.min - b.min) + glm::length(a.max - b.max), 0.05f) << "the same size, within 5 cm";
+  std::vector<bool> moved(kHumanBoneCount, false);
+  for (const SkinWeight& w : shadow->SkinWeights())
+    for (size_t k = 0; k < 4; ++k)
+      if (w.weights[k] > 0.0f) moved[w.bones[k]] = true;
+  for (HumanBone b : {HumanBone::Head, HumanBone::LeftHand, HumanBone::RightLowerArm, HumanBone::LeftFoot,
+                      HumanBone::RightLowerLeg})
+    EXPECT_TRUE(moved[static_cast<size_t>(b)]) << HumanBoneName(b);
+  EXPECT_FALSE(moved[static_cast<size_t>(HumanBone::LeftIndexDistal)]) << "no fingers in the shadow body";
+}
+
 TEST_F(Characters, TheShippedHumanoidAvatarNamesTheBonesTheModelBuilds) {
   GameObject& c = Make("Anyone");
   auto shipped = Resources::Load<Avatar>("Humanoid");
