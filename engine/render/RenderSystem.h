@@ -52,7 +52,7 @@ private:
     Renderer* renderer = nullptr;
     std::shared_ptr<const Mesh> mesh;
     const SkinPose* skin = nullptr;
-    std::shared_ptr<const Mesh> lod; ///< drawn into shadow maps and where the object is small
+    std::shared_ptr<const Mesh> lod;    ///< drawn into shadow maps and where the object is small
     std::shared_ptr<const Mesh> shadow; ///< drawn into shadow maps instead of `lod`
     float lodScreenHeight = 0.0f;
     glm::mat4 model{1.0f};

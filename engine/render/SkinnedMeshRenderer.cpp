@@ -237,8 +237,8 @@ std::shared_ptr<Mesh> SkinnedMeshRenderer::Bound(const char* what, const std::sh
                                                  std::vector<SkinWeight> weights) const {
   if (!mesh) return nullptr;
   if (!SkinsOnGpu()) {
-    Log::Error("SkinnedMeshRenderer on '{}': a {} needs a skin of at most {} bones first", GetGameObject().Name(),
-               what, SkinPose::kMaxBones);
+    Log::Error("SkinnedMeshRenderer on '{}': a {} needs a skin of at most {} bones first", GetGameObject().Name(), what,
+               SkinPose::kMaxBones);
     return nullptr;
   }
   if (weights.size() != mesh->VertexCount()) {

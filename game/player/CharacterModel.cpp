@@ -65,8 +65,8 @@ public:
   void Block(glm::vec3 at, glm::vec3 size, float bevel, Color color, std::initializer_list<HumanBone> bones,
              glm::quat turn = {1, 0, 0, 0}) {
     if (m_shadow && std::max({size.x, size.y, size.z}) < 2.0f * kShadowSmallest) return; // brows, mouth
-    Add(m_shadow ? MeshBuilder::Box(size) : MeshBuilder::BevelledBox(size, bevel, 2), glm::translate(glm::mat4(1), at) * glm::mat4_cast(turn), color,
-        bones);
+    Add(m_shadow ? MeshBuilder::Box(size) : MeshBuilder::BevelledBox(size, bevel, 2),
+        glm::translate(glm::mat4(1), at) * glm::mat4_cast(turn), color, bones);
   }
   void Lathe(std::vector<glm::vec2> profile, glm::vec3 at, glm::vec3 scale, Color color,
              std::initializer_list<HumanBone> bones) {

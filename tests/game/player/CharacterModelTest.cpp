@@ -95,8 +95,8 @@ TEST_F(Characters, TheShadowBodyKeepsTheOutlineInAFractionOfTheTriangles) {
   for (const SkinWeight& w : shadow->SkinWeights())
     for (size_t k = 0; k < 4; ++k)
       if (w.weights[k] > 0.0f) moved[w.bones[k]] = true;
-  for (HumanBone b : {HumanBone::Head, HumanBone::LeftHand, HumanBone::RightLowerArm, HumanBone::LeftFoot,
-                      HumanBone::RightLowerLeg})
+  for (HumanBone b :
+       {HumanBone::Head, HumanBone::LeftHand, HumanBone::RightLowerArm, HumanBone::LeftFoot, HumanBone::RightLowerLeg})
     EXPECT_TRUE(moved[static_cast<size_t>(b)]) << HumanBoneName(b);
   EXPECT_FALSE(moved[static_cast<size_t>(HumanBone::LeftIndexDistal)]) << "no fingers in the shadow body";
 }
