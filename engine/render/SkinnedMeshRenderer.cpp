@@ -200,7 +200,7 @@ std::shared_ptr<const Mesh> SkinnedMeshRenderer::DrawnMesh() {
     }
     m_dirty = true;
   }
-  const bool anyWeight = std::any_of(m_weights.begin(), m_weights.end(), [](float w) { return w > 0.0f; });
+  const bool anyWeight = Morphed();
   const bool skinned = HasSkin();
   const bool gpuSkin = SkinsOnGpu();
   if (!anyWeight && !skinned) return m_base;
@@ -271,14 +271,12 @@ void SkinnedMeshRenderer::SetShadowLevelOfDetail(std::shared_ptr<const Mesh> mes
 
 std::shared_ptr<const Mesh> SkinnedMeshRenderer::DrawnLodMesh() {
   // The bones may have been dropped with a base that changed (DrawnMesh).
-  if (!m_lod || !SkinsOnGpu()) return nullptr;
-  if (std::any_of(m_weights.begin(), m_weights.end(), [](float w) { return w > 0.0f; })) return nullptr;
+  if (!m_lod || !SkinsOnGpu() || Morphed()) return nullptr;
   return m_lod;
 }
 
 std::shared_ptr<const Mesh> SkinnedMeshRenderer::DrawnShadowMesh() {
-  if (!m_shadowLod || !SkinsOnGpu()) return nullptr;
-  if (std::any_of(m_weights.begin(), m_weights.end(), [](float w) { return w > 0.0f; })) return nullptr;
+  if (!m_shadowLod || !SkinsOnGpu() || Morphed()) return nullptr;
   return m_shadowLod;
 }
 

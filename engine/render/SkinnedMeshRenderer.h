@@ -21,6 +21,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/ShapeRecipe.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -89,6 +90,10 @@ public:
 
 private:
   void EnsureBase();
+  /// True while any blend shape weight is above 0 (the cheaper meshes carry no blend shapes).
+  bool Morphed() const {
+    return std::any_of(m_weights.begin(), m_weights.end(), [](float w) { return w > 0.0f; });
+  }
   void ComputeSkinMatrices();
   void UpdatePose();
   void Skin(std::span<const glm::vec3> positions, std::span<const glm::vec3> normals);

@@ -31,8 +31,7 @@ class BodyBuilder {
 public:
   BodyBuilder(const std::array<glm::vec3, kHumanBoneCount>& heads, const std::array<glm::vec3, kHumanBoneCount>& tails,
               CharacterModel::Detail detail)
-      : m_heads(heads), m_tails(tails), m_distant(detail != CharacterModel::Detail::Full),
-        m_shadow(detail == CharacterModel::Detail::Shadow) {}
+      : m_heads(heads), m_tails(tails), m_detail(detail) {}
 
   void Add(const Mesh& part, const glm::mat4& placement, Color color, std::initializer_list<HumanBone> bones) {
     const size_t first = m_mesh.VertexCount();
@@ -46,26 +45,25 @@ public:
   // A capsule of radius `r` from `a` to `b`.
   void Limb(glm::vec3 a, glm::vec3 b, float r, Color color, std::initializer_list<HumanBone> bones,
             glm::vec2 squash = {1, 1}, int segments = 10) {
-    if (m_shadow && r < kShadowSmallest * 0.5f) return; // fingers
+    if (Shadow() && r < kShadowSmallest * 0.5f) return; // fingers
     const glm::vec3 d = b - a;
     const float len = glm::length(d);
     const glm::vec3 dir = d / len;
     const glm::quat turn = ik::FromTo(glm::vec3(0, 1, 0), dir);
     const glm::mat4 m = glm::translate(glm::mat4(1), (a + b) * 0.5f) * glm::mat4_cast(turn) *
                         glm::scale(glm::mat4(1), {squash.x, 1, squash.y});
-    const int rings = segments > 8 && !m_shadow ? (m_distant ? 2 : 3) : 1;
-    Add(MeshBuilder::Capsule(r, len + 2 * r, Fewer(segments), rings), m, color, bones);
+    Add(MeshBuilder::Capsule(r, len + 2 * r, Fewer(segments), Rings(segments)), m, color, bones);
   }
   void Ball(glm::vec3 at, glm::vec3 radii, Color color, std::initializer_list<HumanBone> bones, int segments = 8) {
-    if (m_shadow && std::max({radii.x, radii.y, radii.z}) < kShadowSmallest) return; // eyes, ears, nose
+    if (Shadow() && std::max({radii.x, radii.y, radii.z}) < kShadowSmallest) return; // eyes, ears, nose
     segments = Fewer(segments);
     Add(MeshBuilder::Sphere(1.0f, segments, segments * 3 / 4),
         glm::translate(glm::mat4(1), at) * glm::scale(glm::mat4(1), radii), color, bones);
   }
   void Block(glm::vec3 at, glm::vec3 size, float bevel, Color color, std::initializer_list<HumanBone> bones,
              glm::quat turn = {1, 0, 0, 0}) {
-    if (m_shadow && std::max({size.x, size.y, size.z}) < 2.0f * kShadowSmallest) return; // brows, mouth
-    Add(m_shadow ? MeshBuilder::Box(size) : MeshBuilder::BevelledBox(size, bevel, 2),
+    if (Shadow() && std::max({size.x, size.y, size.z}) < 2.0f * kShadowSmallest) return; // brows, mouth
+    Add(Shadow() ? MeshBuilder::Box(size) : MeshBuilder::BevelledBox(size, bevel, 2),
         glm::translate(glm::mat4(1), at) * glm::mat4_cast(turn), color, bones);
   }
   void Lathe(std::vector<glm::vec2> profile, glm::vec3 at, glm::vec3 scale, Color color,
@@ -85,9 +83,30 @@ private:
   // Parts smaller than this (metres, radius) leave no mark a shadow map's centimetre texels keep.
   static constexpr float kShadowSmallest = 0.025f;
 
+  bool Shadow() const { return m_detail == CharacterModel::Detail::Shadow; }
   int Fewer(int segments) const {
-    if (m_shadow) return std::max(4, segments / 2);
-    return m_distant ? std::max(3, (segments * 2 + 2) / 3) : segments;
+    switch (m_detail) {
+    case CharacterModel::Detail::Full:
+      return segments;
+    case CharacterModel::Detail::Distant:
+      return std::max(3, (segments * 2 + 2) / 3);
+    case CharacterModel::Detail::Shadow:
+      return std::max(4, segments / 2);
+    }
+    return segments;
+  }
+  // Rings per half of a limb's capsule; thin limbs (few segments) have one at every detail.
+  int Rings(int segments) const {
+    if (segments <= 8) return 1;
+    switch (m_detail) {
+    case CharacterModel::Detail::Full:
+      return 3;
+    case CharacterModel::Detail::Distant:
+      return 2;
+    case CharacterModel::Detail::Shadow:
+      return 1;
+    }
+    return 1;
   }
 
   // Nearer bones weigh more (inverse fourth power of the distance to the bone's segment), so
@@ -117,8 +136,7 @@ private:
 
   const std::array<glm::vec3, kHumanBoneCount>& m_heads;
   const std::array<glm::vec3, kHumanBoneCount>& m_tails;
-  bool m_distant = false;
-  bool m_shadow = false;
+  CharacterModel::Detail m_detail = CharacterModel::Detail::Full;
   Mesh m_mesh;
   std::vector<Color> m_colors;
   std::vector<SkinWeight> m_weights;

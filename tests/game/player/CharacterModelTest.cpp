@@ -40,6 +40,24 @@ protected:
     o.SetActive(true);
     return o;
   }
+  // The mechanic's body renderer (curly hair, the most parts); nullptr if it was not built.
+  SkinnedMeshRenderer* MechanicBody() {
+    return Make("Mechanic", [](CharacterModel& m) { m.Hair = HairStyle::Curly; })
+        .GetComponentInChildren<SkinnedMeshRenderer>();
+  }
+  // How far apart two meshes' bounding boxes are, metres (corner to corner, both corners).
+  static float SizeDifference(const Mesh& a, const Mesh& b) {
+    const Bounds x = a.ComputeBounds(), y = b.ComputeBounds();
+    return glm::length(x.min - y.min) + glm::length(x.max - y.max);
+  }
+  // Per bone, whether any vertex of `mesh` follows it.
+  static std::vector<bool> BonesThatMove(const Mesh& mesh) {
+    std::vector<bool> moved(kHumanBoneCount, false);
+    for (const SkinWeight& w : mesh.SkinWeights())
+      for (size_t k = 0; k < 4; ++k)
+        if (w.weights[k] > 0.0f) moved[w.bones[k]] = true;
+    return moved;
+  }
   static glm::vec3 BonePosition(GameObject& o, HumanBone bone) {
     return o.GetComponent<Animator>()->GetBoneTransform(bone)->Position();
   }
@@ -61,20 +79,15 @@ TEST_F(Characters, EveryHumanoidBoneIsMappedAndSkinned) {
 // The distant body is the same person with fewer facets: as tall and wide, every finger still
 // there and following its bone, in well under the triangles.
 TEST_F(Characters, TheDistantBodyIsTheSamePersonWithFewerTriangles) {
-  GameObject& c = Make("Mechanic", [](CharacterModel& m) { m.Hair = HairStyle::Curly; });
-  auto* body = c.GetComponentInChildren<SkinnedMeshRenderer>();
+  SkinnedMeshRenderer* body = MechanicBody();
   ASSERT_NE(body, nullptr);
   const auto distant = body->DrawnLodMesh();
   ASSERT_NE(distant, nullptr);
   EXPECT_FLOAT_EQ(body->LodScreenHeight(), CharacterModel::kDistantBelow);
   const Mesh& full = *body->SharedMesh();
   EXPECT_LT(distant->TriangleCount(), full.TriangleCount() * 3 / 4);
-  const Bounds a = full.ComputeBounds(), b = distant->ComputeBounds();
-  EXPECT_LT(glm::length(a.min - b.min) + glm::length(a.max - b.max), 0.02f) << "the same size, within 2 cm";
-  std::vector<bool> moved(kHumanBoneCount, false);
-  for (const SkinWeight& w : distant->SkinWeights())
-    for (size_t k = 0; k < 4; ++k)
-      if (w.weights[k] > 0.0f) moved[w.bones[k]] = true;
+  EXPECT_LT(SizeDifference(full, *distant), 0.02f) << "the same size, within 2 cm";
+  const std::vector<bool> moved = BonesThatMove(*distant);
   for (int f = static_cast<int>(HumanBone::LeftThumbProximal); f < kHumanBoneCount; ++f)
     EXPECT_TRUE(moved[static_cast<size_t>(f)]) << HumanBoneName(static_cast<HumanBone>(f));
 }
@@ -82,19 +95,14 @@ TEST_F(Characters, TheDistantBodyIsTheSamePersonWithFewerTriangles) {
 // The shadow body keeps the outline a shadow shows (head, arms, legs, as tall and wide) and drops
 // what no shadow texel keeps: fingers and the face.
 TEST_F(Characters, TheShadowBodyKeepsTheOutlineInAFractionOfTheTriangles) {
-  GameObject& c = Make("Mechanic", [](CharacterModel& m) { m.Hair = HairStyle::Curly; });
-  auto* body = c.GetComponentInChildren<SkinnedMeshRenderer>();
+  SkinnedMeshRenderer* body = MechanicBody();
   ASSERT_NE(body, nullptr);
   const auto shadow = body->DrawnShadowMesh();
   ASSERT_NE(shadow, nullptr);
   const Mesh& full = *body->SharedMesh();
   EXPECT_LT(shadow->TriangleCount(), full.TriangleCount() / 3);
-  const Bounds a = full.ComputeBounds(), b = shadow->ComputeBounds();
-  EXPECT_LT(glm::length(a.min - b.min) + glm::length(a.max - b.max), 0.05f) << "the same size, within 5 cm";
-  std::vector<bool> moved(kHumanBoneCount, false);
-  for (const SkinWeight& w : shadow->SkinWeights())
-    for (size_t k = 0; k < 4; ++k)
-      if (w.weights[k] > 0.0f) moved[w.bones[k]] = true;
+  EXPECT_LT(SizeDifference(full, *shadow), 0.05f) << "the same size, within 5 cm";
+  const std::vector<bool> moved = BonesThatMove(*shadow);
   for (HumanBone b :
        {HumanBone::Head, HumanBone::LeftHand, HumanBone::RightLowerArm, HumanBone::LeftFoot, HumanBone::RightLowerLeg})
     EXPECT_TRUE(moved[static_cast<size_t>(b)]) << HumanBoneName(b);
