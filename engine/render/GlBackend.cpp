@@ -128,6 +128,10 @@ std::string SkinDefines() {
 
 // Below this glossiness the specular lobe is wide enough to be lit per vertex.
 constexpr float kGlossyFrom = 0.3f;
+// A software renderer shades a frame's pixels only once the frame is handed over, on its own
+// threads, while the thread that drew waits at the swap. Handing over the lit draws in parts lets
+// it shade the nearest ones while the rest are still being set up; a GPU barely notices a flush.
+constexpr size_t kFlushAfterIndices = 12000;
 
 // Built when a draw first needs it: programs a scene never uses cost its start nothing.
 struct LitProgram {
@@ -195,6 +199,7 @@ struct GlBackend::Impl {
   uint64_t framesDrawn = 0;
   bool drawnAtThisSize = false;
   int drawCalls = 0;
+  size_t litIndicesUnflushed = 0; // see kFlushAfterIndices
   bool reportedError = false;
 
   std::thread warmUp;            // WarmUpInBackground's, until FinishWarmUp
@@ -761,6 +766,13 @@ void GlBackend::Impl::DrawBatches(BatchRange range, BatchShading shading) {
                             reinterpret_cast<void*>(static_cast<size_t>(b.indexStart) * sizeof(uint32_t)),
                             static_cast<GLsizei>(b.instanceCount));
     ++drawCalls;
+    if (lit) {
+      litIndicesUnflushed += static_cast<size_t>(b.indexCount) * b.instanceCount;
+      if (litIndicesUnflushed >= kFlushAfterIndices) {
+        glFlush();
+        litIndicesUnflushed = 0;
+      }
+    }
   }
 }
 

@@ -19,6 +19,14 @@ std::shared_ptr<Mesh> BuildMeshSource(const AssetRef<Model>& model, const std::v
   return mesh;
 }
 
+std::shared_ptr<Mesh> BuildCoarseMeshSource(const AssetRef<Model>& model, const std::vector<ShapeRecipe>& shapes,
+                                            const std::string& name) {
+  std::vector<ShapeRecipe> coarse;
+  coarse.reserve(shapes.size());
+  for (const ShapeRecipe& part : shapes) coarse.push_back(part.Coarser());
+  return BuildMeshSource(model, coarse, name);
+}
+
 const std::shared_ptr<Mesh>& MeshFilter::SharedMesh() {
   if (!m_built) {
     m_built = true;
@@ -31,6 +39,7 @@ void MeshFilter::SetSharedMesh(std::shared_ptr<Mesh> mesh) {
   m_mesh = std::move(mesh);
   m_built = true;
   m_ownCopy = false;
+  m_replaced = true;
 }
 
 Mesh& MeshFilter::GetMesh() {
@@ -38,20 +47,36 @@ Mesh& MeshFilter::GetMesh() {
   if (!m_ownCopy) {
     m_mesh = m_mesh ? std::make_shared<Mesh>(*m_mesh) : std::make_shared<Mesh>(GetGameObject().Name());
     m_ownCopy = true;
+    // Whoever asks for an own copy changes it; a shadow built from the parts would no longer match.
+    m_replaced = true;
   }
   return *m_mesh;
 }
 
 void MeshFilter::Rebuild() {
   m_mesh.reset();
+  m_shadow.reset();
   m_built = false;
+  m_shadowBuilt = false;
   m_ownCopy = false;
+  m_replaced = false;
+}
+
+const std::shared_ptr<Mesh>& MeshFilter::ShadowMesh() {
+  static const std::shared_ptr<Mesh> none;
+  if (!coarseShadow || m_replaced) return none;
+  if (!m_shadowBuilt) {
+    m_shadowBuilt = true;
+    m_shadow = BuildCoarseMeshSource(model, shapes, GetGameObject().Name());
+  }
+  return m_shadow;
 }
 
 void MeshFilter::Reflect(TypeRegistry& registry) {
   registry.Register<MeshFilter, Component>("MeshFilter")
       .Field("model", &MeshFilter::model)
-      .CheckedListField("shapes", &MeshFilter::shapes);
+      .CheckedListField("shapes", &MeshFilter::shapes)
+      .Field("coarseShadow", &MeshFilter::coarseShadow);
 }
 
 } // namespace tq

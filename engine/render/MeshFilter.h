@@ -25,6 +25,9 @@ public:
   AssetRef<Model> model;
   /// Builder parts (optional); equal part lists share one mesh.
   std::vector<ShapeRecipe> shapes;
+  /// Casts its shadow with the parts built coarser (ShapeRecipe::Coarser). For objects that
+  /// move, whose shadow is drawn again every frame: a car's body and wheels.
+  bool coarseShadow = false;
 
   /// The mesh drawn: built from `model` and `shapes` on first use, possibly shared with other
   /// filters. Changing it changes every object that shares it; use GetMesh() for an own copy.
@@ -35,9 +38,15 @@ public:
   Mesh& GetMesh();
   /// Forgets the built mesh so the next SharedMesh() builds from `model` and `shapes` again.
   void Rebuild();
+  /// What the object casts its shadow with: the coarser build while `coarseShadow` is set and the
+  /// filter draws what `model` and `shapes` describe; else nullptr (the drawn mesh casts).
+  const std::shared_ptr<Mesh>& ShadowMesh();
 
 private:
   std::shared_ptr<Mesh> m_mesh;
+  std::shared_ptr<Mesh> m_shadow;
+  bool m_shadowBuilt = false;
+  bool m_replaced = false;
   bool m_built = false;
   bool m_ownCopy = false;
 };
@@ -46,5 +55,8 @@ private:
 /// both are empty. MeshFilter and SkinnedMeshRenderer use it.
 std::shared_ptr<Mesh> BuildMeshSource(const AssetRef<Model>& model, const std::vector<ShapeRecipe>& shapes,
                                       const std::string& name);
+/// The same with every part of `shapes` built coarser (ShapeRecipe::Coarser); the model as it is.
+std::shared_ptr<Mesh> BuildCoarseMeshSource(const AssetRef<Model>& model, const std::vector<ShapeRecipe>& shapes,
+                                            const std::string& name);
 
 } // namespace tq

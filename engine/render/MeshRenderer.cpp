@@ -11,6 +11,11 @@ std::shared_ptr<const Mesh> MeshRenderer::DrawnMesh() {
   return filter ? filter->SharedMesh() : nullptr;
 }
 
+std::shared_ptr<const Mesh> MeshRenderer::DrawnShadowMesh() {
+  MeshFilter* filter = GetGameObject().GetComponent<MeshFilter>();
+  return filter ? filter->ShadowMesh() : nullptr;
+}
+
 void MeshRenderer::Reflect(TypeRegistry& registry) { registry.Register<MeshRenderer, Renderer>("MeshRenderer"); }
 
 } // namespace tq

@@ -14,6 +14,8 @@ public:
 
   /// The MeshFilter's mesh, or nullptr without a filter or mesh.
   std::shared_ptr<const Mesh> DrawnMesh() override;
+  /// The MeshFilter's coarser build when it casts with one (MeshFilter::coarseShadow).
+  std::shared_ptr<const Mesh> DrawnShadowMesh() override;
 };
 
 } // namespace tq

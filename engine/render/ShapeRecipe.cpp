@@ -3,6 +3,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/MeshBuilder.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fmt/format.h>
 #include <glm/gtc/matrix_transform.hpp>
@@ -101,6 +102,18 @@ glm::mat4 ShapeRecipe::Matrix() const {
   glm::mat4 m = glm::translate(glm::mat4(1.0f), position);
   m *= glm::mat4_cast(QuatFromEuler(rotation));
   return glm::scale(m, scale);
+}
+
+ShapeRecipe ShapeRecipe::Coarser() const {
+  // Halved, but never below what still reads as the shape: an octagon for a round part, three
+  // rings round a torus tube.
+  const auto halved = [](int count, int least) { return std::max(std::min(count, least), count / 2); };
+  ShapeRecipe coarse = *this;
+  coarse.segments = halved(segments, 8);
+  coarse.rings = halved(rings, 3);
+  coarse.bevelSegments = halved(bevelSegments, 1);
+  coarse.subdivisions = halved(subdivisions, 1);
+  return coarse;
 }
 
 std::string ShapeRecipe::Key() const {

@@ -50,6 +50,10 @@ struct ShapeRecipe {
   Mesh Build() const;
   /// Placement of the part inside the mesh.
   glm::mat4 Matrix() const;
+  /// The same part with about half the facets (segments, rings, bevel steps, plane cells), for
+  /// where its outline is all that shows: a shadow of centimetre texels. Round parts keep at
+  /// least 8 sides.
+  ShapeRecipe Coarser() const;
   /// A text that is equal for equal parts (used to share built meshes).
   std::string Key() const;
 

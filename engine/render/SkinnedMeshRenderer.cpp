@@ -33,6 +33,7 @@ void SkinnedMeshRenderer::EnsureBase() {
 void SkinnedMeshRenderer::SetSharedMesh(std::shared_ptr<Mesh> mesh) {
   m_base = std::move(mesh);
   m_baseReady = true;
+  m_baseReplaced = true;
   m_weights.assign(m_base ? m_base->BlendShapeCount() : 0, 0.0f);
   m_morphed.reset();
   m_dirty = true;
@@ -276,8 +277,13 @@ std::shared_ptr<const Mesh> SkinnedMeshRenderer::DrawnLodMesh() {
 }
 
 std::shared_ptr<const Mesh> SkinnedMeshRenderer::DrawnShadowMesh() {
-  if (!m_shadowLod || !SkinsOnGpu() || Morphed()) return nullptr;
-  return m_shadowLod;
+  if (m_shadowLod && SkinsOnGpu() && !Morphed()) return m_shadowLod;
+  if (!coarseShadow || HasSkin() || m_baseReplaced) return nullptr;
+  if (!m_coarseShadowBuilt) {
+    m_coarseShadowBuilt = true;
+    m_coarseShadow = BuildCoarseMeshSource(model, shapes, GetGameObject().Name());
+  }
+  return m_coarseShadow;
 }
 
 std::shared_ptr<const Mesh> SkinnedMeshRenderer::BakeMesh() {
@@ -296,6 +302,7 @@ void SkinnedMeshRenderer::Reflect(TypeRegistry& registry) {
   registry.Register<SkinnedMeshRenderer, Renderer>("SkinnedMeshRenderer")
       .Field("model", &SkinnedMeshRenderer::model)
       .Field("blendShapeWeights", &SkinnedMeshRenderer::blendShapeWeights)
+      .Field("coarseShadow", &SkinnedMeshRenderer::coarseShadow)
       .CheckedListField("shapes", &SkinnedMeshRenderer::shapes)
       .CheckedListField("blendShapes", &SkinnedMeshRenderer::blendShapes);
 }

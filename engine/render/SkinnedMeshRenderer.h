@@ -41,6 +41,9 @@ public:
   std::vector<BlendShapeRecipe> blendShapes;
   /// Starting weights, 0..100, by shape index.
   std::vector<float> blendShapeWeights;
+  /// Without a skin: casts its shadow with `model` and `shapes` built coarser and without blend
+  /// shapes (a dent does not show in a shadow). For moving panels, whose shadow is drawn every frame.
+  bool coarseShadow = false;
 
   /// Replaces the base mesh (its blend shapes are used as they are) and resets the weights to 0.
   void SetSharedMesh(std::shared_ptr<Mesh> mesh);
@@ -103,6 +106,9 @@ private:
   std::shared_ptr<Mesh> m_baked;
   std::shared_ptr<Mesh> m_lod; // with its skin weights
   std::shared_ptr<Mesh> m_shadowLod;
+  std::shared_ptr<Mesh> m_coarseShadow; // built on first use from `model` and `shapes`
+  bool m_coarseShadowBuilt = false;
+  bool m_baseReplaced = false; // SetSharedMesh: the parts no longer describe the base
   /// A copy of `mesh` with `weights`, or nullptr (logged) when they do not fit this skin.
   std::shared_ptr<Mesh> Bound(const char* what, const std::shared_ptr<const Mesh>& mesh,
                               std::vector<SkinWeight> weights) const;
