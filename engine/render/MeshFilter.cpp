@@ -55,28 +55,29 @@ Mesh& MeshFilter::GetMesh() {
 
 void MeshFilter::Rebuild() {
   m_mesh.reset();
-  m_shadow.reset();
+  m_coarse.reset();
   m_built = false;
-  m_shadowBuilt = false;
+  m_coarseBuilt = false;
   m_ownCopy = false;
   m_replaced = false;
 }
 
-const std::shared_ptr<Mesh>& MeshFilter::ShadowMesh() {
+const std::shared_ptr<Mesh>& MeshFilter::CoarseMesh() {
   static const std::shared_ptr<Mesh> none;
-  if (!coarseShadow || m_replaced) return none;
-  if (!m_shadowBuilt) {
-    m_shadowBuilt = true;
-    m_shadow = BuildCoarseMeshSource(model, shapes, GetGameObject().Name());
+  if (m_replaced) return none;
+  if (!m_coarseBuilt) {
+    m_coarseBuilt = true;
+    m_coarse = BuildCoarseMeshSource(model, shapes, GetGameObject().Name());
   }
-  return m_shadow;
+  return m_coarse;
 }
 
 void MeshFilter::Reflect(TypeRegistry& registry) {
   registry.Register<MeshFilter, Component>("MeshFilter")
       .Field("model", &MeshFilter::model)
       .CheckedListField("shapes", &MeshFilter::shapes)
-      .Field("coarseShadow", &MeshFilter::coarseShadow);
+      .Field("coarseShadow", &MeshFilter::coarseShadow)
+      .Field("lodScreenHeight", &MeshFilter::lodScreenHeight);
 }
 
 } // namespace tq

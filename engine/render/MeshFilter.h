@@ -28,6 +28,9 @@ public:
   /// Casts its shadow with the parts built coarser (ShapeRecipe::Coarser). For objects that
   /// move, whose shadow is drawn again every frame: a car's body and wheels.
   bool coarseShadow = false;
+  /// Drawn with the coarser build too where the object spans less than this fraction (0..1) of a
+  /// view's height; 0 = always in full.
+  float lodScreenHeight = 0.0f;
 
   /// The mesh drawn: built from `model` and `shapes` on first use, possibly shared with other
   /// filters. Changing it changes every object that shares it; use GetMesh() for an own copy.
@@ -38,14 +41,14 @@ public:
   Mesh& GetMesh();
   /// Forgets the built mesh so the next SharedMesh() builds from `model` and `shapes` again.
   void Rebuild();
-  /// What the object casts its shadow with: the coarser build while `coarseShadow` is set and the
-  /// filter draws what `model` and `shapes` describe; else nullptr (the drawn mesh casts).
-  const std::shared_ptr<Mesh>& ShadowMesh();
+  /// The parts built coarser (ShapeRecipe::Coarser), made on first call, while the filter draws
+  /// what `model` and `shapes` describe; else nullptr (a mesh set or changed by code has none).
+  const std::shared_ptr<Mesh>& CoarseMesh();
 
 private:
   std::shared_ptr<Mesh> m_mesh;
-  std::shared_ptr<Mesh> m_shadow;
-  bool m_shadowBuilt = false;
+  std::shared_ptr<Mesh> m_coarse;
+  bool m_coarseBuilt = false;
   bool m_replaced = false;
   bool m_built = false;
   bool m_ownCopy = false;

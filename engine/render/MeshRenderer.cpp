@@ -4,6 +4,9 @@
 #include "engine/reflect/TypeRegistry.h"
 #include "engine/render/MeshFilter.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace tq {
 
 std::shared_ptr<const Mesh> MeshRenderer::DrawnMesh() {
@@ -11,9 +14,20 @@ std::shared_ptr<const Mesh> MeshRenderer::DrawnMesh() {
   return filter ? filter->SharedMesh() : nullptr;
 }
 
+std::shared_ptr<const Mesh> MeshRenderer::DrawnLodMesh() {
+  MeshFilter* filter = GetGameObject().GetComponent<MeshFilter>();
+  return filter && LodScreenHeight() > 0.0f ? filter->CoarseMesh() : nullptr;
+}
+
+float MeshRenderer::LodScreenHeight() const {
+  const MeshFilter* filter = GetGameObject().GetComponent<MeshFilter>();
+  if (!filter || !std::isfinite(filter->lodScreenHeight)) return 0.0f;
+  return std::clamp(filter->lodScreenHeight, 0.0f, 1.0f);
+}
+
 std::shared_ptr<const Mesh> MeshRenderer::DrawnShadowMesh() {
   MeshFilter* filter = GetGameObject().GetComponent<MeshFilter>();
-  return filter ? filter->ShadowMesh() : nullptr;
+  return filter && filter->coarseShadow ? filter->CoarseMesh() : nullptr;
 }
 
 void MeshRenderer::Reflect(TypeRegistry& registry) { registry.Register<MeshRenderer, Renderer>("MeshRenderer"); }

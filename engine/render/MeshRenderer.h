@@ -14,7 +14,10 @@ public:
 
   /// The MeshFilter's mesh, or nullptr without a filter or mesh.
   std::shared_ptr<const Mesh> DrawnMesh() override;
-  /// The MeshFilter's coarser build when it casts with one (MeshFilter::coarseShadow).
+  /// The MeshFilter's coarser build, where the filter asks for it (MeshFilter::lodScreenHeight,
+  /// MeshFilter::coarseShadow).
+  std::shared_ptr<const Mesh> DrawnLodMesh() override;
+  float LodScreenHeight() const override;
   std::shared_ptr<const Mesh> DrawnShadowMesh() override;
 };
 

@@ -45,10 +45,12 @@ bool ShadowCasterCache::IsStill(std::uint64_t id, const std::shared_ptr<const Me
     r.poseRevision = poseRevision;
     r.model = model;
     r.lastFrame = m_frame;
-    r.stillFrames = kSettleFrames;
-    r.inStillMap = true;
-    m_dirty = true;
-    return true;
+    // Whatever a scene starts with, or whatever appears while the still map is drawn anyway, is
+    // drawn into it now; anything else that appears (a person walking in, a tool taken out) waits
+    // with the moving casters until it has settled, instead of costing a redraw of its own.
+    r.inStillMap = m_dirty;
+    r.stillFrames = r.inStillMap ? kSettleFrames : 0;
+    return r.inStillMap;
   }
   r.lastFrame = m_frame;
   const bool sameMesh = SameMesh(r.mesh, mesh) && r.meshRevision == mesh->Revision();

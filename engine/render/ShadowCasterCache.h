@@ -9,9 +9,10 @@
 // once. The tolerance is what keeps a parked car still: a body at rest in the physics world moves
 // by rounding errors every step, far below a shadow map's texel. A settled caster joins the still map
 // when that map is drawn again anyway, or after kLateJoinFrames at the latest. Casters seen for the
-// first time count as still (most of a new scene is scenery). StillRevision() changes whenever the
-// still map has to be drawn again: a still caster moved or went away, a caster joined, or the
-// shadow projection changed.
+// first time count as still when the still map is drawn in that frame anyway, as in a scene's
+// first frame (most of a new scene is scenery); later ones start out moving and join as settled
+// ones do. StillRevision() changes whenever the still map has to be drawn again: a still caster
+// moved or went away, a caster joined, or the shadow projection changed.
 //
 //   cache.Begin(shadowViewProjection);
 //   for (each caster) (cache.IsStill(id, mesh, model, castMask) ? still : moving).push_back(...);

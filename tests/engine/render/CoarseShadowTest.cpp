@@ -4,6 +4,7 @@
 #include "engine/render/SkinnedMeshRenderer.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 #include <ostream>
 
 namespace tq::test {
@@ -73,12 +74,37 @@ TEST_F(CoarseShadows, AFilterThatAsksForOneCastsWithTheCoarserBuildAndIsDrawnInF
 
   filter.coarseShadow = true;
   Step();
-  ASSERT_NE(filter.ShadowMesh(), nullptr);
-  EXPECT_EQ(filter.ShadowMesh()->IndexCount(), Wheel().Coarser().Build().IndexCount());
-  EXPECT_EQ(OnlyCaster(View()).mesh, filter.ShadowMesh().get());
+  ASSERT_NE(filter.CoarseMesh(), nullptr);
+  EXPECT_EQ(filter.CoarseMesh()->IndexCount(), Wheel().Coarser().Build().IndexCount());
+  EXPECT_EQ(OnlyCaster(View()).mesh, filter.CoarseMesh().get());
   ASSERT_EQ(View().opaque.size(), 1u);
   EXPECT_EQ(View().opaque[0].mesh, filter.SharedMesh().get()) << "the view still draws the full mesh";
-  EXPECT_EQ(renderer.DrawnShadowMesh(), filter.ShadowMesh());
+  EXPECT_EQ(renderer.DrawnShadowMesh(), filter.CoarseMesh());
+}
+
+TEST_F(CoarseShadows, FarAwayAFilterWithALevelOfDetailIsDrawnCoarserAndNearByInFull) {
+  GameObject& go = ActiveScene().CreateObject("Wheel");
+  auto& filter = go.AddComponent<MeshFilter>();
+  filter.shapes = {Wheel()};
+  auto& renderer = go.AddComponent<MeshRenderer>();
+  EXPECT_EQ(renderer.DrawnLodMesh(), nullptr) << "not asked for";
+  filter.lodScreenHeight = 0.1f;
+  struct Row {
+    float z;
+    bool coarse;
+  };
+  // The camera stands 6 m before the origin; the ring is about 1.2 m across.
+  for (const Row row : {Row{0.0f, false}, Row{30.0f, true}, Row{-4.0f, false}}) {
+    go.GetTransform().SetPosition({0, 0, row.z});
+    Step();
+    ASSERT_EQ(View().opaque.size(), 1u) << row.z;
+    EXPECT_EQ(View().opaque[0].mesh == filter.CoarseMesh().get(), row.coarse) << row.z;
+    if (!row.coarse) { // far away it is outside the shadow map
+      EXPECT_EQ(OnlyCaster(View()).mesh, filter.CoarseMesh().get()) << "shadows take the cheaper mesh";
+    }
+  }
+  filter.lodScreenHeight = std::numeric_limits<float>::quiet_NaN();
+  EXPECT_EQ(renderer.LodScreenHeight(), 0.0f);
 }
 
 TEST_F(CoarseShadows, AMeshChangedByCodeCastsAsItIsDrawn) {
@@ -87,13 +113,13 @@ TEST_F(CoarseShadows, AMeshChangedByCodeCastsAsItIsDrawn) {
   filter.shapes = {Wheel()};
   filter.coarseShadow = true;
   go.AddComponent<MeshRenderer>();
-  ASSERT_NE(filter.ShadowMesh(), nullptr);
+  ASSERT_NE(filter.CoarseMesh(), nullptr);
   filter.GetMesh(); // an own copy, which its owner goes on to change
-  EXPECT_EQ(filter.ShadowMesh(), nullptr);
+  EXPECT_EQ(filter.CoarseMesh(), nullptr);
   filter.Rebuild();
-  EXPECT_NE(filter.ShadowMesh(), nullptr) << "built from the parts again";
+  EXPECT_NE(filter.CoarseMesh(), nullptr) << "built from the parts again";
   filter.SetSharedMesh(std::make_shared<Mesh>(MeshBuilder::Box(glm::vec3(1.0f))));
-  EXPECT_EQ(filter.ShadowMesh(), nullptr);
+  EXPECT_EQ(filter.CoarseMesh(), nullptr);
 }
 
 TEST_F(CoarseShadows, APanelWithBlendShapesCastsWithTheCoarsePartsOnlyWithoutASkin) {

@@ -47,6 +47,26 @@ TEST_F(ShadowCasterCacheTest, NewCastersAreStillAndTheirMapIsDrawnOnce) {
   EXPECT_EQ(Frame({{1, At(0)}, {2, At(3)}}), first);
 }
 
+// Someone walking into a scene would otherwise cost two redraws: one to join as scenery and one
+// to leave again at the first step.
+TEST_F(ShadowCasterCacheTest, ACasterThatAppearsLaterWaitsWithTheMovingOnesUntilItSettles) {
+  const auto start = Frame({{1, At(0)}});
+  std::vector<bool> still;
+  EXPECT_EQ(Frame({{1, At(0)}, {2, At(3)}}, &still), start) << "no redraw for the newcomer";
+  EXPECT_EQ(still, (std::vector<bool>{true, false}));
+  EXPECT_EQ(Frame({{1, At(0)}, {2, At(3.5f)}}), start) << "nor for its first step";
+  for (int i = 0; i < ShadowCasterCache::kSettleFrames; ++i) Frame({{1, At(0)}, {2, At(3.5f)}});
+  projection[3][0] += 0.5f;
+  still.clear();
+  EXPECT_NE(Frame({{1, At(0)}, {2, At(3.5f)}}, &still), start);
+  EXPECT_EQ(still, (std::vector<bool>{true, true})) << "settled, it rides along with a redraw";
+  // One that appears in a frame whose still map is drawn anyway goes straight in.
+  projection[3][0] += 0.5f;
+  still.clear();
+  Frame({{1, At(0)}, {2, At(3.5f)}, {3, At(6)}}, &still);
+  EXPECT_EQ(still, (std::vector<bool>{true, true, true}));
+}
+
 TEST_F(ShadowCasterCacheTest, AMovingCasterLeavesTheStillMapOnceAndRejoinsItLateOnItsOwn) {
   const auto start = Frame({{1, At(0)}, {2, At(3)}});
   std::vector<bool> still;
