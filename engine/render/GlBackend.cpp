@@ -129,8 +129,10 @@ std::string SkinDefines() {
 // Below this glossiness the specular lobe is wide enough to be lit per vertex.
 constexpr float kGlossyFrom = 0.3f;
 // A software renderer shades a frame's pixels only once the frame is handed over, on its own
-// threads, while the thread that drew waits at the swap. Handing over the lit draws in parts lets
-// it shade the nearest ones while the rest are still being set up; a GPU barely notices a flush.
+// threads, while the thread that drew waits at the swap. Handing the draws over in parts lets it
+// shade the nearest ones while the rest are still being set up, and keeps what it holds for a
+// part small (a redraw of the whole still shadow map is tens of thousands of triangles); a GPU
+// barely notices a flush.
 constexpr size_t kFlushAfterIndices = 12000;
 
 // Built when a draw first needs it: programs a scene never uses cost its start nothing.
@@ -199,7 +201,7 @@ struct GlBackend::Impl {
   uint64_t framesDrawn = 0;
   bool drawnAtThisSize = false;
   int drawCalls = 0;
-  size_t litIndicesUnflushed = 0; // see kFlushAfterIndices
+  size_t indicesUnflushed = 0; // see kFlushAfterIndices
   bool reportedError = false;
 
   std::thread warmUp;            // WarmUpInBackground's, until FinishWarmUp
@@ -228,7 +230,8 @@ struct GlBackend::Impl {
   bool CreateShadowMap(GLuint& texture, GLuint& fbo);
   GLuint DrawShadowMaps(const RenderView& view, ShadowTarget& target, bool stillDue, BatchRange still,
                         BatchRange moving);
-  void DrawShadowPass(GLuint fbo, BatchRange range, bool clear);
+  enum class ShadowCasters { Still, Moving };
+  void DrawShadowPass(GLuint fbo, BatchRange range, ShadowCasters casters);
   glm::ivec4 ShadowFootprint(const glm::mat4& shadowViewProjection, BatchRange range) const;
   void DrawView(const RenderView& view, size_t viewIndex, float time, bool clearsWholeFrame);
   void DrawSky(const RenderView& view);
@@ -766,12 +769,10 @@ void GlBackend::Impl::DrawBatches(BatchRange range, BatchShading shading) {
                             reinterpret_cast<void*>(static_cast<size_t>(b.indexStart) * sizeof(uint32_t)),
                             static_cast<GLsizei>(b.instanceCount));
     ++drawCalls;
-    if (lit) {
-      litIndicesUnflushed += static_cast<size_t>(b.indexCount) * b.instanceCount;
-      if (litIndicesUnflushed >= kFlushAfterIndices) {
-        glFlush();
-        litIndicesUnflushed = 0;
-      }
+    indicesUnflushed += static_cast<size_t>(b.indexCount) * b.instanceCount;
+    if (indicesUnflushed >= kFlushAfterIndices) {
+      glFlush();
+      indicesUnflushed = 0;
     }
   }
 }
@@ -846,17 +847,25 @@ bool GlBackend::Impl::CreateShadowMap(GLuint& texture, GLuint& fbo) {
   return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
 
-void GlBackend::Impl::DrawShadowPass(GLuint fbo, BatchRange range, bool clear) {
+void GlBackend::Impl::DrawShadowPass(GLuint fbo, BatchRange range, ShadowCasters casters) {
   glBindFramebuffer(GL_FRAMEBUFFER, fbo);
   glViewport(0, 0, RenderFrame::kShadowMapSize, RenderFrame::kShadowMapSize);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
-  if (clear) glClear(GL_DEPTH_BUFFER_BIT);
+  if (casters == ShadowCasters::Still) glClear(GL_DEPTH_BUFFER_BIT);
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDisable(GL_BLEND);
-  // Thin parts (planes, panels) must cast from both sides.
-  glDisable(GL_CULL_FACE);
+  if (casters == ShadowCasters::Still) {
+    // Thin parts of the scenery (planes, panels) must cast from both sides.
+    glDisable(GL_CULL_FACE);
+  } else {
+    // What moves is people and cars: closed bodies, whose outline one side of their faces draws
+    // whole. Drawn every frame, half the triangles is worth it; only how such a body shadows
+    // itself can change, by less than it is thick.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+  }
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 2.0f);
   DrawBatches(range, BatchShading::Depth);
@@ -868,7 +877,7 @@ GLuint GlBackend::Impl::DrawShadowMaps(const RenderView& view, ShadowTarget& tar
                                        BatchRange moving) {
   CreateShadowMap(target.stillTexture, target.stillFbo);
   if (stillDue) {
-    DrawShadowPass(target.stillFbo, still, true);
+    DrawShadowPass(target.stillFbo, still, ShadowCasters::Still);
     target.stillDrawn = true;
     target.stillRevision = view.light.stillCastersRevision;
   }
@@ -884,7 +893,7 @@ GLuint GlBackend::Impl::DrawShadowMaps(const RenderView& view, ShadowTarget& tar
     glCopyTexSubImage2D(GL_TEXTURE_2D, 0, restore.x, restore.y, restore.x, restore.y, restore.z - restore.x,
                         restore.w - restore.y);
   }
-  DrawShadowPass(target.frameFbo, moving, false);
+  DrawShadowPass(target.frameFbo, moving, ShadowCasters::Moving);
   target.frameDrawn = true;
   target.frameRevision = target.stillRevision;
   target.frameExtra = ShadowFootprint(view.light.shadowViewProjection, moving);

@@ -75,6 +75,10 @@ Result<GlProgram> GlProgram::Build(std::string_view name, std::string_view verte
   glAttachShader(program.m_id, vs.Value());
   glAttachShader(program.m_id, fs.Value());
   glLinkProgram(program.m_id);
+  // Detached, the shaders are deleted now rather than with the program: a driver keeps each
+  // attached shader's source and compiled form for a relink we never do.
+  glDetachShader(program.m_id, vs.Value());
+  glDetachShader(program.m_id, fs.Value());
   glDeleteShader(vs.Value());
   glDeleteShader(fs.Value());
   GLint ok = GL_FALSE;
