@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <fmt/format.h>
 #include <functional>
@@ -193,7 +194,8 @@ struct GlBackend::Impl {
   std::unordered_map<const void*, TextureEntry> textures;
 
   std::vector<Batch> batches;
-  std::vector<Batch> batchScratch; // sorting room, kept so frames do not allocate
+  std::vector<Batch> batchScratch;      // sorting room, kept so frames do not allocate
+  std::vector<std::byte> uploadScratch; // interleaved vertices on their way to the driver
   std::vector<glm::mat4> instances;
   std::vector<ParticleInstance> particles;
   std::vector<OverlayVertex> overlayVertices;
@@ -201,6 +203,9 @@ struct GlBackend::Impl {
   uint64_t framesDrawn = 0;
   bool drawnAtThisSize = false;
   int drawCalls = 0;
+  // Draws name their first instance (GL 4.2) instead of pointing the instance attributes at it:
+  // an attribute's offset is part of the vertex layout a software renderer builds its fetch for.
+  bool baseInstance = false;
   size_t indicesUnflushed = 0; // see kFlushAfterIndices
   bool reportedError = false;
 
@@ -358,53 +363,60 @@ Result<void> GlBackend::Impl::Init() {
   GLint depthBits = 0;
   glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
   if (depthBits <= 0) return Error{"the window has no depth buffer"};
+  GLint major = 0, minor = 0;
+  glGetIntegerv(GL_MAJOR_VERSION, &major);
+  glGetIntegerv(GL_MINOR_VERSION, &minor);
+  baseInstance = major > 4 || (major == 4 && minor >= 2);
   CheckErrors();
   return {};
 }
 
 void GlBackend::Impl::Upload(GpuMesh& gpu, const Mesh& mesh) {
   const size_t n = mesh.VertexCount();
-  const bool normals = mesh.HasNormals(), colors = mesh.HasColors();
-  const size_t positionBytes = n * sizeof(glm::vec3);
-  const size_t normalBytes = normals ? n * sizeof(glm::vec3) : 0;
-  // No mesh program reads texture coordinates: they would only take memory on the GPU side.
-  const size_t uvBytes = 0;
-  const size_t colorBytes = colors ? n * sizeof(Color) : 0;
-  const size_t skinBytes = mesh.HasSkinWeights() ? n * sizeof(SkinWeight) : 0;
-  const size_t total = positionBytes + normalBytes + uvBytes + colorBytes + skinBytes;
+  const bool normals = mesh.HasNormals(), colors = mesh.HasColors(), skin = mesh.HasSkinWeights();
+  // One record per vertex, laid out by which attributes the mesh has and by nothing else: a
+  // software renderer builds its vertex fetch for each layout it sees, so meshes alike share one.
+  // (Each attribute in a block of its own sits at an offset that grows with the mesh and cost a
+  // build per mesh.) No mesh program reads texture coordinates, so they are left out.
+  const size_t normalAt = sizeof(glm::vec3);
+  const size_t colorAt = normalAt + (normals ? sizeof(glm::vec3) : 0);
+  const size_t skinAt = colorAt + (colors ? sizeof(Color) : 0);
+  const size_t stride = skinAt + (skin ? sizeof(SkinWeight) : 0);
+  uploadScratch.resize(n * stride);
+  std::byte* out = uploadScratch.data();
+  for (size_t v = 0; v < n; ++v, out += stride) {
+    std::memcpy(out, &mesh.Positions()[v], sizeof(glm::vec3));
+    if (normals) std::memcpy(out + normalAt, &mesh.Normals()[v], sizeof(glm::vec3));
+    if (colors) std::memcpy(out + colorAt, &mesh.Colors()[v], sizeof(Color));
+    if (skin) std::memcpy(out + skinAt, &mesh.SkinWeights()[v], sizeof(SkinWeight));
+  }
   // Meshes that change again and again (blend shapes) are marked as such for the driver.
   const GLenum usage = gpu.uploads > 1 ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
 
   glBindVertexArray(gpu.vao);
   glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(total), nullptr, usage);
-  size_t offset = 0;
-  const auto section = [&](GLuint location, int components, const void* data, size_t bytes) {
-    if (bytes == 0) {
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uploadScratch.size()), uploadScratch.data(), usage);
+  const auto attribute = [&](GLuint location, int components, bool present, size_t at) {
+    if (!present) {
       glDisableVertexAttribArray(location);
       return;
     }
-    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(bytes), data);
     glEnableVertexAttribArray(location);
-    glVertexAttribPointer(location, components, GL_FLOAT, GL_FALSE, 0, reinterpret_cast<void*>(offset));
-    offset += bytes;
+    glVertexAttribPointer(location, components, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
+                          reinterpret_cast<void*>(at));
   };
-  section(kPosition, 3, mesh.Positions().data(), positionBytes);
-  section(kNormal, 3, normals ? mesh.Normals().data() : nullptr, normalBytes);
-  section(kUv, 2, nullptr, uvBytes);
-  section(kColor, 4, colors ? mesh.Colors().data() : nullptr, colorBytes);
-  if (skinBytes) {
-    // Bones and weights side by side, as SkinWeight holds them: read by the skinned programs only.
-    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(offset), static_cast<GLsizeiptr>(skinBytes),
-                    mesh.SkinWeights().data());
-    const auto stride = static_cast<GLsizei>(sizeof(SkinWeight));
+  attribute(kPosition, 3, true, 0);
+  attribute(kNormal, 3, normals, normalAt);
+  attribute(kUv, 2, false, 0);
+  attribute(kColor, 4, colors, colorAt);
+  if (skin) {
+    // Read by the skinned programs only.
     glEnableVertexAttribArray(kSkinBones);
-    glVertexAttribIPointer(kSkinBones, 4, GL_UNSIGNED_SHORT, stride,
-                           reinterpret_cast<void*>(offset + offsetof(SkinWeight, bones)));
+    glVertexAttribIPointer(kSkinBones, 4, GL_UNSIGNED_SHORT, static_cast<GLsizei>(stride),
+                           reinterpret_cast<void*>(skinAt + offsetof(SkinWeight, bones)));
     glEnableVertexAttribArray(kSkinWeights);
-    glVertexAttribPointer(kSkinWeights, 4, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<void*>(offset + offsetof(SkinWeight, weights)));
-    offset += skinBytes;
+    glVertexAttribPointer(kSkinWeights, 4, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
+                          reinterpret_cast<void*>(skinAt + offsetof(SkinWeight, weights)));
   } else {
     glDisableVertexAttribArray(kSkinBones);
     glDisableVertexAttribArray(kSkinWeights);
@@ -764,10 +776,15 @@ void GlBackend::Impl::DrawBatches(BatchRange range, BatchShading shading) {
       bonesLocation = program->bones;
     }
     if (b.skin && !b.skin->rows.empty()) SetBones(bonesLocation, *b.skin);
-    BindInstances(b);
-    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
-                            reinterpret_cast<void*>(static_cast<size_t>(b.indexStart) * sizeof(uint32_t)),
-                            static_cast<GLsizei>(b.instanceCount));
+    const auto indices = reinterpret_cast<void*>(static_cast<size_t>(b.indexStart) * sizeof(uint32_t));
+    if (baseInstance) {
+      glDrawElementsInstancedBaseInstance(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT, indices,
+                                          static_cast<GLsizei>(b.instanceCount), b.firstInstance);
+    } else {
+      BindInstances(b);
+      glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT, indices,
+                              static_cast<GLsizei>(b.instanceCount));
+    }
     ++drawCalls;
     indicesUnflushed += static_cast<size_t>(b.indexCount) * b.instanceCount;
     if (indicesUnflushed >= kFlushAfterIndices) {

@@ -270,20 +270,32 @@ void SkinnedMeshRenderer::SetShadowLevelOfDetail(std::shared_ptr<const Mesh> mes
   m_shadowLod = Bound("shadow level of detail", mesh, std::move(weights));
 }
 
+const std::shared_ptr<Mesh>& SkinnedMeshRenderer::CoarseMesh() {
+  static const std::shared_ptr<Mesh> none;
+  if (m_baseReplaced) return none;
+  if (!m_coarseBuilt) {
+    m_coarseBuilt = true;
+    m_coarse = BuildCoarseMeshSource(model, shapes, GetGameObject().Name());
+  }
+  return m_coarse;
+}
+
 std::shared_ptr<const Mesh> SkinnedMeshRenderer::DrawnLodMesh() {
+  if (coarseWhileFlat && !HasSkin()) return Morphed() ? nullptr : CoarseMesh();
   // The bones may have been dropped with a base that changed (DrawnMesh).
   if (!m_lod || !SkinsOnGpu() || Morphed()) return nullptr;
   return m_lod;
 }
 
+float SkinnedMeshRenderer::LodScreenHeight() const {
+  // Flat, the coarser build looks the same at any size.
+  return coarseWhileFlat && !HasSkin() ? 1.0f : m_lodScreenHeight;
+}
+
 std::shared_ptr<const Mesh> SkinnedMeshRenderer::DrawnShadowMesh() {
   if (m_shadowLod && SkinsOnGpu() && !Morphed()) return m_shadowLod;
-  if (!coarseShadow || HasSkin() || m_baseReplaced) return nullptr;
-  if (!m_coarseShadowBuilt) {
-    m_coarseShadowBuilt = true;
-    m_coarseShadow = BuildCoarseMeshSource(model, shapes, GetGameObject().Name());
-  }
-  return m_coarseShadow;
+  if (!coarseShadow || HasSkin()) return nullptr;
+  return CoarseMesh();
 }
 
 std::shared_ptr<const Mesh> SkinnedMeshRenderer::BakeMesh() {
@@ -303,6 +315,7 @@ void SkinnedMeshRenderer::Reflect(TypeRegistry& registry) {
       .Field("model", &SkinnedMeshRenderer::model)
       .Field("blendShapeWeights", &SkinnedMeshRenderer::blendShapeWeights)
       .Field("coarseShadow", &SkinnedMeshRenderer::coarseShadow)
+      .Field("coarseWhileFlat", &SkinnedMeshRenderer::coarseWhileFlat)
       .CheckedListField("shapes", &SkinnedMeshRenderer::shapes)
       .CheckedListField("blendShapes", &SkinnedMeshRenderer::blendShapes);
 }

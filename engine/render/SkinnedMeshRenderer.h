@@ -44,6 +44,9 @@ public:
   /// Without a skin: casts its shadow with `model` and `shapes` built coarser and without blend
   /// shapes (a dent does not show in a shadow). For moving panels, whose shadow is drawn every frame.
   bool coarseShadow = false;
+  /// Without a skin: drawn with that coarser build too while no blend shape shows. A panel that
+  /// can be dented needs its fine grid only while it is.
+  bool coarseWhileFlat = false;
 
   /// Replaces the base mesh (its blend shapes are used as they are) and resets the weights to 0.
   void SetSharedMesh(std::shared_ptr<Mesh> mesh);
@@ -79,7 +82,7 @@ public:
   /// blend shape weight is above 0. Needs a GPU skin (SetSkin first); nullptr removes it.
   void SetLevelOfDetail(std::shared_ptr<const Mesh> mesh, std::vector<SkinWeight> weights, float screenHeight);
   std::shared_ptr<const Mesh> DrawnLodMesh() override;
-  float LodScreenHeight() const override { return m_lodScreenHeight; }
+  float LodScreenHeight() const override;
   /// Binds a look-alike for shadow maps alone to the same bones, as SetLevelOfDetail does: a shadow
   /// texel is centimetres wide, so fingers and faces can go. nullptr removes it.
   void SetShadowLevelOfDetail(std::shared_ptr<const Mesh> mesh, std::vector<SkinWeight> weights);
@@ -106,8 +109,10 @@ private:
   std::shared_ptr<Mesh> m_baked;
   std::shared_ptr<Mesh> m_lod; // with its skin weights
   std::shared_ptr<Mesh> m_shadowLod;
-  std::shared_ptr<Mesh> m_coarseShadow; // built on first use from `model` and `shapes`
-  bool m_coarseShadowBuilt = false;
+  /// `model` and `shapes` built coarser, on first call; nullptr once the base was replaced.
+  const std::shared_ptr<Mesh>& CoarseMesh();
+  std::shared_ptr<Mesh> m_coarse;
+  bool m_coarseBuilt = false;
   bool m_baseReplaced = false; // SetSharedMesh: the parts no longer describe the base
   /// A copy of `mesh` with `weights`, or nullptr (logged) when they do not fit this skin.
   std::shared_ptr<Mesh> Bound(const char* what, const std::shared_ptr<const Mesh>& mesh,

@@ -137,5 +137,30 @@ TEST_F(CoarseShadows, APanelWithBlendShapesCastsWithTheCoarsePartsOnlyWithoutASk
   EXPECT_EQ(panel.DrawnShadowMesh(), nullptr) << "the parts no longer describe what is drawn";
 }
 
+TEST_F(CoarseShadows, ADentablePanelIsDrawnCoarserWhileItIsFlat) {
+  GameObject& go = ActiveScene().CreateObject("Door");
+  auto& panel = go.AddComponent<SkinnedMeshRenderer>();
+  ShapeRecipe plane = Recipe(ShapeKind::Plane, 24, 12, 4, 32);
+  plane.size = {2.0f, 1.0f, 2.0f};
+  panel.shapes = {plane};
+  BlendShapeRecipe dent;
+  dent.name = "Dent";
+  dent.radius = 0.5f;
+  dent.offset = {0, -0.1f, 0};
+  panel.blendShapes = {dent};
+  panel.coarseWhileFlat = true;
+  struct Row {
+    float weight;
+    bool coarse;
+  };
+  for (const Row row : {Row{0.0f, true}, Row{100.0f, false}, Row{40.0f, false}, Row{0.0f, true}}) {
+    panel.SetBlendShapeWeight(0, row.weight);
+    Step();
+    ASSERT_EQ(View().opaque.size(), 1u) << row.weight;
+    const Mesh* drawn = View().opaque[0].mesh;
+    EXPECT_EQ(drawn->IndexCount() < panel.SharedMesh()->IndexCount(), row.coarse) << row.weight;
+  }
+}
+
 } // namespace
 } // namespace tq::test
