@@ -318,7 +318,9 @@ Result<AutoPlayPlan> AutoPlayPlan::Load(const std::filesystem::path& file) {
     return Error{fmt::format("{}: /stages: must be a list of stage files", file.string())};
   AutoPlayPlan plan;
   std::vector<std::string> errors;
-  for (const auto& [name, list] : {std::pair{"neverPress", &plan.neverPress}, {"failWhenShown", &plan.failWhenShown}}) {
+  for (const auto& [name, list] : {std::pair{"neverPress", &plan.neverPress},
+                                   {"failWhenShown", &plan.failWhenShown},
+                                   {"dismiss", &plan.dismiss}}) {
     if (!root.contains(name)) continue;
     const json& v = root[name];
     if (!v.is_array() || !std::all_of(v.begin(), v.end(), [](const json& e) { return e.is_string() && !e.empty(); })) {
@@ -327,6 +329,9 @@ Result<AutoPlayPlan> AutoPlayPlan::Load(const std::filesystem::path& file) {
     }
     for (const json& e : v) list->push_back(e.get<std::string>());
   }
+  for (const std::string& term : plan.dismiss)
+    if (std::find(plan.neverPress.begin(), plan.neverPress.end(), term) != plan.neverPress.end())
+      errors.push_back(fmt::format("{}: /dismiss: \"{}\" is one of the plan's neverPress terms", file.string(), term));
   if (root.contains("resume")) {
     if (root["resume"].is_string() && !root["resume"].get<std::string>().empty())
       plan.resume = root["resume"].get<std::string>();

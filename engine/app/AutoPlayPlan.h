@@ -150,7 +150,10 @@ struct AutoPlayPlan {
   std::vector<AutoPlayStage> stages;
   std::vector<std::string> neverPress;    ///< terms the plan must not press
   std::vector<std::string> failWhenShown; ///< UI paths whose showing fails the current step
-  std::string resume;                     ///< preference key of the mission to go on from
+  /// Terms of buttons pressed whenever one shows, before the current step goes on: what a player
+  /// closes as it pops up (an advert's close button).
+  std::vector<std::string> dismiss;
+  std::string resume; ///< preference key of the mission to go on from
 
   /// The stages a run plays: those for `startScene`, missions from `firstMission` on, with "{card}"
   /// in press steps replaced by the first mission's card.

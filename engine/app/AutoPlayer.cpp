@@ -100,6 +100,7 @@ void AutoPlayer::OnInput(World& world) {
     m_clicking = false;
   }
   if (SeesFailure(world, *input, step)) return;
+  if (Dismisses(world, *input)) return;
   if (Work(world, *input, step) == Progress::Done) {
     Print(fmt::format("autoplay: {}: {}: done in {:.1f} s (frame {})", StageLabel(), step.Describe(),
                       m_now - m_stepStart, world.GetClock().frameCount));
@@ -170,6 +171,29 @@ AutoPlayer::Progress AutoPlayer::Work(World& world, InputSystem& input, const Au
   }
   }
   return Progress::Working;
+}
+
+bool AutoPlayer::Dismisses(World& world, InputSystem& input) {
+  if (m_dismissAt) {
+    input.InjectMouseMove(*m_dismissAt);
+    input.InjectMouseButton(kPointer, false);
+    m_dismissAt.reset();
+    return true;
+  }
+  // A step that holds the pointer or a key keeps it; what popped up waits for it to let go.
+  if (m_phase != 0 || m_holding || m_clicking) return false;
+  for (const std::string& term : m_plan.dismiss) {
+    const std::vector<Button*> buttons = PlayerView::PressableButtons(world, term);
+    if (buttons.size() != 1) continue;
+    const auto centre = PlayerView::ScreenCentre(buttons.front()->GetGameObject());
+    if (!centre) continue;
+    Print(fmt::format("autoplay: {}: press \"{}\" as it shows", StageLabel(), term));
+    m_dismissAt = *centre;
+    input.InjectMouseMove(*centre);
+    input.InjectMouseButton(kPointer, true);
+    return true;
+  }
+  return false;
 }
 
 AutoPlayer::Progress AutoPlayer::Press(World& world, InputSystem& input, const AutoPlayStep& step) {

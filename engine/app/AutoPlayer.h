@@ -57,6 +57,9 @@ private:
 
   Progress Work(World& world, InputSystem& input, const AutoPlayStep& step);
   bool SeesFailure(World& world, InputSystem& input, const AutoPlayStep& step);
+  /// Presses a button of the plan's `dismiss` terms that shows (between steps' own presses and
+  /// holds); true while it does, for this frame is then taken.
+  bool Dismisses(World& world, InputSystem& input);
   void TimeOut(World& world, InputSystem& input, const AutoPlayStep& step);
   Progress Press(World& world, InputSystem& input, const AutoPlayStep& step);
   Progress Tap(World& world, InputSystem& input, const AutoPlayStep& step);
@@ -108,6 +111,8 @@ private:
   // A keep: whether the pointer holds the control down, or is halfway through a click.
   bool m_holding = false;
   bool m_clicking = false;
+  // Halfway through pressing a `dismiss` button: released over it the next frame.
+  std::optional<glm::vec2> m_dismissAt;
   double m_now = 0.0;
   int m_missionsCompleted = 0;
   std::vector<std::pair<std::string, long long>> m_notes;

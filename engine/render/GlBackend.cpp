@@ -1283,13 +1283,17 @@ void GlBackend::WarmUp() {
   Impl& gl = *m_impl;
   // What a lit scene's first frames draw: still and moving shadow casters, opaque surfaces dull
   // and glossy, with and without vertex colours (a driver builds its vertex fetch per layout),
-  // skinned, transparent ones lit and unlit (markers), and the overlay's kinds. Each state a
+  // skinned, scenery that takes no shadows, transparent ones lit, glossy (glass) and unlit
+  // (markers), and the overlay's kinds. Each state a
   // driver has not seen costs it milliseconds; states few scenes use are left to their first use.
   const std::shared_ptr<Mesh> meshes[] = {WarmUpTriangle(true, false), WarmUpTriangle(false, false),
                                           WarmUpTriangle(true, true)};
-  Material plain("Lit"), glossy("Lit"), transparent("Lit/Transparent"), unlit("Unlit/Transparent");
+  Material plain("Lit"), glossy("Lit"), transparent("Lit/Transparent"), glass("Lit/Transparent"),
+      unlit("Unlit/Transparent");
   glossy.SetFloat("_Glossiness", 0.6f);
   transparent.SetColor("_Color", Color(1.0f, 1.0f, 1.0f, 0.5f));
+  glass.SetColor("_Color", Color(1.0f, 1.0f, 1.0f, 0.5f));
+  glass.SetFloat("_Glossiness", 0.6f);
   SkinPose pose;
   pose.rows = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
 
@@ -1314,8 +1318,10 @@ void GlBackend::WarmUp() {
   };
   view.shadowCasters = {item(0, plain), item(2, plain)};
   view.movingShadowCasters = {item(0, plain), item(2, plain)};
-  view.opaque = {item(0, plain), item(1, plain), item(0, glossy), item(1, glossy), item(2, plain)};
-  view.transparent = {item(0, transparent), item(1, transparent), item(0, unlit)};
+  DrawItem prop = item(0, plain); // scenery that takes no shadows
+  prop.receiveShadows = false;
+  view.opaque = {item(0, plain), item(1, plain), item(0, glossy), item(1, glossy), item(2, plain), prop};
+  view.transparent = {item(0, transparent), item(1, transparent), item(0, glass), item(0, unlit)};
 
   const Texture image = WarmUpTexture(TextureFormat::Rgba8), glyphs = WarmUpTexture(TextureFormat::R8);
   DrawList2D overlay;

@@ -239,6 +239,39 @@ TEST_F(AutoPlayerTest, AStepDoneWithinItsLimitGoesOnToTheNext) {
   EXPECT_TRUE(Printed("wait 0.1 s: done"));
 }
 
+// An advert that pops up over the button a step waits to press is closed as a player closes it,
+// and the step then goes on.
+TEST_F(AutoPlayerTest, AButtonThePlanDismissesIsPressedWhenItShowsAndTheStepGoesOn) {
+  AddButton("Next", "UI_Next", {100, 100});
+  GameObject& advert = MakeRect(*canvas, "Advert", {});
+  AddButton("Close", "TestAd_Close", {100, 100}, &advert); // over the step's button
+  advert.SetActive(false);
+  struct Popper : Behaviour {
+    GameObject* advert = nullptr;
+    std::vector<std::string>* clicks = nullptr;
+    void Update() override {
+      if (Time::FrameCount() == 3) advert->SetActive(true);
+      if (!clicks->empty() && clicks->back() == "Close") advert->SetActive(false);
+    }
+  };
+  auto& popper = ActiveScene().CreateObject("Popper").AddComponent<Popper>();
+  popper.advert = &advert;
+  popper.clicks = &clicks;
+  AutoPlayPlan plan;
+  plan.dismiss = {"TestAd_Close"};
+  auto stage = AutoPlayPlan::ParseStage(
+      nlohmann::json::parse(R"({"name": "test", "steps": [{"wait": 0.1}, {"press": "UI_Next"}]})"), "test.json");
+  ASSERT_TRUE(stage) << stage.ErrorMessage();
+  plan.stages.push_back(std::move(stage.Value()));
+  player = std::make_unique<AutoPlayer>(std::move(plan), [](std::string_view) {});
+  world.AddSystem(*player, SystemRank::ScriptedInput);
+  Step(60);
+  player->EndRun(world);
+  EXPECT_EQ(player->GetState(), AutoPlayer::State::Finished) << AllLines();
+  EXPECT_EQ(clicks, (std::vector<std::string>{"Close", "Next"})) << "the advert first, then the uncovered button";
+  EXPECT_TRUE(Printed("press \"TestAd_Close\" as it shows")) << AllLines();
+}
+
 TEST_F(AutoPlayerTest, AFailurePanelShowingFailsTheStepAtOnceAndLetsGoOfTheKey) {
   GameObject& failed = MakeRect(*canvas, "Failed", {});
   failed.SetActive(false);
@@ -760,6 +793,8 @@ TEST(AutoPlayPlanTest, APlanThatPressesAForbiddenTermOrListsBadlyIsRefused) {
        "Stage.json: /steps/1/press: \"UI_SkipMission\" is one of the plan's neverPress terms"},
       {R"({"stages": ["Stage.json"], "failWhenShown": "HUD/FailedPanel"})",
        "Plan.json: /failWhenShown: must be a list of non-empty texts"},
+      {R"({"stages": ["Stage.json"], "neverPress": ["UI_GiveUp"], "dismiss": ["UI_GiveUp"]})",
+       "Plan.json: /dismiss: \"UI_GiveUp\" is one of the plan's neverPress terms"},
       {R"({"stages": []})", "Plan.json: /stages: must be a list of stage files"},
       {R"({"stages": ["Missing.json"]})", "Missing.json"},
   };

@@ -189,6 +189,40 @@ TEST_F(RendererGl, ALitRedBoxIsRedInTheMiddle) {
   EXPECT_EQ(Brightness(At(image, 2, 2)), 0) << "the background stays black";
 }
 
+// Vertices go to the driver one record each, and copies of a mesh are drawn as instances of one
+// draw: each part keeps its own colour, and every copy stands where its object is.
+TEST_F(RendererGl, PartsKeepTheirVertexColoursAndCopiesOfAMeshEachShowWhereTheyStand) {
+  if (!HaveDisplay()) return;
+  OpenWindow();
+  Camera& camera = StandardStage();
+  ShapeRecipe left, right;
+  left.size = right.size = {0.5f, 1.0f, 0.5f};
+  left.position = {-0.3f, 0, 0};
+  right.position = {0.3f, 0, 0};
+  left.color = Color(0.9f, 0.1f, 0.1f);
+  right.color = Color(0.1f, 0.1f, 0.9f);
+  const float xs[] = {-1.5f, 1.5f};
+  for (float x : xs) {
+    GameObject& go = ActiveScene().CreateObject("Pair");
+    go.GetTransform().SetPosition({x, 0, 0});
+    go.AddComponent<MeshFilter>().shapes = {left, right};
+    go.AddComponent<MeshRenderer>().SetSharedMaterial(0, Paint(Color::White()));
+  }
+  const Image image = Frame();
+  for (float x : xs) {
+    SCOPED_TRACE(x);
+    const glm::vec3 red = camera.WorldToScreenPoint({x - 0.3f, 0, -0.25f});
+    const glm::vec3 blue = camera.WorldToScreenPoint({x + 0.3f, 0, -0.25f});
+    const Rgba8 r = At(image, static_cast<int>(red.x), static_cast<int>(red.y));
+    const Rgba8 b = At(image, static_cast<int>(blue.x), static_cast<int>(blue.y));
+    EXPECT_GT(r.r, 2 * r.b) << "the left part is red";
+    EXPECT_GT(b.b, 2 * b.r) << "the right part is blue";
+  }
+  const glm::vec3 between = camera.WorldToScreenPoint({0, 0, 0});
+  EXPECT_EQ(Brightness(At(image, static_cast<int>(between.x), static_cast<int>(between.y))), 0)
+      << "nothing stands between the two copies";
+}
+
 // The first camera usually covers the screen and clears it with the frame; one that covers part
 // of it leaves the rest black, and a second camera clears only its own rectangle.
 TEST_F(RendererGl, CamerasClearTheirOwnRectanglesAndTheRestStaysBlack) {
