@@ -375,9 +375,9 @@ void GlBackend::Impl::Upload(GpuMesh& gpu, const Mesh& mesh) {
   const size_t n = mesh.VertexCount();
   const bool normals = mesh.HasNormals(), colors = mesh.HasColors(), skin = mesh.HasSkinWeights();
   // One record per vertex, laid out by which attributes the mesh has and by nothing else: a
-  // software renderer builds its vertex fetch for each layout it sees, so meshes alike share one.
-  // (Each attribute in a block of its own sits at an offset that grows with the mesh and cost a
-  // build per mesh.) No mesh program reads texture coordinates, so they are left out.
+  // software renderer builds its vertex fetch for each layout it sees, so meshes alike share one
+  // (attributes in blocks of their own would sit at offsets that grow with the mesh, a build per
+  // mesh). No mesh program reads texture coordinates, so they are left out.
   const size_t normalAt = sizeof(glm::vec3);
   const size_t colorAt = normalAt + (normals ? sizeof(glm::vec3) : 0);
   const size_t skinAt = colorAt + (colors ? sizeof(Color) : 0);
@@ -1284,8 +1284,8 @@ void GlBackend::WarmUp() {
   // What a lit scene's first frames draw: still and moving shadow casters, opaque surfaces dull
   // and glossy, with and without vertex colours (a driver builds its vertex fetch per layout),
   // skinned, scenery that takes no shadows, transparent ones lit, glossy (glass) and unlit
-  // (markers), and the overlay's kinds. Each state a
-  // driver has not seen costs it milliseconds; states few scenes use are left to their first use.
+  // (markers), and the overlay's kinds. Each state a driver has not seen costs it milliseconds;
+  // states few scenes use are left to their first use.
   const std::shared_ptr<Mesh> meshes[] = {WarmUpTriangle(true, false), WarmUpTriangle(false, false),
                                           WarmUpTriangle(true, true)};
   Material plain("Lit"), glossy("Lit"), transparent("Lit/Transparent"), glass("Lit/Transparent"),
