@@ -81,6 +81,10 @@ protected:
   void Play(const std::vector<const char*>& stages, int frames, std::vector<std::string> failWhenShown = {}) {
     AutoPlayPlan plan;
     plan.failWhenShown = std::move(failWhenShown);
+    PlayPlan(std::move(plan), stages, frames);
+  }
+  // The same with the plan's own lists (neverPress, dismiss) set in `plan`.
+  void PlayPlan(AutoPlayPlan plan, const std::vector<const char*>& stages, int frames) {
     for (const char* s : stages) {
       auto stage = AutoPlayPlan::ParseStage(nlohmann::json::parse(s), "test.json");
       ASSERT_TRUE(stage) << stage.ErrorMessage();
@@ -259,14 +263,7 @@ TEST_F(AutoPlayerTest, AButtonThePlanDismissesIsPressedWhenItShowsAndTheStepGoes
   popper.clicks = &clicks;
   AutoPlayPlan plan;
   plan.dismiss = {"TestAd_Close"};
-  auto stage = AutoPlayPlan::ParseStage(
-      nlohmann::json::parse(R"({"name": "test", "steps": [{"wait": 0.1}, {"press": "UI_Next"}]})"), "test.json");
-  ASSERT_TRUE(stage) << stage.ErrorMessage();
-  plan.stages.push_back(std::move(stage.Value()));
-  player = std::make_unique<AutoPlayer>(std::move(plan), [](std::string_view) {});
-  world.AddSystem(*player, SystemRank::ScriptedInput);
-  Step(60);
-  player->EndRun(world);
+  PlayPlan(std::move(plan), {R"({"name": "test", "steps": [{"wait": 0.1}, {"press": "UI_Next"}]})"}, 60);
   EXPECT_EQ(player->GetState(), AutoPlayer::State::Finished) << AllLines();
   EXPECT_EQ(clicks, (std::vector<std::string>{"Close", "Next"})) << "the advert first, then the uncovered button";
   EXPECT_TRUE(Printed("press \"TestAd_Close\" as it shows")) << AllLines();
@@ -435,16 +432,8 @@ TEST_F(AutoPlayerTest, AClickByPathPressesThatControlButNeverOneThePlanForbids) 
   AddButton("Skip", "UI_Skip", {100, 100});
   AutoPlayPlan plan;
   plan.neverPress = {"UI_Skip"};
-  for (const char* doc :
-       {R"({"name": "a", "steps": [{"click": "Canvas/Gear"}, {"click": "Canvas/Skip", "timeout": 0.5}]})"}) {
-    auto stage = AutoPlayPlan::ParseStage(nlohmann::json::parse(doc), "test.json");
-    ASSERT_TRUE(stage) << stage.ErrorMessage();
-    plan.stages.push_back(std::move(stage.Value()));
-  }
-  player = std::make_unique<AutoPlayer>(std::move(plan), [](std::string_view) {});
-  world.AddSystem(*player, SystemRank::ScriptedInput);
-  Step(60);
-  player->EndRun(world);
+  PlayPlan(std::move(plan),
+           {R"({"name": "a", "steps": [{"click": "Canvas/Gear"}, {"click": "Canvas/Skip", "timeout": 0.5}]})"}, 60);
   EXPECT_EQ(gears, 1);
   EXPECT_TRUE(clicks.empty()) << "the skip shows a forbidden term";
   EXPECT_TRUE(Printed("click Canvas/Skip: failed")) << AllLines();
