@@ -19,12 +19,16 @@ std::shared_ptr<Mesh> BuildMeshSource(const AssetRef<Model>& model, const std::v
   return mesh;
 }
 
-std::shared_ptr<Mesh> BuildCoarseMeshSource(const AssetRef<Model>& model, const std::vector<ShapeRecipe>& shapes,
-                                            const std::string& name) {
-  std::vector<ShapeRecipe> coarse;
-  coarse.reserve(shapes.size());
-  for (const ShapeRecipe& part : shapes) coarse.push_back(part.Coarser());
-  return BuildMeshSource(model, coarse, name);
+const std::shared_ptr<Mesh>& CoarseMeshSource::Get(const AssetRef<Model>& model, const std::vector<ShapeRecipe>& shapes,
+                                                   const std::string& name) {
+  if (!m_built) {
+    m_built = true;
+    std::vector<ShapeRecipe> coarse;
+    coarse.reserve(shapes.size());
+    for (const ShapeRecipe& part : shapes) coarse.push_back(part.Coarser());
+    m_mesh = BuildMeshSource(model, coarse, name);
+  }
+  return m_mesh;
 }
 
 const std::shared_ptr<Mesh>& MeshFilter::SharedMesh() {
@@ -55,21 +59,15 @@ Mesh& MeshFilter::GetMesh() {
 
 void MeshFilter::Rebuild() {
   m_mesh.reset();
-  m_coarse.reset();
+  m_coarse.Reset();
   m_built = false;
-  m_coarseBuilt = false;
   m_ownCopy = false;
   m_replaced = false;
 }
 
 const std::shared_ptr<Mesh>& MeshFilter::CoarseMesh() {
   static const std::shared_ptr<Mesh> none;
-  if (m_replaced) return none;
-  if (!m_coarseBuilt) {
-    m_coarseBuilt = true;
-    m_coarse = BuildCoarseMeshSource(model, shapes, GetGameObject().Name());
-  }
-  return m_coarse;
+  return m_replaced ? none : m_coarse.Get(model, shapes, GetGameObject().Name());
 }
 
 void MeshFilter::Reflect(TypeRegistry& registry) {

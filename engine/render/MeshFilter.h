@@ -10,11 +10,29 @@
 #include "engine/render/ShapeRecipe.h"
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace tq {
 
 class TypeRegistry;
+
+/// The mesh a `model` plus `shapes` pair describes (BuildMeshSource, below) with every part built
+/// coarser (ShapeRecipe::Coarser) and the model as it is: built on the first Get, kept until
+/// Reset. MeshFilter and SkinnedMeshRenderer each hold one.
+class CoarseMeshSource {
+public:
+  const std::shared_ptr<Mesh>& Get(const AssetRef<Model>& model, const std::vector<ShapeRecipe>& shapes,
+                                   const std::string& name);
+  void Reset() {
+    m_mesh.reset();
+    m_built = false;
+  }
+
+private:
+  std::shared_ptr<Mesh> m_mesh;
+  bool m_built = false;
+};
 
 class MeshFilter final : public Component {
 public:
@@ -47,8 +65,7 @@ public:
 
 private:
   std::shared_ptr<Mesh> m_mesh;
-  std::shared_ptr<Mesh> m_coarse;
-  bool m_coarseBuilt = false;
+  CoarseMeshSource m_coarse;
   bool m_replaced = false;
   bool m_built = false;
   bool m_ownCopy = false;
@@ -58,8 +75,5 @@ private:
 /// both are empty. MeshFilter and SkinnedMeshRenderer use it.
 std::shared_ptr<Mesh> BuildMeshSource(const AssetRef<Model>& model, const std::vector<ShapeRecipe>& shapes,
                                       const std::string& name);
-/// The same with every part of `shapes` built coarser (ShapeRecipe::Coarser); the model as it is.
-std::shared_ptr<Mesh> BuildCoarseMeshSource(const AssetRef<Model>& model, const std::vector<ShapeRecipe>& shapes,
-                                            const std::string& name);
 
 } // namespace tq

@@ -272,12 +272,7 @@ void SkinnedMeshRenderer::SetShadowLevelOfDetail(std::shared_ptr<const Mesh> mes
 
 const std::shared_ptr<Mesh>& SkinnedMeshRenderer::CoarseMesh() {
   static const std::shared_ptr<Mesh> none;
-  if (m_baseReplaced) return none;
-  if (!m_coarseBuilt) {
-    m_coarseBuilt = true;
-    m_coarse = BuildCoarseMeshSource(model, shapes, GetGameObject().Name());
-  }
-  return m_coarse;
+  return m_baseReplaced ? none : m_coarse.Get(model, shapes, GetGameObject().Name());
 }
 
 std::shared_ptr<const Mesh> SkinnedMeshRenderer::DrawnLodMesh() {

@@ -17,6 +17,7 @@
 #include "engine/core/Transform.h"
 #include "engine/reflect/AssetRef.h"
 #include "engine/render/BlendShapeRecipe.h"
+#include "engine/render/MeshFilter.h"
 #include "engine/render/Model.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/ShapeRecipe.h"
@@ -111,8 +112,7 @@ private:
   std::shared_ptr<Mesh> m_shadowLod;
   /// `model` and `shapes` built coarser, on first call; nullptr once the base was replaced.
   const std::shared_ptr<Mesh>& CoarseMesh();
-  std::shared_ptr<Mesh> m_coarse;
-  bool m_coarseBuilt = false;
+  CoarseMeshSource m_coarse;
   bool m_baseReplaced = false; // SetSharedMesh: the parts no longer describe the base
   /// A copy of `mesh` with `weights`, or nullptr (logged) when they do not fit this skin.
   std::shared_ptr<Mesh> Bound(const char* what, const std::shared_ptr<const Mesh>& mesh,

@@ -12,7 +12,20 @@
 namespace tq::test {
 namespace {
 
-class RenderSystemFrames : public RenderFixture {};
+class RenderSystemFrames : public RenderFixture {
+protected:
+  // A camera 8 m before the origin, a sun turned by `sunAngles` and a box standing on the origin,
+  // after one frame.
+  Camera& CameraSunAndCaster(glm::vec3 sunAngles) {
+    Camera& camera = AddCamera({0, 2, -8}, {0, 0, 0});
+    GameObject& sun = ActiveScene().CreateObject("Sun");
+    sun.GetTransform().SetEulerAngles(sunAngles);
+    sun.AddComponent<Light>();
+    AddBox("Caster", {0, 0.5f, 0}, nullptr);
+    Step();
+    return camera;
+  }
+};
 
 TEST_F(RenderSystemFrames, OpaqueItemsAreGroupedByMaterialAndTransparentOnesBackToFront) {
   AddCamera({0, 0, -10}, {0, 0, 0});
@@ -138,12 +151,7 @@ TEST_F(RenderSystemFrames, SceneLightingSetsTheAmbientAndSkyWhileEnabled) {
 // The shadow map of still casters is kept while its projection holds: a camera that moves a
 // little keeps it, one that moves far gets a new one, and what it sees stays covered.
 TEST_F(RenderSystemFrames, TheShadowProjectionHoldsWhileTheCameraMovesALittle) {
-  Camera& camera = AddCamera({0, 2, -8}, {0, 0, 0});
-  GameObject& sun = ActiveScene().CreateObject("Sun");
-  sun.GetTransform().SetEulerAngles({60, 20, 0});
-  sun.AddComponent<Light>();
-  AddBox("Caster", {0, 0.5f, 0}, nullptr);
-  Step();
+  Camera& camera = CameraSunAndCaster({60, 20, 0});
   const glm::mat4 start = View().light.shadowViewProjection;
   const uint64_t revision = View().light.stillCastersRevision;
   int held = 0;
@@ -168,12 +176,7 @@ TEST_F(RenderSystemFrames, TheShadowProjectionHoldsWhileTheCameraMovesALittle) {
 // A camera looking around a room or zooming in a little keeps the still casters' map; one that
 // zooms in a long way gets a tighter box, so its shadows are sharper.
 TEST_F(RenderSystemFrames, TheShadowProjectionHoldsWhileTheCameraTurnsOrZoomsALittle) {
-  Camera& camera = AddCamera({0, 2, -8}, {0, 0, 0});
-  GameObject& sun = ActiveScene().CreateObject("Sun");
-  sun.GetTransform().SetEulerAngles({50, 30, 0});
-  sun.AddComponent<Light>();
-  AddBox("Caster", {0, 0.5f, 0}, nullptr);
-  Step();
+  Camera& camera = CameraSunAndCaster({50, 30, 0});
   const glm::mat4 start = View().light.shadowViewProjection;
   const uint64_t revision = View().light.stillCastersRevision;
   const glm::vec3 angles = camera.GetTransform().EulerAngles();
