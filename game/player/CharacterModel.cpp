@@ -63,7 +63,7 @@ public:
   void Block(glm::vec3 at, glm::vec3 size, float bevel, Color color, std::initializer_list<HumanBone> bones,
              glm::quat turn = {1, 0, 0, 0}) {
     if (Shadow() && std::max({size.x, size.y, size.z}) < 2.0f * kShadowSmallest) return; // brows, mouth
-    Add(Shadow() ? MeshBuilder::Box(size) : MeshBuilder::BevelledBox(size, bevel, 2),
+    Add(Shadow() ? MeshBuilder::Box(size) : MeshBuilder::BevelledBox(size, bevel, Distant() ? 1 : 2),
         glm::translate(glm::mat4(1), at) * glm::mat4_cast(turn), color, bones);
   }
   void Lathe(std::vector<glm::vec2> profile, glm::vec3 at, glm::vec3 scale, Color color,
@@ -84,12 +84,13 @@ private:
   static constexpr float kShadowSmallest = 0.025f;
 
   bool Shadow() const { return m_detail == CharacterModel::Detail::Shadow; }
+  bool Distant() const { return m_detail == CharacterModel::Detail::Distant; }
   int Fewer(int segments) const {
     switch (m_detail) {
     case CharacterModel::Detail::Full:
       return segments;
     case CharacterModel::Detail::Distant:
-      return std::max(3, (segments * 2 + 2) / 3);
+      return std::max(3, (segments * 3 + 2) / 5);
     case CharacterModel::Detail::Shadow:
       return std::max(4, segments / 2);
     }
@@ -102,7 +103,7 @@ private:
     case CharacterModel::Detail::Full:
       return 3;
     case CharacterModel::Detail::Distant:
-      return 2;
+      return 1;
     case CharacterModel::Detail::Shadow:
       return 1;
     }
@@ -256,12 +257,22 @@ Mesh CharacterModel::BuildBody(const std::array<glm::vec3, kHumanBoneCount>& hea
     body.Block(H(hand) + glm::vec3(x * 0.004f, -0.048f, 0.005f) * s, glm::vec3(0.032f, 0.085f, 0.075f) * s, 0.014f * s,
                skin, {lower, hand});
     const B first = side == 0 ? B::LeftThumbProximal : B::RightThumbProximal;
-    for (int f = 0; f < 5; ++f)
-      for (int k = 0; k < 3; ++k) {
-        const B b = static_cast<B>(static_cast<int>(first) + f * 3 + k);
-        const float r = (f == 0 ? 0.011f : 0.0095f) * (1.0f - 0.1f * k) * s;
-        body.Limb(H(b), tails[static_cast<size_t>(b)], r, skin, {b}, {1, 1}, 4);
+    for (int f = 0; f < 5; ++f) {
+      const B proximal = static_cast<B>(static_cast<int>(first) + f * 3);
+      const B middle = static_cast<B>(static_cast<int>(proximal) + 1),
+              distal = static_cast<B>(static_cast<int>(proximal) + 2);
+      const float r = (f == 0 ? 0.011f : 0.0095f) * s;
+      if (detail == Detail::Distant) {
+        // A finger or two pixels wide: one piece that still bends with its three bones.
+        body.Limb(H(proximal), tails[static_cast<size_t>(distal)], r * 0.9f, skin, {proximal, middle, distal}, {1, 1},
+                  4);
+        continue;
       }
+      for (int k = 0; k < 3; ++k) {
+        const B b = static_cast<B>(static_cast<int>(proximal) + k);
+        body.Limb(H(b), tails[static_cast<size_t>(b)], r * (1.0f - 0.1f * k), skin, {b}, {1, 1}, 4);
+      }
+    }
   }
 
   // Legs and shoes.
