@@ -8,8 +8,10 @@
 #include "engine/render/GlShaderSources.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <fmt/format.h>
 #include <functional>
@@ -34,6 +36,35 @@ constexpr int kOverlayUnit = 0;
 constexpr GLuint kPosition = 0, kNormal = 1, kUv = 2, kColor = 3, kSmoothNormal = 4, kModel = 5, kSkinBones = 9,
                  kSkinWeights = 10;
 
+// Packed vertex attributes, read back as normalised floats by the programs.
+struct PackedColor {
+  uint8_t r, g, b, a;
+};
+struct PackedSkin {
+  std::array<uint16_t, 4> bones;
+  std::array<uint16_t, 4> weights;
+};
+
+// Signed 10:10:10:2, the layout of GL_INT_2_10_10_10_REV.
+uint32_t PackNormal(glm::vec3 n) {
+  const auto component = [](float c) {
+    const int v = static_cast<int>(std::lround(std::clamp(c, -1.0f, 1.0f) * 511.0f));
+    return static_cast<uint32_t>(v) & 0x3ffu;
+  };
+  return component(n.x) | component(n.y) << 10 | component(n.z) << 20;
+}
+
+uint8_t Unorm8(float c) { return static_cast<uint8_t>(std::lround(std::clamp(c, 0.0f, 1.0f) * 255.0f)); }
+
+PackedColor PackColor(const Color& c) { return {Unorm8(c.r), Unorm8(c.g), Unorm8(c.b), Unorm8(c.a)}; }
+
+PackedSkin PackSkin(const SkinWeight& w) {
+  PackedSkin packed{w.bones, {}};
+  for (size_t i = 0; i < 4; ++i)
+    packed.weights[i] = static_cast<uint16_t>(std::lround(std::clamp(w.weights[i], 0.0f, 1.0f) * 65535.0f));
+  return packed;
+}
+
 // Mirrors the std140 "Frame" block.
 struct FrameBlock {
   glm::mat4 viewProjection;
@@ -55,7 +86,8 @@ struct GpuMesh {
   bool smoothCurrent = false; // made from the positions uploaded now
   uint64_t revision = 0;
   int uploads = 0;
-  Bounds bounds; // of the uploaded positions
+  GLenum indexType = GL_UNSIGNED_INT; // 16-bit where the vertices allow
+  Bounds bounds;                      // of the uploaded positions
 };
 
 struct Batch {
@@ -196,6 +228,7 @@ struct GlBackend::Impl {
   std::vector<Batch> batches;
   std::vector<Batch> batchScratch;      // sorting room, kept so frames do not allocate
   std::vector<std::byte> uploadScratch; // interleaved vertices on their way to the driver
+  std::vector<uint16_t> indexScratch;   // 16-bit indices on their way there
   std::vector<glm::mat4> instances;
   std::vector<ParticleInstance> particles;
   std::vector<OverlayVertex> overlayVertices;
@@ -377,18 +410,28 @@ void GlBackend::Impl::Upload(GpuMesh& gpu, const Mesh& mesh) {
   // One record per vertex, laid out by which attributes the mesh has and by nothing else: a
   // software renderer builds its vertex fetch for each layout it sees, so meshes alike share one
   // (attributes in blocks of their own would sit at offsets that grow with the mesh, a build per
-  // mesh). No mesh program reads texture coordinates, so they are left out.
+  // mesh). No mesh program reads texture coordinates, so they are left out. Normals, colours and
+  // weights are packed: the driver keeps its own copy of every mesh, and fetches it per vertex.
   const size_t normalAt = sizeof(glm::vec3);
-  const size_t colorAt = normalAt + (normals ? sizeof(glm::vec3) : 0);
-  const size_t skinAt = colorAt + (colors ? sizeof(Color) : 0);
-  const size_t stride = skinAt + (skin ? sizeof(SkinWeight) : 0);
+  const size_t colorAt = normalAt + (normals ? sizeof(uint32_t) : 0);
+  const size_t skinAt = colorAt + (colors ? sizeof(PackedColor) : 0);
+  const size_t stride = skinAt + (skin ? sizeof(PackedSkin) : 0);
   uploadScratch.resize(n * stride);
   std::byte* out = uploadScratch.data();
   for (size_t v = 0; v < n; ++v, out += stride) {
     std::memcpy(out, &mesh.Positions()[v], sizeof(glm::vec3));
-    if (normals) std::memcpy(out + normalAt, &mesh.Normals()[v], sizeof(glm::vec3));
-    if (colors) std::memcpy(out + colorAt, &mesh.Colors()[v], sizeof(Color));
-    if (skin) std::memcpy(out + skinAt, &mesh.SkinWeights()[v], sizeof(SkinWeight));
+    if (normals) {
+      const uint32_t packed = PackNormal(mesh.Normals()[v]);
+      std::memcpy(out + normalAt, &packed, sizeof packed);
+    }
+    if (colors) {
+      const PackedColor packed = PackColor(mesh.Colors()[v]);
+      std::memcpy(out + colorAt, &packed, sizeof packed);
+    }
+    if (skin) {
+      const PackedSkin packed = PackSkin(mesh.SkinWeights()[v]);
+      std::memcpy(out + skinAt, &packed, sizeof packed);
+    }
   }
   // Meshes that change again and again (blend shapes) are marked as such for the driver.
   const GLenum usage = gpu.uploads > 1 ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW;
@@ -396,27 +439,25 @@ void GlBackend::Impl::Upload(GpuMesh& gpu, const Mesh& mesh) {
   glBindVertexArray(gpu.vao);
   glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(uploadScratch.size()), uploadScratch.data(), usage);
-  const auto attribute = [&](GLuint location, int components, bool present, size_t at) {
+  const auto attribute = [&](GLuint location, int components, GLenum type, bool present, size_t at) {
     if (!present) {
       glDisableVertexAttribArray(location);
       return;
     }
     glEnableVertexAttribArray(location);
-    glVertexAttribPointer(location, components, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
-                          reinterpret_cast<void*>(at));
+    glVertexAttribPointer(location, components, type, type == GL_FLOAT ? GL_FALSE : GL_TRUE,
+                          static_cast<GLsizei>(stride), reinterpret_cast<void*>(at));
   };
-  attribute(kPosition, 3, true, 0);
-  attribute(kNormal, 3, normals, normalAt);
-  attribute(kUv, 2, false, 0);
-  attribute(kColor, 4, colors, colorAt);
+  attribute(kPosition, 3, GL_FLOAT, true, 0);
+  attribute(kNormal, 4, GL_INT_2_10_10_10_REV, normals, normalAt);
+  attribute(kUv, 2, GL_FLOAT, false, 0);
+  attribute(kColor, 4, GL_UNSIGNED_BYTE, colors, colorAt);
   if (skin) {
     // Read by the skinned programs only.
     glEnableVertexAttribArray(kSkinBones);
     glVertexAttribIPointer(kSkinBones, 4, GL_UNSIGNED_SHORT, static_cast<GLsizei>(stride),
-                           reinterpret_cast<void*>(skinAt + offsetof(SkinWeight, bones)));
-    glEnableVertexAttribArray(kSkinWeights);
-    glVertexAttribPointer(kSkinWeights, 4, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
-                          reinterpret_cast<void*>(skinAt + offsetof(SkinWeight, weights)));
+                           reinterpret_cast<void*>(skinAt + offsetof(PackedSkin, bones)));
+    attribute(kSkinWeights, 4, GL_UNSIGNED_SHORT, true, skinAt + offsetof(PackedSkin, weights));
   } else {
     glDisableVertexAttribArray(kSkinBones);
     glDisableVertexAttribArray(kSkinWeights);
@@ -433,8 +474,16 @@ void GlBackend::Impl::Upload(GpuMesh& gpu, const Mesh& mesh) {
     glVertexAttribDivisor(kModel + i, 1);
   }
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ibo);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.IndexCount() * sizeof(uint32_t)),
-               mesh.Indices().data(), usage);
+  if (n <= 0x10000) {
+    gpu.indexType = GL_UNSIGNED_SHORT;
+    indexScratch.assign(mesh.Indices().begin(), mesh.Indices().end());
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexScratch.size() * sizeof(uint16_t)),
+                 indexScratch.data(), usage);
+  } else {
+    gpu.indexType = GL_UNSIGNED_INT;
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.IndexCount() * sizeof(uint32_t)),
+                 mesh.Indices().data(), usage);
+  }
   glBindVertexArray(0);
   gpu.bounds = mesh.ComputeBounds();
   gpu.revision = mesh.Revision();
@@ -776,13 +825,15 @@ void GlBackend::Impl::DrawBatches(BatchRange range, BatchShading shading) {
       bonesLocation = program->bones;
     }
     if (b.skin && !b.skin->rows.empty()) SetBones(bonesLocation, *b.skin);
-    const auto indices = reinterpret_cast<void*>(static_cast<size_t>(b.indexStart) * sizeof(uint32_t));
+    const GLenum indexType = found->second.indexType;
+    const size_t indexSize = indexType == GL_UNSIGNED_SHORT ? sizeof(uint16_t) : sizeof(uint32_t);
+    const auto indices = reinterpret_cast<void*>(static_cast<size_t>(b.indexStart) * indexSize);
     if (baseInstance) {
-      glDrawElementsInstancedBaseInstance(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT, indices,
+      glDrawElementsInstancedBaseInstance(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), indexType, indices,
                                           static_cast<GLsizei>(b.instanceCount), b.firstInstance);
     } else {
       BindInstances(b);
-      glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT, indices,
+      glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), indexType, indices,
                               static_cast<GLsizei>(b.instanceCount));
     }
     ++drawCalls;
