@@ -141,6 +141,16 @@ int Mesh::FindBlendShape(std::string_view name) const {
   return -1;
 }
 
+void Mesh::ShrinkToFit() {
+  m_positions.shrink_to_fit();
+  m_normals.shrink_to_fit();
+  m_uvs.shrink_to_fit();
+  m_colors.shrink_to_fit();
+  m_skinWeights.shrink_to_fit();
+  m_indices.shrink_to_fit();
+  m_subMeshes.shrink_to_fit();
+}
+
 void Mesh::ClearBlendShapes() {
   m_blendShapes.clear();
   Touch();

@@ -155,6 +155,9 @@ public:
 
   // --- Derived data --------------------------------------------------------------------------
 
+  /// Gives back the arrays' spare room, left by building a mesh part after part. Changes no
+  /// vertex, so the revision stays.
+  void ShrinkToFit();
   /// Smallest box around all positions (metres); an empty mesh gives a zero box at the origin.
   Bounds ComputeBounds() const;
   /// Rebuilds normals from the triangles, area-weighted; vertices shared by triangles are

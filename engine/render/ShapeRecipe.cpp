@@ -134,6 +134,7 @@ Mesh ShapeRecipe::BuildAll(std::span<const ShapeRecipe> parts, const std::string
     if (part.color != Color::White()) built.SetColors(std::vector<Color>(built.VertexCount(), part.color));
     MeshBuilder::Append(mesh, built, part.Matrix(), part.slot);
   }
+  mesh.ShrinkToFit();
   return mesh;
 }
 

@@ -73,7 +73,10 @@ public:
   }
 
   Mesh Finish(std::vector<SkinWeight>& weights) {
+    m_colors.shrink_to_fit();
+    m_weights.shrink_to_fit();
     m_mesh.SetColors(std::move(m_colors));
+    m_mesh.ShrinkToFit();
     weights = std::move(m_weights);
     m_mesh.SetName("Character");
     return std::move(m_mesh);

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 #include <limits>
 #include <ostream>
@@ -170,6 +171,21 @@ TEST(Mesh, ReadingDoesNotBumpTheRevision) {
   (void)mesh.Validate();
   (void)mesh.GetSubMesh(0);
   EXPECT_EQ(mesh.Revision(), revision);
+}
+
+TEST(Mesh, ShrinkingKeepsEveryVertexIndexAndTheRevision) {
+  Mesh mesh;
+  for (int i = 0; i < 5; ++i)
+    MeshBuilder::Append(mesh, MeshBuilder::Box({1, 1, 1}), glm::translate(glm::mat4(1), glm::vec3(2.0f * i, 0, 0)), i);
+  const Mesh before = mesh;
+  const uint64_t revision = mesh.Revision();
+  mesh.ShrinkToFit();
+  EXPECT_EQ(mesh.Revision(), revision) << "no vertex changed, so nothing needs uploading again";
+  EXPECT_EQ(mesh.Positions(), before.Positions());
+  EXPECT_EQ(mesh.Normals(), before.Normals());
+  EXPECT_EQ(mesh.Indices(), before.Indices());
+  EXPECT_EQ(mesh.StoredSubMeshes(), before.StoredSubMeshes());
+  EXPECT_EQ(mesh.Positions().capacity(), mesh.Positions().size());
 }
 
 // --- Bounds and normals ----------------------------------------------------------------------------
