@@ -205,6 +205,14 @@ std::shared_ptr<const Mesh> SkinnedMeshRenderer::DrawnMesh() {
   const bool skinned = HasSkin();
   const bool gpuSkin = SkinsOnGpu();
   if (!anyWeight && !skinned) return m_base;
+  if (!m_morphed && gpuSkin && m_base->BlendShapeCount() == 0 && m_base.use_count() == 1) {
+    // Nothing else holds the base and nothing will morph it: it carries the skin itself instead of
+    // a copy that does (a person's body is the largest mesh a scene has).
+    m_base->SetSkinWeights(m_skinWeights);
+    m_morphedFromRevision = m_base->Revision();
+    m_morphed = m_base;
+    m_dirty = false;
+  }
   if (!m_morphed) {
     m_morphed = std::make_shared<Mesh>(*m_base);
     m_morphed->ClearBlendShapes();

@@ -105,6 +105,34 @@ TEST_F(SkinnedMesh, TheGpuSkinKeepsTheDrawnVerticesAndHandsOverBonesThatGiveTheC
   EXPECT_EQ(r.DrawnSkin()->revision, still) << "the same pose keeps its revision";
 }
 
+// A base this renderer alone holds takes the skin weights itself; one held elsewhere too is
+// left as it was, and a copy carries them.
+TEST_F(SkinnedMesh, ABaseNobodyElseHoldsCarriesTheSkinInsteadOfACopy) {
+  SkinnedMeshRenderer& own = Skinned(0.25f);
+  const auto drawn = own.DrawnMesh();
+  EXPECT_EQ(drawn, own.SharedMesh());
+  EXPECT_TRUE(drawn->HasSkinWeights());
+  const uint64_t revision = drawn->Revision();
+  b->SetPosition({1, 2, 0.5f});
+  EXPECT_EQ(own.DrawnMesh(), drawn);
+  EXPECT_EQ(drawn->Revision(), revision) << "a new pose uploads no vertices";
+  const glm::vec3 rest = drawn->Positions()[0];
+  EXPECT_NEAR(own.BakeMesh()->Positions()[0].x - rest.x, 0.25f, 1e-5f) << "the skin still follows the bones";
+
+  GameObject& body = ActiveScene().CreateObject("Shared");
+  auto shared = std::make_shared<Mesh>(MeshBuilder::Plane(1.0f, 1.0f, 1));
+  auto& r = body.AddComponent<SkinnedMeshRenderer>();
+  r.SetSharedMesh(shared);
+  SkinWeight w;
+  w.bones = {0, 0, 0, 0};
+  w.weights = {1, 0, 0, 0};
+  r.SetSkin({a}, std::vector<SkinWeight>(shared->VertexCount(), w));
+  const auto copy = r.DrawnMesh();
+  EXPECT_NE(copy, shared);
+  EXPECT_TRUE(copy->HasSkinWeights());
+  EXPECT_FALSE(shared->HasSkinWeights()) << "a mesh others hold is not changed";
+}
+
 TEST_F(SkinnedMesh, ASkinOfMoreBonesThanTheShaderTakesIsSkinnedOnTheCpu) {
   GameObject& body = ActiveScene().CreateObject("Body");
   auto& r = body.AddComponent<SkinnedMeshRenderer>();
