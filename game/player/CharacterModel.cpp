@@ -95,7 +95,7 @@ private:
     case CharacterModel::Detail::Distant:
       return std::max(3, (segments * 3 + 2) / 5);
     case CharacterModel::Detail::Shadow:
-      return std::max(4, segments / 2);
+      return std::max(4, segments * 2 / 5);
     }
     return segments;
   }
