@@ -8,10 +8,12 @@ Garage's frame work over each floor's and its time to the first frame over the q
 then the same with two rasteriser threads (LP_NUM_THREADS=2) and the Garage's frames per second.
 The starts are also printed stage by stage for the slowest Garage start (where it lost its time).
 
-Last, the budgets of a windowed Garage run as a player has it (paced to the game's frame rate):
+Then the budgets of a windowed Garage run as a player has it (paced to the game's frame rate):
 frames per second, the 99th percentile of the time between shown frames and of the frame work,
 and the peak resident memory (the process's high-water mark, VmHWM), against 60 fps, 16.7 ms and
-150 MB.
+150 MB. Last, a whole session's memory: the game plays itself in a window from a fresh data folder
+through the front end and all ten missions (`--autoplay`, about five minutes), and its peak
+resident memory is held against the same 150 MB.
 
 Machines shared with other work give noisy absolute times: read the ratios, which are taken
 within a round, and the medians over rounds.
@@ -19,6 +21,7 @@ within a round, and the medians over rounds.
     bench/floor_ratios.py                       # 5 rounds of 600 frames, 15 starts, 3 budget runs
     bench/floor_ratios.py --rounds 9 --build build/release
     bench/floor_ratios.py --only starts --starts 30
+    bench/floor_ratios.py --only playthrough
 """
 
 import argparse
@@ -34,7 +37,8 @@ SCREEN = "1280x720x24"
 LINE = re.compile(r"work median ([0-9.]+) ms.*first frame after ([0-9.]+) ms")
 BUDGET_LINE = re.compile(r"p99 ([0-9.]+) ms, ([0-9.]+) fps; work median ([0-9.]+) ms, p99 ([0-9.]+) ms")
 STAGES = re.compile(r"^start stages.*?: (.*)$", re.M)
-PARTS = ("frames", "threads", "starts", "budgets")
+PARTS = ("frames", "threads", "starts", "budgets", "playthrough")
+SUMMARY_LINE = re.compile(r"autoplay: summary: (.*)$", re.M)
 BUDGET_FPS, BUDGET_P99_MS, BUDGET_RSS_MB = 60.0, 16.7, 150.0
 
 
@@ -139,6 +143,21 @@ def budgets(build, frames, count, data_dir):
     print(f"  peak resident MB        {spread(rss)}   budget {BUDGET_RSS_MB:.0f}: {verdict(max(rss) <= BUDGET_RSS_MB)}")
 
 
+def playthrough(build):
+    """The game playing itself through every mission in a window; prints its peak resident set."""
+    game = os.path.join(build, "torqway")
+    with tempfile.TemporaryDirectory(prefix="torqway-session-") as fresh:
+        out, rss_mb = execute([game, "--autoplay", "--stats", "--data-dir", fresh])
+    summary = SUMMARY_LINE.search(out)
+    frames = LINE.search(out)
+    print("\nwindowed session from a fresh data folder (--autoplay through the front end and ten missions)")
+    print(f"  {summary.group(1) if summary else 'no autoplay summary'}")
+    if frames:
+        print(f"  frame work median {frames.group(1)} ms")
+    verdict = "holds" if rss_mb <= BUDGET_RSS_MB else "OVER BUDGET"
+    print(f"  peak resident MB        {rss_mb:.2f}   budget {BUDGET_RSS_MB:.0f}: {verdict}")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", default=os.path.join(os.path.dirname(__file__), "..", "build", "release"))
@@ -168,6 +187,8 @@ def main():
             report_starts(rounds(args.build, 3, args.starts, data_dir))
         if "budgets" in parts:
             budgets(args.build, args.frames, args.budget_runs, data_dir)
+        if "playthrough" in parts:
+            playthrough(args.build)
 
 
 if __name__ == "__main__":
