@@ -73,8 +73,7 @@ public:
   }
 
   Mesh Finish(std::vector<SkinWeight>& weights) {
-    m_colors.shrink_to_fit();
-    m_weights.shrink_to_fit();
+    m_weights.shrink_to_fit(); // the mesh's own arrays, colours included, shrink below
     m_mesh.SetColors(std::move(m_colors));
     m_mesh.ShrinkToFit();
     weights = std::move(m_weights);
