@@ -222,6 +222,9 @@ struct GlBackend::Impl {
   struct TextureEntry {
     std::weak_ptr<void> lease;
     GLuint handle = 0;
+    // What the storage was last specified as; same again is written in place.
+    int width = 0, height = 0;
+    TextureFormat format = TextureFormat::Rgba8;
   };
   std::unordered_map<const void*, TextureEntry> textures;
 
@@ -543,7 +546,7 @@ GLuint GlBackend::Impl::EnsureTexture(const Texture& texture) {
     auto lease = std::make_shared<int>(0);
     texture.gpuLease = lease;
     texture.gpuHandle = handle;
-    textures[lease.get()] = {lease, handle};
+    known = textures.insert_or_assign(lease.get(), TextureEntry{lease, handle}).first;
   }
   glActiveTexture(GL_TEXTURE0 + kOverlayUnit);
   glBindTexture(GL_TEXTURE_2D, texture.gpuHandle);
@@ -551,14 +554,27 @@ GLuint GlBackend::Impl::EnsureTexture(const Texture& texture) {
   const size_t expected =
       static_cast<size_t>(std::max(texture.width, 0)) * static_cast<size_t>(std::max(texture.height, 0)) * (r8 ? 1 : 4);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  TextureEntry& entry = known->second;
   if (texture.width > 0 && texture.height > 0 && texture.pixels.size() >= expected) {
-    glTexImage2D(GL_TEXTURE_2D, 0, r8 ? GL_R8 : GL_RGBA8, texture.width, texture.height, 0, r8 ? GL_RED : GL_RGBA,
-                 GL_UNSIGNED_BYTE, texture.pixels.data());
+    // A glyph page that gained glyphs keeps its storage: specifying it anew would have the driver
+    // allocate a whole page again while the frames in flight still hold the old one.
+    if (entry.width == texture.width && entry.height == texture.height && entry.format == texture.format) {
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, texture.width, texture.height, r8 ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE,
+                      texture.pixels.data());
+    } else {
+      glTexImage2D(GL_TEXTURE_2D, 0, r8 ? GL_R8 : GL_RGBA8, texture.width, texture.height, 0, r8 ? GL_RED : GL_RGBA,
+                   GL_UNSIGNED_BYTE, texture.pixels.data());
+      entry.width = texture.width;
+      entry.height = texture.height;
+      entry.format = texture.format;
+    }
   } else {
     Log::Warning("texture of {}x{} has {} bytes of pixels, {} expected; drawn white", texture.width, texture.height,
                  texture.pixels.size(), expected);
     const uint8_t white[4] = {255, 255, 255, 255};
     glTexImage2D(GL_TEXTURE_2D, 0, r8 ? GL_R8 : GL_RGBA8, 1, 1, 0, r8 ? GL_RED : GL_RGBA, GL_UNSIGNED_BYTE, white);
+    entry.width = entry.height = 1;
+    entry.format = texture.format;
   }
   // Coverage (text) tints the quad's colour as an image of white with that alpha would, so text
   // and images share one program.

@@ -4,23 +4,15 @@
 #include "engine/core/World.h"
 #include "engine/ui/Font.h"
 
-#include <limits>
 #include <map>
 #include <string>
-#include <vector>
 
 namespace tq {
 
 namespace {
 
-struct PageTextures {
-  std::vector<std::unique_ptr<Texture>> pages;
-  std::vector<std::uint64_t> copiedRevision;
-};
-
 struct Cache {
   std::map<std::string, std::shared_ptr<Font>, std::less<>> byFamily; // nullptr = nothing loads
-  std::map<const Font*, PageTextures> textures;
 };
 
 // Per world: fonts and their textures live as long as the world that drew with them.
@@ -56,23 +48,7 @@ Font* FontCache::Get(std::string_view family) {
 const Texture* FontCache::PageTexture(const Font& font, int page) {
   const GlyphAtlas& atlas = font.Atlas();
   if (page < 0 || page >= atlas.PageCount()) return nullptr;
-  PageTextures& entry = TheCache().textures[&font];
-  while (static_cast<int>(entry.pages.size()) <= page) {
-    auto texture = std::make_unique<Texture>();
-    texture->format = TextureFormat::R8;
-    entry.pages.push_back(std::move(texture));
-    entry.copiedRevision.push_back(std::numeric_limits<std::uint64_t>::max());
-  }
-  Texture& texture = *entry.pages[page];
-  const std::uint64_t revision = atlas.PageRevision(page);
-  if (entry.copiedRevision[page] != revision) {
-    texture.width = atlas.PageWidth(page);
-    texture.height = atlas.PageHeight(page);
-    texture.pixels = atlas.PagePixels(page);
-    ++texture.revision;
-    entry.copiedRevision[page] = revision;
-  }
-  return &texture;
+  return &atlas.PageTexture(page);
 }
 
 void FontCache::Clear() {

@@ -4,8 +4,8 @@
 //
 // A page texture holds the atlas page's rows in the atlas's order (top row first), so in the
 // texture's bottom-up terms the picture is upside down; text quads compensate by taking v from
-// the atlas as it is (see Text). Textures are copied again only when their page changed.
-// Main thread only.
+// the atlas as it is (see Text). A page texture is the atlas page itself, not a copy; the renderer
+// uploads it again when the page changed. Main thread only.
 
 #include "engine/render/DrawList2D.h"
 #include "engine/render/Texture.h"
@@ -27,8 +27,8 @@ public:
   /// default family and then to fontconfig's sans-serif, with one warning; nullptr (and one
   /// error) only when no font can be loaded at all.
   static Font* Get(std::string_view family);
-  /// The R8 texture of `page` of the font's atlas, brought up to date with the page; the pointer
-  /// stays valid until Clear().
+  /// The R8 texture of `page` of the font's atlas; the pointer stays valid until Clear() or until
+  /// the font clears its glyphs.
   static const Texture* PageTexture(const Font& font, int page);
   /// The screen quad of one laid-out glyph whose text rectangle starts at `origin` (pixels,
   /// bottom-left, whole pixels keep glyphs texel for texel), tinted `color`.

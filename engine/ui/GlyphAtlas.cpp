@@ -42,23 +42,26 @@ AtlasRegion GlyphAtlas::Insert(int width, int height, const std::uint8_t* pixels
   int pageIndex = -1;
   int x = 0;
   int y = 0;
-  for (int i = 0; i < PageCount() && pageIndex < 0; ++i) {
-    if (TryPlace(m_pages[static_cast<std::size_t>(i)], paddedWidth, paddedHeight, x, y)) {
-      pageIndex = i;
+  // A snug shelf first; then, before any page grows, the free end of any shelf tall enough.
+  for (const bool loose : {false, true}) {
+    for (int i = 0; i < PageCount() && pageIndex < 0; ++i) {
+      if (TryPlace(m_pages[static_cast<std::size_t>(i)], paddedWidth, paddedHeight, loose, x, y)) {
+        pageIndex = i;
+      }
     }
   }
   // Only the newest page may still grow; the older ones reached the maximum before it was added.
   if (pageIndex < 0 && !m_pages.empty()) {
     Page& last = m_pages.back();
     while (pageIndex < 0 && Grow(last)) {
-      if (TryPlace(last, paddedWidth, paddedHeight, x, y)) {
+      if (TryPlace(last, paddedWidth, paddedHeight, false, x, y)) {
         pageIndex = PageCount() - 1;
       }
     }
   }
   if (pageIndex < 0) {
     Page& page = AddPage();
-    while (!TryPlace(page, paddedWidth, paddedHeight, x, y)) {
+    while (!TryPlace(page, paddedWidth, paddedHeight, false, x, y)) {
       const bool grew = Grow(page);
       assert(grew && "a bitmap within the maximum page size always fits an empty page");
       (void)grew;
@@ -70,21 +73,25 @@ AtlasRegion GlyphAtlas::Insert(int width, int height, const std::uint8_t* pixels
   const int left = x + kPadding;
   const int top = y + kPadding;
   for (int row = 0; row < height; ++row) {
-    std::memcpy(&page.pixels[static_cast<std::size_t>(top + row) * page.width + left],
+    std::memcpy(&page.Pixels()[static_cast<std::size_t>(top + row) * page.width + left],
                 pixels + static_cast<std::ptrdiff_t>(row) * pitch, static_cast<std::size_t>(width));
   }
-  page.revision = ++m_revision;
+  Touch(page);
   return {pageIndex, left, top, width, height};
 }
 
-// Commits the space when it returns true; a failed attempt leaves the page unchanged.
-bool GlyphAtlas::TryPlace(Page& page, int width, int height, int& x, int& y) {
+// Commits the space when it returns true; a failed attempt leaves the page unchanged. A loose
+// attempt takes any shelf the bitmap fits under and opens no new one.
+bool GlyphAtlas::TryPlace(Page& page, int width, int height, bool loose, int& x, int& y) {
   Shelf* best = nullptr;
   for (Shelf& shelf : page.shelves) {
-    if (ShelfFits(shelf.height, height) && shelf.cursorX + width <= page.width &&
-        (best == nullptr || shelf.height < best->height)) {
+    const bool fits = loose ? height <= shelf.height : ShelfFits(shelf.height, height);
+    if (fits && shelf.cursorX + width <= page.width && (best == nullptr || shelf.height < best->height)) {
       best = &shelf;
     }
+  }
+  if (best == nullptr && loose) {
+    return false;
   }
   if (best == nullptr) {
     if (page.usedHeight + height > page.height || width > page.width) {
@@ -117,12 +124,12 @@ bool GlyphAtlas::Grow(Page& page) {
   std::vector<std::uint8_t> pixels(static_cast<std::size_t>(newWidth) * newHeight, 0);
   for (int row = 0; row < page.height; ++row) {
     std::memcpy(&pixels[static_cast<std::size_t>(row) * newWidth],
-                &page.pixels[static_cast<std::size_t>(row) * page.width], static_cast<std::size_t>(page.width));
+                &page.Pixels()[static_cast<std::size_t>(row) * page.width], static_cast<std::size_t>(page.width));
   }
-  page.pixels = std::move(pixels);
+  page.Pixels() = std::move(pixels);
   page.width = newWidth;
   page.height = newHeight;
-  page.revision = ++m_revision;
+  Touch(page);
   ++m_uvGeneration;
   return true;
 }
@@ -131,9 +138,17 @@ GlyphAtlas::Page& GlyphAtlas::AddPage() {
   Page& page = m_pages.emplace_back();
   page.width = m_initialSize;
   page.height = m_initialSize;
-  page.pixels.assign(static_cast<std::size_t>(m_initialSize) * m_initialSize, 0);
-  page.revision = ++m_revision;
+  page.texture->format = TextureFormat::R8;
+  page.Pixels().assign(static_cast<std::size_t>(m_initialSize) * m_initialSize, 0);
+  Touch(page);
   return page;
+}
+
+void GlyphAtlas::Touch(Page& page) {
+  page.revision = ++m_revision;
+  page.texture->width = page.width;
+  page.texture->height = page.height;
+  ++page.texture->revision;
 }
 
 UvRect GlyphAtlas::Uv(const AtlasRegion& region) const {
@@ -152,13 +167,15 @@ int GlyphAtlas::PageWidth(int page) const { return m_pages.at(static_cast<std::s
 int GlyphAtlas::PageHeight(int page) const { return m_pages.at(static_cast<std::size_t>(page)).height; }
 
 const std::vector<std::uint8_t>& GlyphAtlas::PagePixels(int page) const {
-  return m_pages.at(static_cast<std::size_t>(page)).pixels;
+  return m_pages.at(static_cast<std::size_t>(page)).texture->pixels;
 }
+
+const Texture& GlyphAtlas::PageTexture(int page) const { return *m_pages.at(static_cast<std::size_t>(page)).texture; }
 
 std::uint8_t GlyphAtlas::Texel(int page, int x, int y) const {
   const Page& p = m_pages.at(static_cast<std::size_t>(page));
   assert(x >= 0 && x < p.width && y >= 0 && y < p.height);
-  return p.pixels[static_cast<std::size_t>(y) * p.width + x];
+  return p.texture->pixels[static_cast<std::size_t>(y) * p.width + x];
 }
 
 std::uint64_t GlyphAtlas::PageRevision(int page) const { return m_pages.at(static_cast<std::size_t>(page)).revision; }

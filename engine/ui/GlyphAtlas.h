@@ -2,13 +2,18 @@
 // Glyph atlas: single-channel 8-bit coverage textures ("pages") packed with a shelf packer.
 //
 // Rows are stored top-first, one byte per texel, with no row padding, so a page uploads as an
-// R8 texture as it is. A full page first grows (doubling, up to the maximum size), then a new
-// page starts. Growing a page changes the texture size, so normalised UVs of everything on it
+// R8 texture as it is. A bitmap goes on a shelf of about its height, or else on the free end of
+// any shelf tall enough, before a page grows. A full page first grows (doubling, up to the
+// maximum size), then a new page starts. Growing a page changes the texture size, so normalised UVs of everything on it
 // change; `UvGeneration()` tells when that has happened.
 // `Revision()` increases on every change; the GPU side compares it (or a page's revision) with
-// the one it last uploaded.
+// the one it last uploaded. Each page's texels are the R8 texture the renderer draws it from, so
+// the atlas is held once on the CPU.
+
+#include "engine/render/Texture.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace tq {
@@ -62,6 +67,9 @@ public:
   int PageHeight(int page) const;
   /// Page texels, PageWidth * PageHeight bytes, top row first.
   const std::vector<std::uint8_t>& PagePixels(int page) const;
+  /// The page as an R8 texture (its rows in the atlas's order, top first), with a texture revision
+  /// that moves with the page; the reference stays valid until `Clear()`.
+  const Texture& PageTexture(int page) const;
   /// Coverage at one texel of a page, 0..255.
   std::uint8_t Texel(int page, int x, int y) const;
   /// Revision of the last change to this page's texels or size; values are never reused, not
@@ -86,15 +94,19 @@ private:
   struct Page {
     int width = 0;
     int height = 0;
-    std::vector<std::uint8_t> pixels;
+    // Held apart from the page so drawn quads keep pointing at it when pages are added.
+    std::unique_ptr<Texture> texture = std::make_unique<Texture>();
     std::vector<Shelf> shelves;
     int usedHeight = 0;
     std::uint64_t revision = 0;
+    std::vector<std::uint8_t>& Pixels() { return texture->pixels; }
   };
 
-  bool TryPlace(Page& page, int width, int height, int& x, int& y);
+  bool TryPlace(Page& page, int width, int height, bool loose, int& x, int& y);
   bool Grow(Page& page);
   Page& AddPage();
+  /// Marks the page changed, for the atlas and for the renderer.
+  void Touch(Page& page);
 
   std::vector<Page> m_pages;
   int m_initialSize;

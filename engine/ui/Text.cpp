@@ -13,6 +13,23 @@ int Text::PixelSize(float scale) const {
   return Font::ClampPixelSize(static_cast<int>(std::lround(static_cast<float>(fontSize) * scale)));
 }
 
+int Text::SteppedPixelSize(int pixelSize) {
+  if (pixelSize <= kExactUpTo) return pixelSize;
+  const double steps = std::round(std::log2(static_cast<double>(pixelSize)) * 6.0);
+  return Font::ClampPixelSize(static_cast<int>(std::lround(std::exp2(steps / 6.0))));
+}
+
+int Text::DrawnPixelSize(int wanted) {
+  if (wanted != m_wantedSize) {
+    // A label's first size is its own; only a change afterwards counts as moving.
+    m_heldFrames = m_wantedSize == 0 ? kSettleFrames : 0;
+    m_wantedSize = wanted;
+  } else if (m_heldFrames < kSettleFrames) {
+    ++m_heldFrames;
+  }
+  return m_heldFrames >= kSettleFrames ? wanted : SteppedPixelSize(wanted);
+}
+
 void Text::LayoutIfChanged(Font& f, int pixelSize, float width, float height) {
   // Compared field by field so a steady label costs no copy of its text each frame.
   const bool same = m_hasLayout && m_key.text == text && m_key.font == &f && m_key.pixelSize == pixelSize &&
@@ -36,13 +53,24 @@ void Text::Populate(const RectSpace& space, const GraphicDrawContext& context) {
   Font* f = FontCache::Get(font);
   if (!f) return;
   const Rect rect = space.ScreenRect();
-  LayoutIfChanged(*f, PixelSize(std::abs(space.scale.y)), rect.width, rect.height);
+  const float scale = std::abs(space.scale.y);
+  const int drawn = DrawnPixelSize(PixelSize(scale));
+  // Stepped glyphs are laid out in the rectangle shrunk by the stretch they are drawn with.
+  const float stretch = drawn == m_wantedSize ? 1.0f : static_cast<float>(fontSize) * scale / static_cast<float>(drawn);
+  LayoutIfChanged(*f, drawn, rect.width / stretch, rect.height / stretch);
 
   // Glyph quads sit on whole pixels relative to the rectangle; a whole-pixel origin keeps them
   // texel for texel on screen.
   const glm::vec2 origin(std::round(rect.x), std::round(rect.y));
   const Color c = DrawColor(context.alpha);
-  for (const GlyphQuad& g : m_result.quads) Emit(context, FontCache::ScreenQuad(*f, g, origin, c));
+  for (const GlyphQuad& g : m_result.quads) {
+    Quad2D quad = FontCache::ScreenQuad(*f, g, origin, c);
+    if (stretch != 1.0f) {
+      quad.min = origin + (quad.min - origin) * stretch;
+      quad.max = origin + (quad.max - origin) * stretch;
+    }
+    Emit(context, quad);
+  }
 }
 
 std::optional<glm::vec2> Text::PreferredSize(float scale, float width) {

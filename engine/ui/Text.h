@@ -6,6 +6,10 @@
 // rectangle's width; text that does not fit in height overflows, placed by `alignment`. Labels
 // do not catch pointers unless `raycastTarget` is set. The layout is kept until the text, its
 // settings, its rectangle or the font atlas change.
+//
+// A label whose pixel size keeps changing (under a scale tween, say) is drawn from glyphs at a few
+// stepped sizes, stretched to its size, rather than adding a new set of glyphs to the atlas every
+// frame; once its size has held for `kSettleFrames` frames it is laid out at its own size again.
 
 #include "engine/ui/FontCache.h"
 #include "engine/ui/Graphic.h"
@@ -47,6 +51,12 @@ public:
 
   /// Glyph pixel size for a canvas scale.
   int PixelSize(float scale) const;
+  /// The size glyphs are taken from while a label's size changes: sizes up to `kExactUpTo` as they
+  /// are, larger ones on a ladder of sixth-octave steps.
+  static int SteppedPixelSize(int pixelSize);
+
+  static constexpr int kSettleFrames = 30;
+  static constexpr int kExactUpTo = 20;
 
 private:
   struct Key {
@@ -62,11 +72,16 @@ private:
   /// Lays the text out again unless the last layout was made for exactly these settings.
   void LayoutIfChanged(Font& f, int pixelSize, float width, float height);
 
+  /// The glyph size to draw with this frame, given the size the label asks for.
+  int DrawnPixelSize(int wanted);
+
   TextLayout m_layout;
   TextLayoutResult m_result;
   TextLayoutResult m_measured;
   Key m_key;
   bool m_hasLayout = false;
+  int m_wantedSize = 0;
+  int m_heldFrames = 0;
 };
 
 } // namespace tq

@@ -1,5 +1,6 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
@@ -220,6 +221,57 @@ TEST_F(DrawListTest, TextDrawsCoverageQuadsFromTheFontAtlasInsideItsRectangle) {
   for (const Quad2D& q : Quads()) smallHeight = std::max(smallHeight, q.max.y - q.min.y);
   EXPECT_LT(smallHeight, maxHeight * 0.75f);
   EXPECT_GT(page->revision, revision) << "new glyphs were copied to the page texture";
+}
+
+TEST_F(DrawListTest, TextUnderAScaleTweenTakesGlyphsFromAFewSizesAndIsExactOnceStill) {
+  GameObject& canvas = MakeCanvas();
+  GameObject& go = MakeRect(canvas, "Title", {{0, 0}, {0, 0}, {0.5f, 0.5f}, {700, 300}, {1200, 300}});
+  auto& text = go.AddComponent<Text>();
+  text.SetText("Torqway");
+  text.fontSize = 120;
+  text.alignment = TextAnchor::MiddleCenter;
+  const auto tallest = [&] {
+    float h = 0.0f;
+    for (const Quad2D& q : Quads()) h = std::max(h, q.max.y - q.min.y);
+    return h;
+  };
+  Step();
+  const Font* font = FontCache::Get(text.font);
+  ASSERT_NE(font, nullptr);
+  const float restHeight = tallest();
+  ASSERT_GT(restHeight, 60.0f);
+
+  int framesAddingGlyphs = 0;
+  for (int i = 0; i <= 60; ++i) {
+    const float s = 0.6f + 0.4f * static_cast<float>(i) / 60.0f;
+    go.GetTransform().SetLocalScale({s, s, 1});
+    const std::uint64_t before = font->Atlas().Revision();
+    Step();
+    if (font->Atlas().Revision() != before) ++framesAddingGlyphs;
+    EXPECT_NEAR(tallest(), restHeight * s, restHeight * 0.07f) << "drawn at its size at scale " << s;
+  }
+  EXPECT_LE(framesAddingGlyphs, 6) << "a few stepped sizes, not one per pixel size";
+
+  for (int i = 0; i < Text::kSettleFrames; ++i) Step();
+  const TextLayoutResult& layout = text.LastLayout();
+  ASSERT_EQ(layout.quads.size(), Quads().size());
+  for (std::size_t i = 0; i < Quads().size(); ++i) {
+    EXPECT_FLOAT_EQ(Quads()[i].max.x - Quads()[i].min.x, layout.quads[i].x1 - layout.quads[i].x0);
+    EXPECT_FLOAT_EQ(Quads()[i].max.y - Quads()[i].min.y, layout.quads[i].y1 - layout.quads[i].y0);
+  }
+  EXPECT_FLOAT_EQ(tallest(), restHeight) << "still again: its own glyphs, texel for texel";
+}
+
+TEST(TextSteppedSize, SmallSizesStayExactAndLargeOnesFallOnAFewSteps) {
+  for (int size = 1; size <= Text::kExactUpTo; ++size) EXPECT_EQ(Text::SteppedPixelSize(size), size);
+  std::vector<int> steps;
+  for (int size = 72; size <= 120; ++size) {
+    const int stepped = Text::SteppedPixelSize(size);
+    EXPECT_NEAR(stepped, size, size * 0.065f);
+    if (std::find(steps.begin(), steps.end(), stepped) == steps.end()) steps.push_back(stepped);
+  }
+  EXPECT_LE(steps.size(), 6u);
+  EXPECT_EQ(Text::SteppedPixelSize(100000), Font::kMaxPixelSize);
 }
 
 TEST_F(DrawListTest, ScrollViewClipsItsContentToTheViewport) {

@@ -120,6 +120,40 @@ TEST(GlyphAtlas, GrowingAPageKeepsTexelsAndMovesTheUvGeneration) {
   EXPECT_FLOAT_EQ(after.v1, static_cast<float>(a.region.y + 20) / static_cast<float>(atlas.PageHeight(0)));
 }
 
+TEST(GlyphAtlas, ASmallBitmapFillsTheFreeEndOfATallShelfBeforeThePageGrows) {
+  GlyphAtlas atlas(64, 128);
+  // Padded: a 42-texel shelf, then a 22-texel one that fills the page's height.
+  const auto tall = Pattern(40, 40, 1), mid = Pattern(20, 20, 2), dot = Pattern(10, 10, 3);
+  const Placed a{atlas.Insert(40, 40, tall.data(), 40), tall};
+  const Placed b{atlas.Insert(20, 20, mid.data(), 20), mid};
+  const Placed c{atlas.Insert(10, 10, dot.data(), 10), dot};
+  EXPECT_EQ(atlas.PageHeight(0), 64) << "the page did not grow";
+  EXPECT_EQ(c.region.page, 0);
+  EXPECT_EQ(c.region.y, b.region.y) << "beside the lower of the two shelves it fits under";
+  for (const Placed* p : {&a, &b, &c}) ExpectHolds(atlas, *p);
+  EXPECT_FALSE(PaddedOverlap(a.region, c.region));
+  EXPECT_FALSE(PaddedOverlap(b.region, c.region));
+}
+
+TEST(GlyphAtlas, APageIsTheTextureTheRendererDrawsAndMovesWithIt) {
+  GlyphAtlas atlas(32, 64);
+  const auto first = Pattern(20, 20, 1);
+  atlas.Insert(20, 20, first.data(), 20);
+  const Texture& page = atlas.PageTexture(0);
+  EXPECT_EQ(page.format, TextureFormat::R8);
+  EXPECT_EQ(&page.pixels, &atlas.PagePixels(0)) << "held once, not copied";
+  const std::uint64_t revision = page.revision;
+  atlas.Insert(20, 20, first.data(), 20); // grows the page
+  EXPECT_EQ(&atlas.PageTexture(0), &page) << "a grown page is still the same texture";
+  EXPECT_GT(page.revision, revision);
+  EXPECT_EQ(page.width, atlas.PageWidth(0));
+  EXPECT_EQ(page.height, atlas.PageHeight(0));
+  EXPECT_EQ(page.pixels.size(), static_cast<std::size_t>(page.width) * page.height);
+  for (int i = 0; i < 3; ++i) atlas.Insert(30, 30, Pattern(30, 30, i).data(), 30); // adds pages
+  EXPECT_GT(atlas.PageCount(), 1);
+  EXPECT_EQ(&atlas.PageTexture(0), &page) << "adding pages moves no texture";
+}
+
 TEST(GlyphAtlas, AFullPageAtMaximumSizeStartsANewPage) {
   GlyphAtlas atlas(64, 64);
   // 30 + 2 padding = 32: exactly four fit on a 64x64 page.
