@@ -46,7 +46,8 @@ public:
   void Populate(const RectSpace& space, const GraphicDrawContext& context) override;
   /// The laid-out size without wrapping (or wrapped at `width` when `wrap`), canvas units.
   std::optional<glm::vec2> PreferredSize(float scale, float width) override;
-  /// The glyphs of the last Populate, relative to the rectangle's bottom-left (for tests).
+  /// The glyphs of the last Populate, relative to the rectangle's bottom-left, at the size they
+  /// were taken from (drawn stretched while the label's size changes); for tests.
   const TextLayoutResult& LastLayout() const { return m_result; }
 
   /// Glyph pixel size for a canvas scale.
