@@ -73,7 +73,7 @@ AtlasRegion GlyphAtlas::Insert(int width, int height, const std::uint8_t* pixels
   const int left = x + kPadding;
   const int top = y + kPadding;
   for (int row = 0; row < height; ++row) {
-    std::memcpy(&page.Pixels()[static_cast<std::size_t>(top + row) * page.width + left],
+    std::memcpy(&page.Pixels()[static_cast<std::size_t>(top + row) * page.Width() + left],
                 pixels + static_cast<std::ptrdiff_t>(row) * pitch, static_cast<std::size_t>(width));
   }
   Touch(page);
@@ -86,7 +86,7 @@ bool GlyphAtlas::TryPlace(Page& page, int width, int height, bool loose, int& x,
   Shelf* best = nullptr;
   for (Shelf& shelf : page.shelves) {
     const bool fits = loose ? height <= shelf.height : ShelfFits(shelf.height, height);
-    if (fits && shelf.cursorX + width <= page.width && (best == nullptr || shelf.height < best->height)) {
+    if (fits && shelf.cursorX + width <= page.Width() && (best == nullptr || shelf.height < best->height)) {
       best = &shelf;
     }
   }
@@ -94,7 +94,7 @@ bool GlyphAtlas::TryPlace(Page& page, int width, int height, bool loose, int& x,
     return false;
   }
   if (best == nullptr) {
-    if (page.usedHeight + height > page.height || width > page.width) {
+    if (page.usedHeight + height > page.Height() || width > page.Width()) {
       return false;
     }
     page.shelves.push_back({page.usedHeight, height, 0});
@@ -110,25 +110,25 @@ bool GlyphAtlas::TryPlace(Page& page, int width, int height, bool loose, int& x,
 // Height first: that keeps existing rows and only adds room below them; width doubles after,
 // which lengthens every shelf at once.
 bool GlyphAtlas::Grow(Page& page) {
-  int newWidth = page.width;
-  int newHeight = page.height;
-  if (page.height <= page.width && page.height < m_maxSize) {
+  int newWidth = page.Width();
+  int newHeight = page.Height();
+  if (page.Height() <= page.Width() && page.Height() < m_maxSize) {
     newHeight *= 2;
-  } else if (page.width < m_maxSize) {
+  } else if (page.Width() < m_maxSize) {
     newWidth *= 2;
-  } else if (page.height < m_maxSize) {
+  } else if (page.Height() < m_maxSize) {
     newHeight *= 2;
   } else {
     return false;
   }
   std::vector<std::uint8_t> pixels(static_cast<std::size_t>(newWidth) * newHeight, 0);
-  for (int row = 0; row < page.height; ++row) {
+  for (int row = 0; row < page.Height(); ++row) {
     std::memcpy(&pixels[static_cast<std::size_t>(row) * newWidth],
-                &page.Pixels()[static_cast<std::size_t>(row) * page.width], static_cast<std::size_t>(page.width));
+                &page.Pixels()[static_cast<std::size_t>(row) * page.Width()], static_cast<std::size_t>(page.Width()));
   }
   page.Pixels() = std::move(pixels);
-  page.width = newWidth;
-  page.height = newHeight;
+  page.texture->width = newWidth;
+  page.texture->height = newHeight;
   Touch(page);
   ++m_uvGeneration;
   return true;
@@ -136,8 +136,8 @@ bool GlyphAtlas::Grow(Page& page) {
 
 GlyphAtlas::Page& GlyphAtlas::AddPage() {
   Page& page = m_pages.emplace_back();
-  page.width = m_initialSize;
-  page.height = m_initialSize;
+  page.texture->width = m_initialSize;
+  page.texture->height = m_initialSize;
   page.texture->format = TextureFormat::R8;
   page.Pixels().assign(static_cast<std::size_t>(m_initialSize) * m_initialSize, 0);
   Touch(page);
@@ -146,8 +146,6 @@ GlyphAtlas::Page& GlyphAtlas::AddPage() {
 
 void GlyphAtlas::Touch(Page& page) {
   page.revision = ++m_revision;
-  page.texture->width = page.width;
-  page.texture->height = page.height;
   ++page.texture->revision;
 }
 
@@ -156,15 +154,15 @@ UvRect GlyphAtlas::Uv(const AtlasRegion& region) const {
     return {};
   }
   const Page& page = m_pages.at(static_cast<std::size_t>(region.page));
-  const float w = static_cast<float>(page.width);
-  const float h = static_cast<float>(page.height);
+  const float w = static_cast<float>(page.Width());
+  const float h = static_cast<float>(page.Height());
   return {static_cast<float>(region.x) / w, static_cast<float>(region.y) / h,
           static_cast<float>(region.x + region.width) / w, static_cast<float>(region.y + region.height) / h};
 }
 
-int GlyphAtlas::PageWidth(int page) const { return m_pages.at(static_cast<std::size_t>(page)).width; }
+int GlyphAtlas::PageWidth(int page) const { return m_pages.at(static_cast<std::size_t>(page)).Width(); }
 
-int GlyphAtlas::PageHeight(int page) const { return m_pages.at(static_cast<std::size_t>(page)).height; }
+int GlyphAtlas::PageHeight(int page) const { return m_pages.at(static_cast<std::size_t>(page)).Height(); }
 
 const std::vector<std::uint8_t>& GlyphAtlas::PagePixels(int page) const {
   return m_pages.at(static_cast<std::size_t>(page)).texture->pixels;
@@ -174,8 +172,8 @@ const Texture& GlyphAtlas::PageTexture(int page) const { return *m_pages.at(stat
 
 std::uint8_t GlyphAtlas::Texel(int page, int x, int y) const {
   const Page& p = m_pages.at(static_cast<std::size_t>(page));
-  assert(x >= 0 && x < p.width && y >= 0 && y < p.height);
-  return p.texture->pixels[static_cast<std::size_t>(y) * p.width + x];
+  assert(x >= 0 && x < p.Width() && y >= 0 && y < p.Height());
+  return p.texture->pixels[static_cast<std::size_t>(y) * p.Width() + x];
 }
 
 std::uint64_t GlyphAtlas::PageRevision(int page) const { return m_pages.at(static_cast<std::size_t>(page)).revision; }

@@ -4,8 +4,8 @@
 // Rows are stored top-first, one byte per texel, with no row padding, so a page uploads as an
 // R8 texture as it is. A bitmap goes on a shelf of about its height, or else on the free end of
 // any shelf tall enough, before a page grows. A full page first grows (doubling, up to the
-// maximum size), then a new page starts. Growing a page changes the texture size, so normalised UVs of everything on it
-// change; `UvGeneration()` tells when that has happened.
+// maximum size), then a new page starts. Growing a page changes the texture size, so normalised
+// UVs of everything on it change; `UvGeneration()` tells when that has happened.
 // `Revision()` increases on every change; the GPU side compares it (or a page's revision) with
 // the one it last uploaded. Each page's texels are the R8 texture the renderer draws it from, so
 // the atlas is held once on the CPU.
@@ -92,13 +92,14 @@ private:
     int cursorX = 0;
   };
   struct Page {
-    int width = 0;
-    int height = 0;
-    // Held apart from the page so drawn quads keep pointing at it when pages are added.
+    // The page's texels and size. Held apart from the page so drawn quads keep pointing at it
+    // when pages are added.
     std::unique_ptr<Texture> texture = std::make_unique<Texture>();
     std::vector<Shelf> shelves;
     int usedHeight = 0;
     std::uint64_t revision = 0;
+    int Width() const { return texture->width; }
+    int Height() const { return texture->height; }
     std::vector<std::uint8_t>& Pixels() { return texture->pixels; }
   };
 
