@@ -168,7 +168,7 @@ constexpr float kGlossyFrom = 0.3f;
 // barely notices a flush.
 constexpr size_t kFlushAfterIndices = 12000;
 
-// Built when a draw first needs it: programs a scene never uses cost its start nothing.
+// Built when a draw first needs it (or by the warm-up): programs no scene uses cost nothing.
 struct LitProgram {
   GlProgram program;
   bool tried = false;
@@ -242,6 +242,11 @@ struct GlBackend::Impl {
   // Draws name their first instance (GL 4.2) instead of pointing the instance attributes at it:
   // an attribute's offset is part of the vertex layout a software renderer builds its fetch for.
   bool baseInstance = false;
+  // The GLSL compiler's own tables (megabytes of built-in functions) stay in memory until released;
+  // they are released once the programs are built and come back only for a late one.
+  bool canReleaseCompiler = false;
+  bool compilerHeld = false;
+  int programBuilds = 0;
   size_t indicesUnflushed = 0; // see kFlushAfterIndices
   bool reportedError = false;
 
@@ -278,6 +283,8 @@ struct GlBackend::Impl {
   void DrawSky(const RenderView& view);
   void DrawParticles(const RenderView& view);
   void DrawOverlay(const DrawList2D& list);
+  Result<GlProgram> Build(std::string_view name, std::string_view vertex, std::string_view fragment);
+  void ReleaseCompiler();
   bool OnDemand(GlProgram& program, bool& tried, const char* name, std::string vertex, std::string_view fragment);
   const BoundProgram* DepthFor(bool skinned);
   const BoundProgram* OutlineFor(bool skinned);
@@ -310,8 +317,9 @@ GlBackend::Impl::~Impl() {
 }
 
 Result<void> GlBackend::Impl::Init() {
-  const auto build = [](GlProgram& out, std::string_view name, std::string vs, std::string_view fs) -> Result<void> {
-    auto r = GlProgram::Build(name, vs, fs);
+  const auto build = [this](GlProgram& out, std::string_view name, std::string vs,
+                            std::string_view fs) -> Result<void> {
+    auto r = Build(name, vs, fs);
     if (!r) return Error{r.ErrorMessage()};
     out = std::move(r.Value());
     return {};
@@ -403,6 +411,7 @@ Result<void> GlBackend::Impl::Init() {
   glGetIntegerv(GL_MAJOR_VERSION, &major);
   glGetIntegerv(GL_MINOR_VERSION, &minor);
   baseInstance = major > 4 || (major == 4 && minor >= 2);
+  canReleaseCompiler = major > 4 || (major == 4 && minor >= 1);
   CheckErrors();
   return {};
 }
@@ -673,11 +682,22 @@ unsigned GlBackend::Impl::LitVariantOf(const Batch& batch, bool viewShadows) con
   return variant;
 }
 
+Result<GlProgram> GlBackend::Impl::Build(std::string_view name, std::string_view vertex, std::string_view fragment) {
+  compilerHeld = true;
+  ++programBuilds;
+  return GlProgram::Build(name, vertex, fragment);
+}
+
+void GlBackend::Impl::ReleaseCompiler() {
+  if (compilerHeld && canReleaseCompiler) glReleaseShaderCompiler();
+  compilerHeld = false;
+}
+
 bool GlBackend::Impl::OnDemand(GlProgram& program, bool& tried, const char* name, std::string vertex,
                                std::string_view fragment) {
   if (tried) return program.Id() != 0;
   tried = true;
-  auto built = GlProgram::Build(name, vertex, fragment);
+  auto built = Build(name, vertex, fragment);
   if (!built) {
     Log::Error("OpenGL renderer: {}; what needs it is not drawn", built.ErrorMessage());
     return false;
@@ -690,10 +710,10 @@ bool GlBackend::Impl::OnDemand(GlProgram& program, bool& tried, const char* name
 Result<void> GlBackend::Impl::BuildBound(BoundProgram& out, const char* name, bool skinned, std::string_view vertex,
                                          std::string_view fragment) {
   const std::string defines = skinned ? SkinDefines() : std::string();
-  auto built = GlProgram::Build(skinned ? fmt::format("{} skinned", name) : std::string(name),
-                                defines + std::string(glsl::kFrameBlock) + std::string(glsl::kInstanceInputs) +
-                                    std::string(vertex),
-                                defines + std::string(fragment));
+  auto built =
+      Build(skinned ? fmt::format("{} skinned", name) : std::string(name),
+            defines + std::string(glsl::kFrameBlock) + std::string(glsl::kInstanceInputs) + std::string(vertex),
+            defines + std::string(fragment));
   if (!built) return Error{built.ErrorMessage()};
   out.program = std::move(built.Value());
   out.program.BindBlock("Frame", kFrameBinding);
@@ -762,9 +782,8 @@ Result<void> GlBackend::Impl::BuildLit(LitProgram& l, unsigned variant) {
   const std::string block(glsl::kFrameBlock);
   const std::string name = fmt::format("lit{}{}{}", variant & kReceiveShadows ? " shadowed" : "",
                                        variant & kGlossy ? " glossy" : "", variant & kSkinned ? " skinned" : "");
-  auto built =
-      GlProgram::Build(name, defines + block + std::string(glsl::kInstanceInputs) + std::string(glsl::kLitVertex),
-                       defines + block + std::string(glsl::kLitFragment));
+  auto built = Build(name, defines + block + std::string(glsl::kInstanceInputs) + std::string(glsl::kLitVertex),
+                     defines + block + std::string(glsl::kLitFragment));
   if (!built) return Error{built.ErrorMessage()};
   l.program = std::move(built.Value());
   l.program.BindBlock("Frame", kFrameBinding);
@@ -1297,6 +1316,8 @@ void GlBackend::Draw(const RenderFrame& frame) {
   if (frame.overlay) gl.DrawOverlay(*frame.overlay);
   glBindVertexArray(0);
   gl.drawnAtThisSize = true;
+  // A program built this frame (one the warm-up did not) brought the compiler back.
+  gl.ReleaseCompiler();
   if (++gl.framesDrawn % 120 == 0) gl.Sweep();
   gl.CheckErrors();
 }
@@ -1405,6 +1426,11 @@ void GlBackend::WarmUp() {
   quad(&glyphs, 1.0f);
   frame.overlay = &overlay;
 
+  // Programs the game's scenes only need later (highlights, smoke) are built now as well, so the
+  // compiler, released after this, is not started again in the middle of play.
+  gl.OutlineFor(false);
+  gl.ParticleReady();
+
   const int uploads = gl.meshUploads;
   const uint64_t framesDrawn = gl.framesDrawn;
   Draw(frame);
@@ -1436,5 +1462,6 @@ void GlBackend::WarmUp() {
 int GlBackend::DrawCalls() const { return m_impl->drawCalls; }
 int GlBackend::UploadedMeshCount() const { return static_cast<int>(m_impl->meshes.size()); }
 int GlBackend::MeshUploads() const { return m_impl->meshUploads; }
+int GlBackend::ProgramBuilds() const { return m_impl->programBuilds; }
 
 } // namespace tq

@@ -43,7 +43,10 @@ public:
 
   /// Draws a pixel in each pipeline state frames use (shadow passes, each lit variant, outlines,
   /// transparency, smoke, every overlay kind), so a driver that builds code per state at its first
-  /// draw (a software renderer) builds it here rather than in the first frame. Leaves nothing
+  /// draw (a software renderer) builds it here rather than in the first frame. Also builds the
+  /// programs scenes need later (outlines, smoke), then lets the driver free its GLSL compiler
+  /// (megabytes of tables): a program first built after that starts the compiler again for the
+  /// frame that needs it. Leaves nothing
   /// behind: no mesh, texture, shadow map or statistic of it remains. May run on another thread
   /// while the context is current there and nothing else uses this backend.
   void WarmUp();
@@ -62,6 +65,8 @@ public:
   int UploadedMeshCount() const;
   /// Mesh uploads since creation (a mesh re-uploads when its revision changes).
   int MeshUploads() const;
+  /// Shader programs built since creation (each one a compile; tests).
+  int ProgramBuilds() const;
 
 private:
   void Draw(const RenderFrame& frame);

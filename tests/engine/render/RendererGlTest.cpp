@@ -466,6 +466,37 @@ TEST_F(RendererGl, SmokePuffsShowAsSoftBillboards) {
   EXPECT_EQ(Brightness(At(image, 3, 3)), 0);
 }
 
+// The warm-up also builds what scenes only need later (outlines, smoke), then lets the driver free
+// its shader compiler: those draw without a build, and a program first needed after that (the
+// sky here) starts the compiler again and draws.
+TEST_F(RendererGl, AfterTheWarmUpOutlinesAndSmokeNeedNoBuildAndALaterProgramStillDraws) {
+  if (!HaveDisplay()) return;
+  OpenWindow();
+  Camera& camera = StandardStage();
+  MeshRenderer& box = AddBox("Box", {0, 0, 0}, Paint(Color(0.5f, 0.5f, 0.5f)));
+  Frame();
+  const int builds = m_backend->ProgramBuilds();
+
+  auto& outline = box.GetGameObject().AddComponent<OutlineEffect>();
+  outline.outlineColor = Color(0, 0, 1);
+  outline.outlineWidth = 4.0f;
+  auto& smoke = ActiveScene().CreateObject("Smoke").AddComponent<ParticleSystem>();
+  smoke.startSpeed = 0.0f;
+  smoke.gravityModifier = 0.0f;
+  smoke.startLifetime = 10.0f;
+  smoke.Stop();
+  smoke.Emit(1);
+  const glm::vec3 edge = camera.WorldToScreenPoint({0.5f, 0, -0.5f});
+  EXPECT_GT(At(Frame(), static_cast<int>(edge.x) + 2, kHeight / 2).b, 200) << "the outline shows";
+  EXPECT_EQ(m_backend->ProgramBuilds(), builds) << "nothing was compiled for it";
+
+  camera.clearFlags = CameraClearFlags::Skybox;
+  const Image sky = Frame();
+  EXPECT_EQ(m_backend->ProgramBuilds(), builds + 1);
+  EXPECT_GT(Brightness(At(sky, 2, 2)), 0) << "the sky is drawn behind the box";
+  EXPECT_GT(Brightness(At(Frame(), 2, 2)), 0) << "and again once the compiler is freed again";
+}
+
 TEST_F(RendererGl, MeshesUploadOnceAndAgainOnlyWhenTheyChange) {
   if (!HaveDisplay()) return;
   OpenWindow();
