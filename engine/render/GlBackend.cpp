@@ -101,7 +101,8 @@ struct Batch {
   float outlineWidth = 0.0f;
   uint32_t firstInstance = 0;
   uint32_t instanceCount = 0;
-  float sortDepth = 0.0f; // metres to the far side of the nearest instance
+  float sortDepth = 0.0f;  // metres to the far side of the nearest instance
+  unsigned litVariant = 0; // of lit batches, once their view has chosen it
 };
 
 struct BatchRange {
@@ -239,6 +240,7 @@ struct GlBackend::Impl {
   uint64_t framesDrawn = 0;
   bool drawnAtThisSize = false;
   int drawCalls = 0;
+  int programChanges = 0;
   // Draws name their first instance (GL 4.2) instead of pointing the instance attributes at it:
   // an attribute's offset is part of the vertex layout a software renderer builds its fetch for.
   bool baseInstance = false;
@@ -833,10 +835,11 @@ void GlBackend::Impl::DrawBatches(BatchRange range, BatchShading shading) {
     }
     int bonesLocation = -1;
     if (lit) {
-      const LitProgram* program = LitFor(LitVariantOf(b, shading == BatchShading::LitShadowed));
+      const LitProgram* program = LitFor(b.litVariant);
       if (!program) continue;
       if (program != currentProgram) {
         glUseProgram(program->program.Id());
+        ++programChanges;
         currentProgram = program;
         currentMaterial = nullptr;
       }
@@ -851,6 +854,7 @@ void GlBackend::Impl::DrawBatches(BatchRange range, BatchShading shading) {
       if (!program) continue;
       if (program != currentBound) {
         glUseProgram(program->program.Id());
+        ++programChanges;
         currentBound = program;
       }
       if (b.outlineWidth > 0.0f) {
@@ -1042,14 +1046,22 @@ void GlBackend::Impl::DrawView(const RenderView& view, size_t viewIndex, float t
   const BatchRange stillRange = stillDue ? AddBatches(view.shadowCasters, true) : BatchRange{};
   const BatchRange movingRange = shadows ? AddBatches(view.movingShadowCasters, true) : BatchRange{};
   const BatchRange opaqueRange = AddBatches(view.opaque);
-  // Nearest batches first, so the depth test spares the shading of what they hide (fill rate is
-  // what a software renderer runs out of). They go by the far side of their bounds, so the floor,
-  // the walls and the roof, which reach past everything in the room, come after what stands in it.
-  StableSort(batches.begin() + static_cast<std::ptrdiff_t>(opaqueRange.begin),
-             batches.begin() + static_cast<std::ptrdiff_t>(opaqueRange.end), batchScratch,
-             [](const Batch& a, const Batch& b) { return a.sortDepth < b.sortDepth; });
   const BatchRange outlineRange = AddOutlineBatches(view.outlines);
   const BatchRange transparentRange = AddBatches(view.transparent);
+  for (const BatchRange range : {opaqueRange, transparentRange})
+    for (size_t i = range.begin; i < range.end; ++i) batches[i].litVariant = LitVariantOf(batches[i], shadows);
+  // Opaque batches go by program, then nearest first (by the far side of their bounds, so the
+  // floor, the walls and the roof come after what stands in the room, and the depth test spares the
+  // shading of what the nearer ones hide). The plain program, which draws the wide surfaces, goes
+  // first and the skinned one (people: many small triangles, few pixels) last: a software renderer
+  // shades the wide surfaces on its own threads while this thread sets up the rest, and the frame
+  // does not end waiting on a wall. Depth order alone (programs alternating) cost 1.5-2 ms a frame.
+  StableSort(batches.begin() + static_cast<std::ptrdiff_t>(opaqueRange.begin),
+             batches.begin() + static_cast<std::ptrdiff_t>(opaqueRange.end), batchScratch,
+             [](const Batch& a, const Batch& b) {
+               if (a.litVariant != b.litVariant) return a.litVariant < b.litVariant;
+               return a.sortDepth < b.sortDepth;
+             });
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(std::max<size_t>(instances.size(), 1) * sizeof(glm::mat4)),
                instances.empty() ? nullptr : instances.data(), GL_STREAM_DRAW);
@@ -1299,6 +1311,7 @@ void GlBackend::FinishWarmUp() {
 void GlBackend::Draw(const RenderFrame& frame) {
   Impl& gl = *m_impl;
   gl.drawCalls = 0;
+  gl.programChanges = 0;
   for (const auto& mesh : frame.meshes) gl.Ensure(mesh);
   const size_t views = std::min(frame.viewCount, frame.views.size());
   // A first view over the whole target clears the frame itself: one clear instead of two.
@@ -1463,5 +1476,6 @@ int GlBackend::DrawCalls() const { return m_impl->drawCalls; }
 int GlBackend::UploadedMeshCount() const { return static_cast<int>(m_impl->meshes.size()); }
 int GlBackend::MeshUploads() const { return m_impl->meshUploads; }
 int GlBackend::ProgramBuilds() const { return m_impl->programBuilds; }
+int GlBackend::ProgramChanges() const { return m_impl->programChanges; }
 
 } // namespace tq

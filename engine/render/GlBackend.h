@@ -61,6 +61,8 @@ public:
 
   /// Draw calls of the last frame (statistics).
   int DrawCalls() const;
+  /// Mesh program changes between the last frame's draws (statistics and tests).
+  int ProgramChanges() const;
   /// Meshes currently on the GPU (statistics and tests).
   int UploadedMeshCount() const;
   /// Mesh uploads since creation (a mesh re-uploads when its revision changes).

@@ -225,6 +225,30 @@ TEST_F(RendererGl, PartsKeepTheirVertexColoursAndCopiesOfAMeshEachShowWhereTheyS
 
 // The first camera usually covers the screen and clears it with the frame; one that covers part
 // of it leaves the rest black, and a second camera clears only its own rectangle.
+// Opaque draws are grouped by program before they go nearest first: boxes that alternate between
+// a dull and a glossy material in depth are drawn with one change of program, not one per box.
+TEST_F(RendererGl, OpaqueDrawsChangeProgramOncePerKindNotPerObjectInDepth) {
+  if (!HaveDisplay()) return;
+  OpenWindow();
+  StandardStage();
+  auto glossy = Paint(Color(0.2f, 0.2f, 0.8f));
+  glossy->SetFloat("_Glossiness", 0.8f);
+  const auto dull = Paint(Color(0.8f, 0.2f, 0.2f));
+  for (int i = 0; i < 6; ++i) {
+    // Boxes of different sizes are different meshes, so no two of them share a draw.
+    GameObject& go = ActiveScene().CreateObject("Box" + std::to_string(i));
+    go.GetTransform().SetPosition({i * 0.4f - 1.0f, 0, i * 1.5f});
+    ShapeRecipe box;
+    box.size = glm::vec3(1.0f + 0.1f * static_cast<float>(i));
+    go.AddComponent<MeshFilter>().shapes = {box};
+    go.AddComponent<MeshRenderer>().SetSharedMaterial(0, i % 2 ? glossy : dull);
+  }
+  const Image image = Frame();
+  EXPECT_EQ(m_backend->ProgramChanges(), 2) << "the dull program once, then the glossy one";
+  EXPECT_GT(At(image, kWidth / 2, kHeight / 2).r, 90)
+      << "a dull box in front of a glossy one drawn after it still shows";
+}
+
 TEST_F(RendererGl, CamerasClearTheirOwnRectanglesAndTheRestStaysBlack) {
   if (!HaveDisplay()) return;
   OpenWindow();
