@@ -1052,8 +1052,8 @@ void GlBackend::Impl::DrawView(const RenderView& view, size_t viewIndex, float t
     for (size_t i = range.begin; i < range.end; ++i) batches[i].litVariant = LitVariantOf(batches[i], shadows);
   // Opaque batches go by program, then nearest first (by the far side of their bounds, so the
   // floor, the walls and the roof come after what stands in the room, and the depth test spares the
-  // shading of what the nearer ones hide). The plain program, which draws the wide surfaces, goes
-  // first and the skinned one (people: many small triangles, few pixels) last: a software renderer
+  // shading of what the nearer ones hide). The plain programs, which draw the wide surfaces, go
+  // first and the skinned ones (people: many small triangles, few pixels) last: a software renderer
   // shades the wide surfaces on its own threads while this thread sets up the rest, and the frame
   // does not end waiting on a wall. Depth order alone (programs alternating) cost 1.5-2 ms a frame.
   StableSort(batches.begin() + static_cast<std::ptrdiff_t>(opaqueRange.begin),

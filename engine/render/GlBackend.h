@@ -41,14 +41,14 @@ public:
   /// buffer swap the back buffer's content is undefined).
   Result<Image> ReadPixels() override;
 
-  /// Draws a pixel in each pipeline state frames use (shadow passes, each lit variant, outlines,
-  /// transparency, smoke, every overlay kind), so a driver that builds code per state at its first
-  /// draw (a software renderer) builds it here rather than in the first frame. Also builds the
-  /// programs scenes need later (outlines, smoke), then lets the driver free its GLSL compiler
-  /// (megabytes of tables): a program first built after that starts the compiler again for the
-  /// frame that needs it. Leaves nothing
-  /// behind: no mesh, texture, shadow map or statistic of it remains. May run on another thread
-  /// while the context is current there and nothing else uses this backend.
+  /// Draws a pixel in each pipeline state a lit scene's first frames use (shadow passes, the common
+  /// lit variants, transparency, every overlay kind), so a driver that builds code per state at its
+  /// first draw (a software renderer) builds it here rather than in the first frame. Also builds,
+  /// without drawing, the programs scenes need later (outlines, smoke), then lets the driver free
+  /// its GLSL compiler (megabytes of tables): a program first built after that starts the compiler
+  /// again for the frame that needs it. Leaves nothing behind but its programs: no mesh, texture,
+  /// shadow map or frame statistic of it remains. May run on another thread while the context is
+  /// current there and nothing else uses this backend.
   void WarmUp();
   /// Runs WarmUp on a thread of its own, so it overlaps whatever this thread does next (loading
   /// the first scene). `release` gives up the context on the calling thread; `acquire` takes it
